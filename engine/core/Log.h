@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogEntry {
+    LogLevel Level = LogLevel::Info;
+    std::string Text;
+    double GameTime = 0.0;
+};
+
+// The process-wide log with three levels. Every line goes to stderr with a level prefix
+// (unless echo is off) and is kept in a bounded in-memory history that tests and the
+// state snapshot read back.
+class Log {
+public:
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+
+    // The most recent lines, oldest first; at most HISTORY_LIMIT are kept.
+    static const std::deque<LogEntry>& Entries();
+    // Lines of this level written since the last Reset (not bounded by the history limit).
+    static std::size_t Count(LogLevel level);
+    // True when some kept line of this level contains the text.
+    static bool Contains(LogLevel level, std::string_view text);
+
+    static void SetEcho(bool echoToStderr);
+    // Where each line's game-time stamp comes from; none gives 0.
+    static void SetTimeSource(std::function<double()> source);
+    // Forgets the history and counts; echo and time source are kept.
+    static void Reset();
+
+    static const char* LevelName(LogLevel level);
+
+    static constexpr std::size_t HISTORY_LIMIT = 10000;
+};
+
+} // namespace engine
