@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/core/Color.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class DrawList;
+
+using TextureId = std::uint32_t;
+
+// What a texture upload asks of the GPU side.
+struct TextureDesc {
+    int width = 0;
+    int height = 0;
+    const std::uint8_t* rgba = nullptr; // width * height * 4 bytes, rows top first
+    bool mipmaps = false;
+    float mipMapBias = 0.0f;
+};
+
+// The GPU side: textures in, one frame's draw list out. The render module builds the draw list;
+// a backend draws it.
+class IRenderer {
+public:
+    virtual ~IRenderer() = default;
+
+    // 0 means the upload failed.
+    virtual TextureId CreateTexture(const TextureDesc& desc) = 0;
+    virtual void DestroyTexture(TextureId texture) = 0;
+
+    virtual void BeginFrame(int width, int height, const Color& clearColor) = 0;
+    virtual void Submit(const DrawList& list) = 0;
+    virtual void EndFrame() = 0;
+};
+
+} // namespace engine
