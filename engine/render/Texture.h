@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/assets/ImageData.h"
+
+namespace engine {
+
+// A picture on the CPU side (RGBA8 pixels) plus the slot the renderer fills with its GPU
+// copy. Shared through std::shared_ptr<Texture>: every sprite cut from it holds one.
+// Release() frees both copies at once, which is how a game's textures are let go at quit
+// while stray references may still exist.
+class Texture {
+public:
+    // Called by Release() (and the destructor) when a GPU copy exists; the renderer
+    // installs it and frees the handle. The texture clears its handle afterwards.
+    using GpuReleaseHook = std::function<void(Texture&)>;
+
+    Texture() = default;
+    Texture(std::string name, ImageData image);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+
+    // Size in pixels; kept after Release() so layout code can still ask.
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+
+    // The CPU pixels; empty once released.
+    const ImageData& Image() const { return _image; }
+    // Replaces the pixels (and size) and asks the renderer to upload again.
+    void SetImage(ImageData image);
+
+    float MipMapBias() const { return _mipMapBias; }
+    void SetMipMapBias(float bias);
+
+    // Bumped whenever pixels or sampling settings change; the renderer re-uploads when its
+    // stored revision differs.
+    std::uint64_t Revision() const { return _revision; }
+
+    // GPU slot owned by the renderer; 0 means no GPU copy.
+    std::uint32_t GpuHandle() const { return _gpuHandle; }
+    void SetGpuHandle(std::uint32_t handle) { _gpuHandle = handle; }
+    std::uint64_t GpuRevision() const { return _gpuRevision; }
+    void SetGpuRevision(std::uint64_t revision) { _gpuRevision = revision; }
+
+    // Frees the CPU pixels and the GPU copy; a second call does nothing.
+    void Release();
+    bool IsReleased() const { return _released; }
+
+    // Whether the GPU samples sides that are not powers of two with mip-maps and
+    // repeat; the renderer sets it once it knows its device.
+    static bool SupportsFullNonPowerOfTwo();
+    static void SetSupportsFullNonPowerOfTwo(bool supported);
+    static void SetGpuReleaseHook(GpuReleaseHook hook);
+    // Restores the process-wide defaults (used between tests).
+    static void ResetStatics();
+
+private:
+    void ReleaseGpu();
+
+    std::string _name;
+    int _width = 0;
+    int _height = 0;
+    ImageData _image;
+    float _mipMapBias = 0.0f;
+    std::uint64_t _revision = 1;
+    std::uint32_t _gpuHandle = 0;
+    std::uint64_t _gpuRevision = 0;
+    bool _released = false;
+};
+
+} // namespace engine
