@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Material;
+class Texture;
+
+// World quads are placed by the camera; screen quads are in pixels from the bottom-left corner.
+enum class DrawSpace { World, Screen };
+
+// One textured quad of a frame, in drawing order. Pointers stay valid until the frame is
+// submitted (the scene holds the materials and the sprites hold the textures).
+struct DrawQuad {
+    DrawSpace Space = DrawSpace::World;
+    const Material* Mat = nullptr;
+    // The sprite's texture (the material's "_MainTex" role); null draws a flat colour.
+    const Texture* MainTexture = nullptr;
+    // Corners in order bottom-left, bottom-right, top-right, top-left.
+    std::array<Vector2, 4> Corners{};
+    SpriteUv Uv;
+    // The renderer's tint (multiplied with the material's main colour by the shader).
+    Color Tint = Color::White();
+    int SortingOrder = 0;
+    // Screen-space clip rectangle (scroll views); none draws everywhere.
+    std::optional<Rect> ScreenClip;
+    // What drew it, for tests and the state snapshot (the sprite or widget name).
+    const std::string* Source = nullptr;
+};
+
+// One frame's drawing: the camera view for world quads, then every quad in order (sprites by
+// sorting order, then the interface canvases on top).
+struct DrawList {
+    int ScreenWidth = 0;
+    int ScreenHeight = 0;
+    Color ClearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector2 CameraPosition;
+    float CameraOrthographicSize = 5.0f;
+    std::vector<DrawQuad> Quads;
+
+    void Clear() { Quads.clear(); }
+    float Aspect() const { return ScreenHeight > 0 ? float(ScreenWidth) / float(ScreenHeight) : 1.0f; }
+};
+
+} // namespace engine
