@@ -1,0 +1,508 @@
+#include "engine/prefs/Preferences.h"
+
+#include "engine/core/Log.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+// The file is text so a person can read it:
+//   lurv-prefs 1
+//   i 20 Lurvanetto_MuteMusic 1 1
+//   s 4 name 5 Maria
+//   end 2 1a2b3c4d
+// Each entry is a type letter, then the key and the value each as "<length> <bytes>", so keys
+// and values may hold any bytes, newlines included. The closing line gives the number of
+// entries and the CRC-32 of everything before it: a file without it was cut short, a file
+// whose checksum differs was damaged.
+constexpr std::string_view MAGIC = "lurv-prefs ";
+constexpr std::string_view TRAILER = "end ";
+
+std::uint32_t Crc32(std::string_view bytes)
+{
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) crc = table[(crc ^ b) & 0xFFu] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+template <typename T>
+std::string NumberText(T value)
+{
+    std::array<char, 64> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    (void)ec; // 64 characters hold any int or float
+    return std::string(buffer.data(), end);
+}
+
+template <typename T>
+bool ParseNumber(std::string_view text, T& value)
+{
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::string ValueText(const Preferences::Value& value)
+{
+    if (const int* i = std::get_if<int>(&value)) return NumberText(*i);
+    if (const float* f = std::get_if<float>(&value)) return NumberText(*f);
+    return std::get<std::string>(value);
+}
+
+char TypeLetter(const Preferences::Value& value)
+{
+    switch (value.index()) {
+    case 0: return 'i';
+    case 1: return 'f';
+    default: return 's';
+    }
+}
+
+// Reads "<digits><terminator>" at `pos`; the number must not exceed `limit`.
+bool ReadLength(std::string_view text, std::size_t& pos, char terminator, std::size_t limit,
+    std::size_t& length)
+{
+    std::size_t end = text.find(terminator, pos);
+    if (end == std::string_view::npos || end == pos || end - pos > 10) return false;
+    std::uint64_t n = 0;
+    if (!ParseNumber(text.substr(pos, end - pos), n) || n > limit) return false;
+    length = static_cast<std::size_t>(n);
+    pos = end + 1;
+    return true;
+}
+
+// Reads "<length> <bytes>" followed by `after`.
+bool ReadField(std::string_view text, std::size_t& pos, char after, std::string& field)
+{
+    std::size_t length = 0;
+    if (!ReadLength(text, pos, ' ', text.size(), length)) return false;
+    if (length > text.size() - pos || pos + length >= text.size() || text[pos + length] != after) {
+        return false;
+    }
+    field.assign(text.substr(pos, length));
+    pos += length + 1;
+    return true;
+}
+
+enum class ReadResult { Ok, Missing, Problem };
+
+ReadResult ReadStore(const std::filesystem::path& file, Preferences::Values& values, std::string& problem)
+{
+    std::error_code ec;
+    auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            problem = "unreadable (" + ec.message() + ")";
+            return ReadResult::Problem;
+        }
+        problem = "missing";
+        return ReadResult::Missing;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        problem = "not a regular file";
+        return ReadResult::Problem;
+    }
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        problem = "unreadable (" + ec.message() + ")";
+        return ReadResult::Problem;
+    }
+    if (size > Preferences::MAX_FILE_BYTES) {
+        problem = "too large (" + std::to_string(size) + " bytes)";
+        return ReadResult::Problem;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
+        problem = "unreadable";
+        return ReadResult::Problem;
+    }
+    if (!Preferences::Parse(text, values, problem)) return ReadResult::Problem;
+    return ReadResult::Ok;
+}
+
+std::string Errno(const char* what)
+{
+    return std::string(what) + " (" + std::strerror(errno) + ")";
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool SyncFolder(const std::filesystem::path& folder)
+{
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Creates each missing folder of `folder` readable by the user only; folders that already
+// exist keep their permissions.
+bool MakeFolders(const std::filesystem::path& folder, std::string& problem)
+{
+    if (folder.empty()) return true;
+    std::filesystem::path current;
+    for (const auto& part : folder) {
+        current /= part;
+        std::error_code ec;
+        if (std::filesystem::is_directory(current, ec)) continue;
+        if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) {
+            problem = Errno(("could not create the folder " + current.string()).c_str());
+            return false;
+        }
+        if (!std::filesystem::is_directory(current, ec)) {
+            problem = current.string() + " is not a folder";
+            return false;
+        }
+        ::chmod(current.c_str(), 0700); // exact, whatever the umask
+    }
+    return true;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, const char* suffix)
+{
+    std::filesystem::path p = file;
+    p += suffix;
+    return p;
+}
+
+} // namespace
+
+Preferences& Preferences::Instance()
+{
+    static Preferences instance;
+    return instance;
+}
+
+void Preferences::Reset()
+{
+    Preferences& p = Instance();
+    p._values.clear();
+    p._file.clear();
+    p._fileIsGood = false;
+}
+
+std::filesystem::path Preferences::BackupFile() const { return WithSuffix(_file, ".bak"); }
+
+bool Preferences::Open(const std::filesystem::path& file)
+{
+    _file = file;
+    _values.clear();
+    _fileIsGood = false;
+
+    std::string problem;
+    if (!MakeFolders(file.parent_path(), problem)) {
+        Log::Warning("Preferences: " + problem + "; the preferences stay in memory and are not saved");
+        return false;
+    }
+
+    Values loaded;
+    std::string fileProblem;
+    ReadResult main = ReadStore(file, loaded, fileProblem);
+    if (main == ReadResult::Ok) {
+        _values = std::move(loaded);
+        _fileIsGood = true;
+        return true;
+    }
+
+    loaded.clear();
+    std::string backupProblem;
+    ReadResult backup = ReadStore(BackupFile(), loaded, backupProblem);
+    if (backup == ReadResult::Ok) {
+        _values = std::move(loaded);
+        Log::Warning("Preferences: " + file.string() + " is " + fileProblem + "; loaded the backup " +
+            BackupFile().string());
+        return true;
+    }
+    if (main == ReadResult::Missing && backup == ReadResult::Missing) {
+        Log::Info("Preferences: no stored preferences at " + file.string() + " yet; starting empty");
+        return true;
+    }
+    Log::Warning("Preferences: " + file.string() + " is " + fileProblem + " and its backup is " +
+        backupProblem + "; starting with empty preferences");
+    return false;
+}
+
+void Preferences::UseMemoryOnly()
+{
+    _file.clear();
+    _fileIsGood = false;
+}
+
+int Preferences::GetInt(const std::string& key, int defaultValue) const
+{
+    auto it = _values.find(key);
+    if (it == _values.end()) return defaultValue;
+    const int* v = std::get_if<int>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+float Preferences::GetFloat(const std::string& key, float defaultValue) const
+{
+    auto it = _values.find(key);
+    if (it == _values.end()) return defaultValue;
+    const float* v = std::get_if<float>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) const
+{
+    auto it = _values.find(key);
+    if (it == _values.end()) return defaultValue;
+    const std::string* v = std::get_if<std::string>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+void Preferences::SetInt(const std::string& key, int value) { _values[key] = value; }
+void Preferences::SetFloat(const std::string& key, float value) { _values[key] = value; }
+void Preferences::SetString(const std::string& key, const std::string& value) { _values[key] = value; }
+
+bool Preferences::HasKey(const std::string& key) const { return _values.count(key) != 0; }
+void Preferences::DeleteKey(const std::string& key) { _values.erase(key); }
+void Preferences::DeleteAll() { _values.clear(); }
+
+std::vector<PreferenceEntry> Preferences::Entries() const
+{
+    std::vector<PreferenceEntry> entries;
+    entries.reserve(_values.size());
+    for (const auto& [key, value] : _values) {
+        PreferenceEntry e;
+        e.Key = key;
+        e.Type = static_cast<PreferenceType>(value.index());
+        e.Value = ValueText(value);
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+std::string Preferences::Serialize(const Values& values)
+{
+    std::string text;
+    text += MAGIC;
+    text += NumberText(FORMAT_VERSION);
+    text += '\n';
+    for (const auto& [key, value] : values) {
+        std::string v = ValueText(value);
+        text += TypeLetter(value);
+        text += ' ';
+        text += NumberText(key.size());
+        text += ' ';
+        text += key;
+        text += ' ';
+        text += NumberText(v.size());
+        text += ' ';
+        text += v;
+        text += '\n';
+    }
+    std::array<char, 9> crc{};
+    std::snprintf(crc.data(), crc.size(), "%08x", static_cast<unsigned>(Crc32(text)));
+    text += TRAILER;
+    text += NumberText(values.size());
+    text += ' ';
+    text += crc.data();
+    text += '\n';
+    return text;
+}
+
+bool Preferences::Parse(const std::string& textIn, Values& values, std::string& problem)
+{
+    const std::string_view text = textIn;
+    values.clear();
+    if (text.empty()) {
+        problem = "empty";
+        return false;
+    }
+    if (text.substr(0, MAGIC.size()) != MAGIC.substr(0, std::min(MAGIC.size(), text.size()))) {
+        problem = "garbled (not a preferences file)";
+        return false;
+    }
+    std::size_t headerEnd = text.find('\n');
+    if (headerEnd == std::string_view::npos) {
+        problem = "truncated";
+        return false;
+    }
+    int version = 0;
+    if (headerEnd < MAGIC.size() || !ParseNumber(text.substr(MAGIC.size(), headerEnd - MAGIC.size()), version)) {
+        problem = "garbled (bad header)";
+        return false;
+    }
+    if (version != FORMAT_VERSION) {
+        problem = "of unknown format version " + std::to_string(version);
+        return false;
+    }
+
+    // The closing line is the last one; without it the file was cut short.
+    if (text.back() != '\n') {
+        problem = "truncated";
+        return false;
+    }
+    std::size_t trailerStart = text.rfind('\n', text.size() - 2);
+    trailerStart = trailerStart == std::string_view::npos ? 0 : trailerStart + 1;
+    if (trailerStart <= headerEnd || text.substr(trailerStart, TRAILER.size()) != TRAILER) {
+        problem = "truncated";
+        return false;
+    }
+    std::string_view trailer = text.substr(trailerStart + TRAILER.size());
+    trailer.remove_suffix(1);
+    std::size_t space = trailer.find(' ');
+    std::size_t count = 0;
+    std::uint32_t crc = 0;
+    if (space == std::string_view::npos || trailer.size() - space - 1 != 8 ||
+        !ParseNumber(trailer.substr(0, space), count)) {
+        problem = "garbled (bad closing line)";
+        return false;
+    }
+    std::string_view crcText = trailer.substr(space + 1);
+    auto [crcEnd, crcEc] = std::from_chars(crcText.data(), crcText.data() + crcText.size(), crc, 16);
+    if (crcEc != std::errc() || crcEnd != crcText.data() + crcText.size()) {
+        problem = "garbled (bad closing line)";
+        return false;
+    }
+    const std::string_view body = text.substr(0, trailerStart);
+    if (Crc32(body) != crc) {
+        problem = "garbled (checksum mismatch)";
+        return false;
+    }
+
+    std::size_t pos = headerEnd + 1;
+    while (pos < body.size()) {
+        char type = body[pos];
+        if (pos + 1 >= body.size() || body[pos + 1] != ' ' || (type != 'i' && type != 'f' && type != 's')) {
+            problem = "garbled (bad entry)";
+            return false;
+        }
+        pos += 2;
+        std::string key;
+        std::string valueText;
+        if (!ReadField(body, pos, ' ', key) || !ReadField(body, pos, '\n', valueText)) {
+            problem = "garbled (bad entry)";
+            return false;
+        }
+        Value value;
+        if (type == 'i') {
+            int i = 0;
+            if (!ParseNumber(std::string_view(valueText), i)) {
+                problem = "garbled (bad number under " + key + ")";
+                return false;
+            }
+            value = i;
+        } else if (type == 'f') {
+            float f = 0.0f;
+            if (!ParseNumber(std::string_view(valueText), f)) {
+                problem = "garbled (bad number under " + key + ")";
+                return false;
+            }
+            value = f;
+        } else {
+            value = std::move(valueText);
+        }
+        if (!values.emplace(std::move(key), std::move(value)).second) {
+            problem = "garbled (a key stored twice)";
+            return false;
+        }
+    }
+    if (values.size() != count) {
+        problem = "garbled (entry count mismatch)";
+        return false;
+    }
+    return true;
+}
+
+bool Preferences::Save()
+{
+    if (IsMemoryOnly()) return true;
+    std::string problem;
+    if (!WriteCrashSafe(Serialize(_values), problem)) {
+        Log::Warning("Preferences: could not save " + _file.string() + ": " + problem +
+            "; the values stay in memory");
+        return false;
+    }
+    return true;
+}
+
+bool Preferences::WriteCrashSafe(const std::string& text, std::string& problem)
+{
+    const std::filesystem::path temp = WithSuffix(_file, ".tmp");
+    const std::filesystem::path backup = BackupFile();
+    const std::filesystem::path backupTemp = WithSuffix(_file, ".bak.tmp");
+
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        problem = Errno(("could not create " + temp.string()).c_str());
+        return false;
+    }
+    ::fchmod(fd, 0600); // exact, whatever the umask
+    bool written = WriteAll(fd, text);
+    if (!written) problem = Errno("could not write the new content");
+    if (written && ::fsync(fd) != 0) {
+        written = false;
+        problem = Errno("could not flush the new content to disk");
+    }
+    if (::close(fd) != 0 && written) {
+        written = false;
+        problem = Errno("could not close the new content");
+    }
+    if (!written) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+
+    // The current file becomes the backup only when it is known to be whole. A hard link keeps
+    // the file in place while the backup is replaced atomically; where links are not supported
+    // the file is moved, and until the next rename the backup alone holds the store.
+    if (_fileIsGood) {
+        ::unlink(backupTemp.c_str());
+        if (::link(_file.c_str(), backupTemp.c_str()) == 0) {
+            if (::rename(backupTemp.c_str(), backup.c_str()) != 0) ::unlink(backupTemp.c_str());
+        } else if (::rename(_file.c_str(), backup.c_str()) == 0) {
+            _fileIsGood = false;
+        }
+    }
+
+    if (::rename(temp.c_str(), _file.c_str()) != 0) {
+        problem = Errno(("could not replace " + _file.string()).c_str());
+        ::unlink(temp.c_str());
+        return false;
+    }
+    _fileIsGood = true;
+    if (!SyncFolder(_file.parent_path())) {
+        problem = Errno("could not flush the folder to disk");
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine
