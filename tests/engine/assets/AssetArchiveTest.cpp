@@ -1,0 +1,228 @@
+#include "engine/assets/AssetArchive.h"
+
+#include <filesystem>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "ArchiveFixture.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+
+using engine::AssetArchive;
+using engine::Log;
+using engine::LogLevel;
+using engine::Sprite;
+using fixture::Bytes;
+using fixture::MakePng;
+using fixture::MakeZip;
+using fixture::ToBytes;
+using nlohmann::json;
+
+namespace {
+
+class AssetArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Log::SetEcho(false);
+        Log::Reset();
+    }
+    void TearDown() override { Log::SetEcho(true); }
+};
+
+// Two loose sprites (one texture each) listed in the order b, a.
+Bytes LooseArchive()
+{
+    const json manifest = {
+        {"version", 1},
+        {"textures", {{{"name", "tex_b"}, {"file", "tex_b.png"}}, {{"name", "tex_a"}, {"file", "tex_a.png"}}}},
+        {"sprites",
+            {{{"name", "p_1x0"}, {"texture", "tex_b"}, {"rect", {0, 0, 6, 4}}, {"pivot", {0.5, 0.5}},
+                 {"pixelsPerUnit", 2}},
+                {{"name", "p_0x0"}, {"texture", "tex_a"}, {"rect", {0, 0, 4, 4}}, {"pivot", {0.25, 1}},
+                    {"pixelsPerUnit", 2}}}},
+    };
+    return MakeZip({{"manifest.json", ToBytes(manifest.dump())}, {"tex_b.png", MakePng(6, 4), ZIP_CM_STORE},
+        {"tex_a.png", MakePng(4, 4)}});
+}
+
+// One texture holding three sprites: two in an atlas, one loose.
+Bytes AtlasArchive(const std::string& textureFile = "atlas_0.png", int textureWidth = 12)
+{
+    const json manifest = {
+        {"version", 1},
+        {"textures", {{{"name", "atlas_0"}, {"file", textureFile}}}},
+        {"sprites",
+            {{{"name", "p_0x0"}, {"texture", "atlas_0"}, {"rect", {0, 0, 4, 4}}},
+                {{"name", "p_1x0"}, {"texture", "atlas_0"}, {"rect", {4, 0, 4, 4}}},
+                {{"name", "p_snap_preview"}, {"texture", "atlas_0"}, {"rect", {8, 0, 4, 4}}}}},
+        {"atlases", {{{"name", "p"}, {"sprites", {"p_1x0", "p_0x0"}}}}},
+    };
+    return MakeZip({{"manifest.json", ToBytes(manifest.dump())}, {"atlas_0.png", MakePng(textureWidth, 4)}});
+}
+
+TEST_F(AssetArchiveTest, LooseSpritesComeInManifestOrderWithTheirGeometry)
+{
+    auto archive = AssetArchive::Open(LooseArchive(), {}, "loose");
+    ASSERT_NE(archive, nullptr);
+    const std::vector<Sprite> sprites = archive->LoadAllSprites();
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(sprites[0].Name(), "p_1x0");
+    EXPECT_EQ(sprites[1].Name(), "p_0x0");
+    ASSERT_TRUE(sprites[0].HasTexture());
+    EXPECT_EQ(sprites[0].GetTexture()->Name(), "tex_b");
+    EXPECT_EQ(sprites[0].GetTexture()->Width(), 6);
+    EXPECT_EQ(sprites[1].Pivot().X, 0.25f);
+    EXPECT_EQ(sprites[1].Pivot().Y, 1.0f);
+    EXPECT_EQ(sprites[1].PixelsPerUnit(), 2.0f);
+    EXPECT_TRUE(archive->LoadAllAtlases().empty());
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 0u);
+}
+
+TEST_F(AssetArchiveTest, AtlasMembersComeOnlyThroughTheirAtlasAndShareOneTexture)
+{
+    auto archive = AssetArchive::Open(AtlasArchive(), {}, "packed");
+    ASSERT_NE(archive, nullptr);
+    const std::vector<Sprite> loose = archive->LoadAllSprites();
+    ASSERT_EQ(loose.size(), 1u);
+    EXPECT_EQ(loose[0].Name(), "p_snap_preview");
+
+    const auto atlases = archive->LoadAllAtlases();
+    ASSERT_EQ(atlases.size(), 1u);
+    EXPECT_EQ(atlases[0].Name(), "p");
+    const std::vector<Sprite> copies = atlases[0].GetSprites();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0].Name(), "p_1x0(Clone)");
+    EXPECT_EQ(copies[1].Name(), "p_0x0(Clone)");
+    EXPECT_EQ(atlases[0].Sprites()[0].Name(), "p_1x0");
+    // Decoded once: the loose sprite and both atlas sprites hold the same texture.
+    EXPECT_EQ(copies[0].GetTexture(), loose[0].GetTexture());
+    EXPECT_EQ(copies[1].GetTexture(), loose[0].GetTexture());
+    const auto uv = copies[0].Uv();
+    EXPECT_FLOAT_EQ(uv.U0, 4.0f / 12.0f);
+    EXPECT_FLOAT_EQ(uv.U1, 8.0f / 12.0f);
+}
+
+TEST_F(AssetArchiveTest, UnloadKeepsHandedOutSpritesAndTexturesAlive)
+{
+    auto archive = AssetArchive::Open(LooseArchive(), {}, "loose");
+    ASSERT_NE(archive, nullptr);
+    const std::vector<Sprite> sprites = archive->LoadAllSprites();
+    archive->Unload();
+    EXPECT_TRUE(archive->IsUnloaded());
+    archive.reset();
+    ASSERT_TRUE(sprites[0].HasTexture());
+    EXPECT_EQ(sprites[0].GetTexture()->Image().Pixels.size(), 6u * 4u * 4u);
+    EXPECT_FALSE(sprites[0].GetTexture()->IsReleased());
+}
+
+TEST_F(AssetArchiveTest, LoadingAfterUnloadGivesNothingWithAWarning)
+{
+    auto archive = AssetArchive::Open(LooseArchive(), {}, "loose");
+    ASSERT_NE(archive, nullptr);
+    archive->Unload();
+    EXPECT_TRUE(archive->LoadAllSprites().empty());
+    EXPECT_TRUE(archive->LoadAllAtlases().empty());
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "AssetArchive: 'loose' is already unloaded"));
+}
+
+TEST_F(AssetArchiveTest, SpritesWithABadTextureComeOutWithoutOne)
+{
+    struct Case {
+        const char* what;
+        Bytes archive;
+        const char* warning;
+    };
+    const Bytes notPng = MakeZip({{"manifest.json", ToBytes(json{{"version", 1},
+                                                          {"textures", {{{"name", "atlas_0"}, {"file", "atlas_0.png"}}}},
+                                                          {"sprites", {{{"name", "s"}, {"texture", "atlas_0"},
+                                                                          {"rect", {0, 0, 1, 1}}}}}}
+                                                              .dump())},
+        {"atlas_0.png", ToBytes("this is no image")}});
+    const Case cases[] = {
+        {"file missing", AtlasArchive("gone.png"), "lacks texture file 'gone.png'"},
+        {"rect outside", AtlasArchive("atlas_0.png", 10), "reaches outside texture 'atlas_0'"},
+        {"not a png", notPng, "texture 'bad/atlas_0.png' is not a readable PNG"},
+    };
+    for (const Case& c : cases) {
+        Log::Reset();
+        auto archive = AssetArchive::Open(c.archive, {}, "bad");
+        ASSERT_NE(archive, nullptr) << c.what;
+        const auto sprites = archive->LoadAllSprites();
+        ASSERT_EQ(sprites.size(), 1u) << c.what;
+        EXPECT_FALSE(sprites[0].HasTexture()) << c.what;
+        EXPECT_TRUE(Log::Contains(LogLevel::Warning, c.warning)) << c.what;
+    }
+}
+
+TEST_F(AssetArchiveTest, DecodedBytesAreCappedPerArchive)
+{
+    engine::AssetLimits limits;
+    limits.MaxDecodedBytes = 6 * 4 * 4; // room for tex_b only
+    auto archive = AssetArchive::Open(LooseArchive(), limits, "capped");
+    ASSERT_NE(archive, nullptr);
+    const auto sprites = archive->LoadAllSprites();
+    EXPECT_TRUE(sprites[0].HasTexture());
+    EXPECT_FALSE(sprites[1].HasTexture());
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "exceed the decoded size limit"));
+}
+
+TEST_F(AssetArchiveTest, ArchivesThatCannotOpenWarnWithTheirName)
+{
+    const std::vector<Bytes> broken = {
+        ToBytes("garbage"),
+        MakeZip({{"tex.png", MakePng(2, 2)}}),
+        MakeZip({{"manifest.json", ToBytes("{ not json")}}),
+        MakeZip({{"manifest.json", ToBytes(R"({"version": 7, "textures": [], "sprites": []})")}}),
+    };
+    for (const Bytes& b : broken) {
+        Log::Reset();
+        EXPECT_EQ(AssetArchive::Open(b, {}, "/data/punch_3x2"), nullptr);
+        EXPECT_GE(Log::Count(LogLevel::Warning), 1u);
+        EXPECT_TRUE(Log::Contains(LogLevel::Warning, "/data/punch_3x2"));
+    }
+}
+
+// The archives the build makes: every sprite has its texture, the rects lie inside,
+// each grid cell appears once, and packed and loose archives give the same names.
+TEST_F(AssetArchiveTest, RealPunchArchivesLoadCompletely)
+{
+    const std::filesystem::path folder = std::filesystem::path(LURV_DATA_DIR) / "StreamingAssets" / "Lurvanetto";
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no built punch archives in " << folder;
+    int seen = 0;
+    for (const char* id : {"3x2", "4x3", "5x4", "7x5"}) {
+        const std::string path = (folder / (std::string("punch_") + id)).string();
+        auto bytes = engine::ReadWholeFile(path, engine::AssetLimits{}.MaxFileBytes);
+        if (!bytes) continue;
+        ++seen;
+        auto archive = AssetArchive::Open(std::move(*bytes), {}, path);
+        ASSERT_NE(archive, nullptr) << path;
+        std::vector<Sprite> sprites = archive->LoadAllSprites();
+        const auto atlases = archive->LoadAllAtlases();
+        if (!atlases.empty()) {
+            for (Sprite s : atlases[0].GetSprites()) sprites.push_back(std::move(s));
+        }
+        const int columns = id[0] - '0';
+        const int rows = id[2] - '0';
+        EXPECT_EQ(int(sprites.size()), columns * rows + 1) << path;
+        std::set<std::string> names;
+        for (const Sprite& s : sprites) {
+            ASSERT_TRUE(s.HasTexture()) << s.Name();
+            EXPECT_LE(s.Rect().X + s.Rect().Width, float(s.GetTexture()->Width())) << s.Name();
+            std::string name = s.Name();
+            if (const auto clone = name.find("(Clone)"); clone != std::string::npos) name.erase(clone);
+            EXPECT_TRUE(names.insert(name).second) << name;
+        }
+        EXPECT_TRUE(names.count(std::string("punch_") + id + "_snap_preview")) << path;
+        EXPECT_TRUE(names.count(std::string("punch_") + id + "_0x0")) << path;
+        EXPECT_TRUE(names.count(std::string("punch_") + id + "_" + std::to_string(columns - 1) + "x" +
+            std::to_string(rows - 1)))
+            << path;
+    }
+    if (seen == 0) GTEST_SKIP() << "no built punch archives in " << folder;
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 0u);
+}
+
+} // namespace

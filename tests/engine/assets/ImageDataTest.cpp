@@ -1,0 +1,105 @@
+#include "engine/assets/ImageData.h"
+
+#include <gtest/gtest.h>
+
+#include "ArchiveFixture.h"
+#include "engine/core/Log.h"
+
+using engine::AssetLimits;
+using engine::DecodePng;
+using engine::Log;
+using engine::LogLevel;
+using engine::ReadPngHeader;
+using fixture::Bytes;
+
+namespace {
+
+class ImageDataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Log::SetEcho(false);
+        Log::Reset();
+    }
+    void TearDown() override { Log::SetEcho(true); }
+};
+
+// Writes a big-endian 32-bit value.
+void Put32(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    b[at] = std::uint8_t(v >> 24);
+    b[at + 1] = std::uint8_t(v >> 16);
+    b[at + 2] = std::uint8_t(v >> 8);
+    b[at + 3] = std::uint8_t(v);
+}
+
+TEST_F(ImageDataTest, DecodesEveryChannelCountToRgbaTopRowFirst)
+{
+    for (int channels : {1, 2, 3, 4}) {
+        const auto image = DecodePng(fixture::MakePng(5, 3, channels));
+        ASSERT_TRUE(image) << channels;
+        EXPECT_EQ(image->Width, 5);
+        EXPECT_EQ(image->Height, 3);
+        ASSERT_EQ(image->Pixels.size(), 5u * 3u * 4u);
+        // Pixel (4, 2): the fixture writes x into the first channel (grey for one or two
+        // channels) and y into the second (alpha for grey-alpha); missing alpha is opaque.
+        const std::uint8_t* last = &image->Pixels[(2 * 5 + 4) * 4];
+        EXPECT_EQ(last[0], 4) << channels;
+        EXPECT_EQ(last[0], last[channels <= 2 ? 2 : 0]) << channels;
+        EXPECT_EQ(last[3], channels == 2 ? 2 : 255) << channels;
+        if (channels >= 3) {
+            EXPECT_EQ(last[1], 2) << "rows must come top first";
+        }
+    }
+}
+
+TEST_F(ImageDataTest, HeaderIsReadWithoutDecoding)
+{
+    const auto header = ReadPngHeader(fixture::MakePng(7, 9));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->Width, 7);
+    EXPECT_EQ(header->Height, 9);
+    EXPECT_EQ(header->BitDepth, 8);
+    EXPECT_EQ(header->ColorType, 6);
+}
+
+TEST_F(ImageDataTest, OversizedHeaderIsRefusedBeforeDecoding)
+{
+    // A valid 2x2 file whose header claims a huge side: refused from the header alone,
+    // before the decoder could allocate for it.
+    struct Case {
+        std::uint32_t width, height;
+        AssetLimits limits;
+    };
+    AssetLimits fewPixels;
+    fewPixels.MaxImagePixels = 100;
+    const Case cases[] = {{9000, 10, {}}, {10, 9000, {}}, {11, 10, fewPixels}, {0x7fffffff, 1, {}}};
+    for (const Case& c : cases) {
+        Log::Reset();
+        Bytes png = fixture::MakePng(2, 2);
+        Put32(png, 16, c.width);
+        Put32(png, 20, c.height);
+        EXPECT_EQ(DecodePng(png, c.limits, "huge.png"), std::nullopt) << c.width << "x" << c.height;
+        EXPECT_TRUE(Log::Contains(LogLevel::Warning, "DecodePng: 'huge.png' is too large"));
+    }
+}
+
+TEST_F(ImageDataTest, BrokenDataGivesAWarningNamingTheFile)
+{
+    const Bytes good = fixture::MakePng(16, 16);
+    Bytes zeroSide = good;
+    Put32(zeroSide, 16, 0);
+    Bytes badChunk = good;
+    badChunk[12] = 'X';
+    Bytes damaged = good;
+    for (std::size_t i = 40; i < damaged.size() - 12; ++i) damaged[i] ^= 0x5a;
+    const std::vector<Bytes> broken = {{}, fixture::ToBytes("\x89PNG\r\n\x1a\n"), zeroSide, badChunk,
+        Bytes(good.begin(), good.begin() + 40), damaged, fixture::ToBytes("GIF89a not a png at all, really")};
+    for (const Bytes& b : broken) {
+        Log::Reset();
+        EXPECT_EQ(DecodePng(b, {}, "broken.png"), std::nullopt);
+        EXPECT_TRUE(Log::Contains(LogLevel::Warning, "DecodePng: 'broken.png'"));
+    }
+}
+
+} // namespace
