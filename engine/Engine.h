@@ -20,6 +20,8 @@ class IAudioDevice;
 class IDevice;
 class IRenderer;
 class IWindow;
+class Scene;
+class SceneObject;
 
 // The platform pieces an engine runs on. The device is required; the others may be null
 // (no window: no input events; no renderer: nothing drawn; no audio device: silence).
@@ -96,6 +98,12 @@ public:
     void RegisterComponent(Component& component);
     void RequestDestroy(SceneObject& object);
     void RequestDestroy(Component& component);
+    // Destroys at once (OnDisable, OnDestroy, then freed); for scene unloads and teardown.
+    void DestroyImmediate(SceneObject& object);
+    void DestroyImmediate(Component& component);
+    void DestroyScene(Scene& scene);
+    // Awakens the components registered from this index on (after a scene build).
+    void AwakenFrom(std::size_t firstComponent);
     std::uint64_t NextCreationIndex() { return ++_creationCounter; }
     std::size_t ComponentCount() const { return _components.size(); }
 

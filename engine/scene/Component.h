@@ -70,6 +70,7 @@ protected:
 
 private:
     friend class SceneObject;
+    friend class Engine;
     friend class ComponentLifecycle;
 
     SceneObject* _owner = nullptr;

@@ -32,6 +32,7 @@ public:
 
 private:
     friend class SceneManager;
+    friend class Engine;
     friend class SceneObject;
     friend class ComponentLifecycle;
 

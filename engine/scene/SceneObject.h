@@ -70,11 +70,13 @@ public:
 
 private:
     friend class Scene;
+    friend class Engine;
     friend class ComponentLifecycle;
 
     SceneObject(engine::Engine& engine, Scene& scene, std::string name);
     Component& Attach(std::unique_ptr<Component> component);
     void RefreshActive(bool parentActive);
+    static void MoveSubtree(SceneObject& object, Scene& to);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeHidden, bool firstOnly) const;
 
@@ -92,6 +94,13 @@ private:
 
 // Schedules the object and its subtree for destruction at the end of the frame.
 void Destroy(SceneObject& object);
+
+} // namespace engine
+
+// Component's definition is needed by the templates below.
+#include "engine/scene/Component.h"
+
+namespace engine {
 
 template <class T, class... Args>
 T& SceneObject::AddComponent(Args&&... args)
@@ -168,4 +177,3 @@ T* SceneObject::GetComponentInParent() const
 
 } // namespace engine
 
-#include "engine/scene/Component.h"

@@ -3,6 +3,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/sequence/Routine.h"
 
+#include <deque>
 #include <vector>
 
 namespace engine {
@@ -12,7 +13,7 @@ class Component;
 // The routines started by components, advanced once per frame in the order they were started.
 // A routine ends when it returns, when its component is destroyed, or when its component's
 // object is hidden; an ended routine never continues. A routine started during the pass waits
-// for the next frame's pass.
+// for the next frame's pass. An exception escaping a routine ends it with an error in the log.
 class RoutineRunner {
 public:
     // Runs the routine at once up to its first wait. Gives an id (counting up from 1), or 0 when
@@ -33,13 +34,18 @@ private:
         Ref<Component> owner;
         Routine routine;
         bool stopped = false;
+        bool finished = false;
     };
+    void Resume(std::size_t index);
+    bool IsExecuting(int id) const;
     void Finish(Entry& entry);
     void Compact();
 
-    std::vector<Entry> _entries;
+    // A deque keeps entries in place while a running routine starts another.
+    std::deque<Entry> _entries;
+    std::vector<int> _executing; // ids on the call stack, innermost last
     int _nextId = 1;
-    int _running = 0; // id of the routine being resumed, 0 when none
+    int _ticking = 0;
 };
 
 } // namespace engine
