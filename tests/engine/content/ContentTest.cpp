@@ -1,0 +1,257 @@
+// Checks the content the build writes into the data folder: the punch archives agree with the
+// punch records and their masks tile the picture, and every clip the game plays is there,
+// audible, within full scale, and long enough where it loops.
+
+#include <gtest/gtest.h>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetArchive.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/Texture.h"
+
+namespace {
+
+const std::filesystem::path DATA = LURV_DATA_DIR;
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+struct PunchCase {
+    const char* id;
+    int columns;
+    int rows;
+    bool packed;
+};
+
+const PunchCase PUNCHES[] = {
+    {"3x2", 3, 2, false},
+    {"4x3", 4, 3, false},
+    {"5x4", 5, 4, true},
+    {"7x5", 7, 5, true},
+};
+
+// What the game takes out of an archive: the loose sprites, then the first atlas's sprites.
+struct LoadedPunch {
+    std::unique_ptr<engine::AssetArchive> archive;
+    std::vector<engine::Sprite> sprites;
+    std::size_t atlasCount = 0;
+    nlohmann::json record;
+};
+
+LoadedPunch Load(const PunchCase& p)
+{
+    LoadedPunch out;
+    const auto archivePath = DATA / "StreamingAssets" / "Lurvanetto" / (std::string("punch_") + p.id);
+    const auto recordPath = DATA / "Resources" / "Configs" / (std::string("punch_") + p.id + ".json");
+    EXPECT_TRUE(std::filesystem::is_regular_file(archivePath)) << archivePath;
+    EXPECT_TRUE(std::filesystem::is_regular_file(recordPath)) << recordPath;
+    out.archive = engine::AssetArchive::Open(ReadFile(archivePath), {}, archivePath.string());
+    if (!out.archive) return out;
+    out.sprites = out.archive->LoadAllSprites();
+    const std::vector<engine::SpriteAtlas> atlases = out.archive->LoadAllAtlases();
+    out.atlasCount = atlases.size();
+    if (!atlases.empty())
+        for (const engine::Sprite& s : atlases.front().Sprites()) out.sprites.push_back(s);
+    const std::vector<std::uint8_t> recordBytes = ReadFile(recordPath);
+    out.record = nlohmann::json::parse(recordBytes.begin(), recordBytes.end(), nullptr, false);
+    return out;
+}
+
+std::string PieceName(const PunchCase& p, int column, int row)
+{
+    return std::string("punch_") + p.id + "_" + std::to_string(column) + "x" + std::to_string(row);
+}
+
+class PunchContent : public ::testing::TestWithParam<PunchCase> {};
+
+TEST_P(PunchContent, ArchiveAgreesWithRecord)
+{
+    const PunchCase& p = GetParam();
+    LoadedPunch punch = Load(p);
+    ASSERT_TRUE(punch.archive);
+    ASSERT_FALSE(punch.record.is_discarded());
+    const int width = punch.record.at("Width").get<int>();
+    const int height = punch.record.at("Height").get<int>();
+    const auto& configs = punch.record.at("_puzzlePieceConfigs");
+
+    // A packed archive hands every sprite out through its one atlas, a loose one has none.
+    EXPECT_EQ(punch.atlasCount, p.packed ? 1u : 0u);
+    ASSERT_EQ(punch.sprites.size(), std::size_t(p.columns * p.rows + 1));
+
+    std::map<std::string, const engine::Sprite*> byName;
+    for (const engine::Sprite& s : punch.sprites) {
+        EXPECT_TRUE(byName.emplace(s.Name(), &s).second) << "duplicate sprite " << s.Name();
+        ASSERT_TRUE(s.HasTexture()) << s.Name();
+        const engine::SpriteRect& r = s.Rect();
+        EXPECT_GE(r.X, 0) << s.Name();
+        EXPECT_GE(r.Y, 0) << s.Name();
+        EXPECT_LE(r.X + r.Width, float(s.GetTexture()->Width())) << s.Name();
+        EXPECT_LE(r.Y + r.Height, float(s.GetTexture()->Height())) << s.Name();
+        EXPECT_FLOAT_EQ(s.Pivot().X, 0.5f) << s.Name();
+        EXPECT_FLOAT_EQ(s.Pivot().Y, 0.5f) << s.Name();
+        EXPECT_FLOAT_EQ(s.PixelsPerUnit(), punch.sprites.front().PixelsPerUnit()) << s.Name();
+    }
+
+    const auto preview = byName.find(std::string("punch_") + p.id + "_snap_preview");
+    ASSERT_NE(preview, byName.end());
+    EXPECT_EQ(preview->second->Rect().Width, float(width));
+    EXPECT_EQ(preview->second->Rect().Height, float(height));
+
+    ASSERT_EQ(configs.size(), std::size_t(p.columns * p.rows));
+    std::set<std::string> seen;
+    for (const auto& c : configs) {
+        const int column = c.at("column").get<int>();
+        const int row = c.at("row").get<int>();
+        const int x = c.at("X").get<int>();
+        const int y = c.at("Y").get<int>();
+        const std::string name = PieceName(p, column, row);
+        EXPECT_TRUE(seen.insert(name).second) << "two records for " << name;
+        const auto sprite = byName.find(name);
+        ASSERT_NE(sprite, byName.end()) << "no sprite for record " << name;
+        const engine::SpriteRect& r = sprite->second->Rect();
+        // The image rectangle lies in the picture and holds the centre of its grid cell.
+        EXPECT_GE(x, 0);
+        EXPECT_GE(y, 0);
+        EXPECT_LE(x + r.Width, float(width)) << name;
+        EXPECT_LE(y + r.Height, float(height)) << name;
+        const float cellX = (column + 0.5f) * width / p.columns;
+        const float cellY = (row + 0.5f) * height / p.rows;
+        EXPECT_TRUE(cellX > x && cellX < x + r.Width && cellY > y && cellY < y + r.Height) << name;
+    }
+}
+
+// Adds every mask into one picture-sized buffer: each pixel must sum to one (255) and each
+// piece must fully cover the centre of its own cell.
+TEST_P(PunchContent, MasksTileThePicture)
+{
+    const PunchCase& p = GetParam();
+    LoadedPunch punch = Load(p);
+    ASSERT_TRUE(punch.archive);
+    ASSERT_FALSE(punch.record.is_discarded());
+    const int width = punch.record.at("Width").get<int>();
+    const int height = punch.record.at("Height").get<int>();
+    std::map<std::string, const engine::Sprite*> byName;
+    for (const engine::Sprite& s : punch.sprites) byName[s.Name()] = &s;
+
+    std::vector<int> sum(std::size_t(width) * height, 0);
+    int nonWhite = 0;
+    for (const auto& c : punch.record.at("_puzzlePieceConfigs")) {
+        const int column = c.at("column").get<int>();
+        const int row = c.at("row").get<int>();
+        const auto found = byName.find(PieceName(p, column, row));
+        ASSERT_NE(found, byName.end());
+        const engine::Sprite& s = *found->second;
+        const engine::ImageData& image = s.GetTexture()->Image();
+        const int rx = int(s.Rect().X), ry = int(s.Rect().Y), rw = int(s.Rect().Width), rh = int(s.Rect().Height);
+        const int px = c.at("X").get<int>(), py = c.at("Y").get<int>();
+        ASSERT_LE(px + rw, width);
+        ASSERT_LE(py + rh, height);
+        for (int y = 0; y < rh; ++y) {
+            for (int x = 0; x < rw; ++x) {
+                const std::uint8_t* pixel = &image.Pixels[(std::size_t(ry + y) * image.Width + rx + x) * 4];
+                if (pixel[3] > 0 && (pixel[0] != 255 || pixel[1] != 255 || pixel[2] != 255)) ++nonWhite;
+                sum[std::size_t(py + y) * width + px + x] += pixel[3];
+            }
+        }
+        const int cx = int((column + 0.5f) * width / p.columns) - px;
+        const int cy = int((row + 0.5f) * height / p.rows) - py;
+        EXPECT_EQ(image.Pixels[(std::size_t(ry + cy) * image.Width + rx + cx) * 4 + 3], 255) << s.Name();
+    }
+    EXPECT_EQ(nonWhite, 0);
+
+    // Anti-aliasing may leave a rounding step of a level or two where pieces meet.
+    constexpr int TOLERANCE = 2;
+    int bad = 0;
+    int worst = 0;
+    for (int v : sum) {
+        if (std::abs(v - 255) > TOLERANCE) ++bad;
+        worst = std::max(worst, std::abs(v - 255));
+    }
+    EXPECT_EQ(bad, 0) << "pixels off by up to " << worst << " levels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Punches, PunchContent, ::testing::ValuesIn(PUNCHES),
+    [](const ::testing::TestParamInfo<PunchCase>& info) {
+        std::string name = std::string("punch_") + info.param.id;
+        std::replace(name.begin(), name.end(), 'x', '_');
+        return name;
+    });
+
+struct ClipCase {
+    const char* name;
+    bool loops;
+};
+
+const ClipCase CLIPS[] = {
+    {"kids_ok", false},
+    {"kids_cancel", false},
+    {"kids_comics_win", false},
+    {"kids_start", false},
+    {"kids_drag", false},
+    {"kids_drop", false},
+    {"kids_snap", false},
+    {"kids_music_title", true},
+    {"kids_music_game_1", true},
+    {"kids_music_game_2", true},
+};
+
+class ClipContent : public ::testing::TestWithParam<ClipCase> {};
+
+TEST_P(ClipContent, IsAudibleWithHeadroomAndFitsItsUse)
+{
+    const ClipCase& clip = GetParam();
+    const auto path = DATA / "Resources" / "Audio" / (std::string(clip.name) + ".ogg");
+    ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path;
+    const std::vector<std::uint8_t> bytes = ReadFile(path);
+    int channels = 0, rate = 0;
+    short* raw = nullptr;
+    const int frames = stb_vorbis_decode_memory(bytes.data(), int(bytes.size()), &channels, &rate, &raw);
+    ASSERT_GT(frames, 0) << path;
+    std::vector<short> samples(raw, raw + std::size_t(frames) * channels);
+    std::free(raw);
+    const double seconds = double(frames) / rate;
+
+    int peak = 0;
+    for (short s : samples) peak = std::max(peak, std::abs(int(s)));
+    const double peakDb = 20.0 * std::log10(std::max(peak, 1) / 32768.0);
+    EXPECT_GT(peakDb, -12.0) << "nearly silent";
+    // Headroom, so that several sounds at once do not clip.
+    EXPECT_LT(peakDb, -1.0);
+
+    if (clip.loops) {
+        EXPECT_GE(seconds, 40.0);
+        // The loop point must not jump: the step from the last sample to the first is no
+        // larger than the steps the music makes anyway.
+        double sumSq = 0;
+        for (std::size_t i = channels; i < samples.size(); ++i) sumSq += std::pow(samples[i] - samples[i - channels], 2);
+        const double rmsStep = std::sqrt(sumSq / double(samples.size()));
+        const double wrapStep = std::abs(samples.front() - samples[samples.size() - channels]);
+        EXPECT_LT(wrapStep, 4.0 * rmsStep + 16.0);
+    } else {
+        EXPECT_GT(seconds, 0.02);
+        EXPECT_LT(seconds, 3.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roster, ClipContent, ::testing::ValuesIn(CLIPS),
+    [](const ::testing::TestParamInfo<ClipCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
