@@ -1,0 +1,89 @@
+#include "tests/support/World.h"
+
+#include "engine/core/Random.h"
+
+#include <cmath>
+
+namespace test {
+
+World::World()
+{
+    engine::Engine::ResetStatics();
+    engine::Log::Reset();
+    engine::Log::SetEcho(false);
+    engine::Random::Seed(RANDOM_SEED);
+    engine::Platform platform;
+    platform.device = &_device;
+    platform.window = &_window;
+    platform.renderer = &_renderer;
+    platform.audio = &_audio;
+    _engine = std::make_unique<engine::Engine>(platform);
+    engine::Log::SetTimeSource([this] { return _engine ? _engine->Time().GameTime() : 0.0; });
+}
+
+World::~World()
+{
+    engine::Log::SetTimeSource(nullptr);
+    _engine.reset();
+    engine::Engine::ResetStatics();
+    engine::Log::SetEcho(true);
+}
+
+engine::SceneObject& World::CreateObject(const std::string& name, engine::SceneObject* parent)
+{
+    return Scene().CreateObject(name, parent);
+}
+
+void World::Step() { _engine->Frame(_frame); }
+
+void World::Step(int frames)
+{
+    for (int i = 0; i < frames; ++i) Step();
+}
+
+void World::StepBy(double seconds) { _engine->Frame(seconds); }
+
+void World::Advance(double seconds)
+{
+    if (!(seconds > 0.0) || !(_frame > 0.0)) return;
+    const int frames = static_cast<int>(std::ceil(seconds / _frame - 1e-9));
+    Step(frames);
+}
+
+void World::SetScreenSize(int width, int height)
+{
+    _device.Width = width;
+    _device.Height = height;
+}
+
+void World::TouchDown(int finger, engine::Vector2 p)
+{
+    _window.Queue([=](engine::Input& in) { in.PointerDown(finger, p); });
+}
+
+void World::TouchMove(int finger, engine::Vector2 p)
+{
+    _window.Queue([=](engine::Input& in) { in.PointerMove(finger, p); });
+}
+
+void World::TouchUp(int finger, engine::Vector2 p)
+{
+    _window.Queue([=](engine::Input& in) { in.PointerUp(finger, p); });
+}
+
+void World::MouseMove(engine::Vector2 p)
+{
+    _window.Queue([=](engine::Input& in) { in.MouseMove(p); });
+}
+
+void World::MouseButton(engine::MouseButton button, bool down)
+{
+    _window.Queue([=](engine::Input& in) { in.MouseButtonEvent(button, down); });
+}
+
+void World::BackKey(bool down)
+{
+    _window.Queue([=](engine::Input& in) { in.BackKeyEvent(down); });
+}
+
+} // namespace test

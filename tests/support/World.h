@@ -1,0 +1,85 @@
+#pragma once
+
+#include "backends/headless/HeadlessAudioDevice.h"
+#include "backends/headless/HeadlessDevice.h"
+#include "backends/headless/HeadlessRenderer.h"
+#include "backends/headless/HeadlessWindow.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+
+#include <memory>
+#include <string>
+
+namespace test {
+
+// A whole engine on the headless backend, for tests: a manual clock stepped frame by frame,
+// a device whose screen and locale the test sets, scripted input, and recorded output (opened
+// addresses, quit requests, frames drawn, the captured log). Building one resets process-wide
+// state (registered static resets, the log, the random seed), so each test starts clean.
+class World {
+public:
+    static constexpr double FRAME = 1.0 / 60.0;
+
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    engine::Engine& Engine() { return *_engine; }
+    engine::SceneManager& Scenes() { return _engine->Scenes(); }
+    engine::Scene& Scene() { return _engine->Scenes().ActiveScene(); }
+    engine::TweenSystem& Tweens() { return _engine->Tweens(); }
+    engine::Clock& Clock() { return _engine->Time(); }
+    engine::Input& Input() { return _engine->GetInput(); }
+    engine::SceneObject& CreateObject(const std::string& name, engine::SceneObject* parent = nullptr);
+
+    // One frame of the current frame duration, or of the given one.
+    void Step();
+    void Step(int frames);
+    void StepBy(double seconds);
+    // Steps whole frames until at least the seconds have passed.
+    void Advance(double seconds);
+    void SetFrameDuration(double seconds) { _frame = seconds; }
+
+    // The device.
+    headless::HeadlessDevice& Device() { return _device; }
+    void SetScreenSize(int width, int height);
+    void SetDpi(float dpi) { _device.DotsPerInch = dpi; }
+    void SetSafeArea(engine::Rect area) { _device.Safe = area; }
+    void SetLanguage(std::string tag) { _device.Language = std::move(tag); }
+    void SetDeviceModel(std::string model) { _device.Model = std::move(model); }
+    void SetPlatform(engine::RuntimePlatform platform) { _device.RunningPlatform = platform; }
+
+    // Scripted input, delivered at the next step; positions in screen pixels from the bottom left.
+    void TouchDown(int finger, engine::Vector2 position);
+    void TouchMove(int finger, engine::Vector2 position);
+    void TouchUp(int finger, engine::Vector2 position);
+    void MouseMove(engine::Vector2 position);
+    void MouseButton(engine::MouseButton button, bool down);
+    void BackKey(bool down);
+
+    // Recorded output.
+    const std::vector<std::string>& OpenedUrls() const { return _device.OpenedUrls; }
+    bool QuitRequested() const { return _device.QuitCalled; }
+    headless::HeadlessWindow& Window() { return _window; }
+    headless::HeadlessRenderer& Renderer() { return _renderer; }
+    headless::HeadlessAudioDevice& Audio() { return _audio; }
+    static bool LogContains(engine::LogLevel level, const std::string& text)
+    {
+        return engine::Log::Contains(level, text);
+    }
+
+    static constexpr std::uint32_t RANDOM_SEED = 12345;
+
+private:
+    headless::HeadlessDevice _device;
+    headless::HeadlessWindow _window{_device};
+    headless::HeadlessRenderer _renderer;
+    headless::HeadlessAudioDevice _audio;
+    std::unique_ptr<engine::Engine> _engine;
+    double _frame = FRAME;
+};
+
+} // namespace test
