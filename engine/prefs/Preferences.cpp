@@ -386,6 +386,11 @@ bool Preferences::Parse(const std::string& textIn, Values& values, std::string& 
         return false;
     }
     std::string_view crcText = trailer.substr(space + 1);
+    // Written in lower case only, so a changed letter case counts as damage too.
+    if (crcText.find_first_not_of("0123456789abcdef") != std::string_view::npos) {
+        problem = "garbled (bad closing line)";
+        return false;
+    }
     auto [crcEnd, crcEc] = std::from_chars(crcText.data(), crcText.data() + crcText.size(), crc, 16);
     if (crcEc != std::errc() || crcEnd != crcText.data() + crcText.size()) {
         problem = "garbled (bad closing line)";
