@@ -61,7 +61,8 @@ std::string Localise(std::string_view fixed, const CultureInfo& culture, bool gr
     return result;
 }
 
-std::string FixedDigits(double magnitude, int precision)
+template <std::floating_point T>
+std::string FixedDigits(T magnitude, int precision)
 {
     // 309 whole digits at most for a double, plus the decimals.
     std::string buffer(static_cast<std::size_t>(precision) + 330, '\0');
@@ -71,9 +72,10 @@ std::string FixedDigits(double magnitude, int precision)
     return buffer;
 }
 
-// The shortest text that reads back as the same double: fixed for exponents from -5 to 14,
+// The shortest text that reads back as the same value: fixed for exponents from -5 to 14,
 // else scientific with an upper-case E and at least two exponent digits ("1E+20").
-std::string GeneralDigits(double magnitude, const CultureInfo& culture)
+template <std::floating_point T>
+std::string GeneralDigits(T magnitude, const CultureInfo& culture)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
@@ -133,12 +135,13 @@ std::optional<std::string> FormatInteger(bool negative, std::uint64_t magnitude,
     return body;
 }
 
-std::optional<std::string> FormatReal(double value, const NumberFormat& format, const CultureInfo& culture)
+template <std::floating_point T>
+std::optional<std::string> FormatReal(T value, const NumberFormat& format, const CultureInfo& culture)
 {
     if (std::isnan(value)) return std::string("NaN");
     if (std::isinf(value)) return std::string(value < 0 ? "-Infinity" : "Infinity");
     if (format.Kind == 'D') return std::nullopt;
-    const double magnitude = std::fabs(value);
+    const T magnitude = std::fabs(value);
     std::string body;
     if (format.Kind == 'G') {
         body = GeneralDigits(magnitude, culture);
@@ -164,7 +167,7 @@ std::optional<std::string> FormatArgumentText(const FormatArgument& argument, st
             } else {
                 const std::optional<NumberFormat> format = ParseNumberFormat(spec);
                 if (!format) return std::nullopt;
-                if constexpr (std::is_same_v<T, double>) {
+                if constexpr (std::is_floating_point_v<T>) {
                     return FormatReal(value, *format, culture);
                 } else if constexpr (std::is_same_v<T, std::int64_t>) {
                     const std::uint64_t magnitude =

@@ -15,12 +15,14 @@ struct CultureInfo;
 // One argument of a composite format: a whole number, a real number, a truth value or a text.
 class FormatArgument {
 public:
-    using Value = std::variant<std::int64_t, std::uint64_t, double, bool, std::string>;
+    using Value = std::variant<std::int64_t, std::uint64_t, float, double, bool, std::string>;
 
     template <std::signed_integral T>
     FormatArgument(T value) : _value(static_cast<std::int64_t>(value)) {}
     template <std::unsigned_integral T>
     FormatArgument(T value) : _value(static_cast<std::uint64_t>(value)) {}
+    // A float keeps its own precision, so 0.1f shows as "0.1".
+    FormatArgument(float value) : _value(value) {}
     template <std::floating_point T>
     FormatArgument(T value) : _value(static_cast<double>(value)) {}
     FormatArgument(bool value) : _value(value) {}
