@@ -308,7 +308,9 @@ struct Page {
 };
 
 constexpr int ATLAS_MAX_SIDE = 2048;
-constexpr int ATLAS_PADDING = 2;
+// Transparent space between packed sprites, so filtering at reduced mip levels does not
+// pick up a neighbour.
+constexpr int ATLAS_PADDING = 4;
 
 // Shelf packing, tallest first, into pages of at most ATLAS_MAX_SIDE square.
 std::vector<Page> Pack(std::vector<Image>& images)
