@@ -238,13 +238,18 @@ TEST_P(ClipContent, IsAudibleWithHeadroomAndFitsItsUse)
 
     if (clip.loops) {
         EXPECT_GE(seconds, 40.0);
-        // The loop point must not jump: the step from the last sample to the first is no
-        // larger than the steps the music makes anyway.
+        // The loop point must not click: across the wrap the curve bends no more than the
+        // music bends anyway. The second difference shows a cut far more clearly than the
+        // first, since music is mostly low frequencies (a cut loop scores 10 to 100 here,
+        // a seamless one below 2).
+        const long n = long(frames);
+        auto at = [&](long i) { return double(samples[std::size_t((i % n + n) % n) * channels]); };
+        auto bend = [&](long i) { return at(i) - 2.0 * at(i - 1) + at(i - 2); };
         double sumSq = 0;
-        for (std::size_t i = channels; i < samples.size(); ++i) sumSq += std::pow(samples[i] - samples[i - channels], 2);
-        const double rmsStep = std::sqrt(sumSq / double(samples.size()));
-        const double wrapStep = std::abs(samples.front() - samples[samples.size() - channels]);
-        EXPECT_LT(wrapStep, 4.0 * rmsStep + 16.0);
+        for (long i = 2; i < n; ++i) sumSq += bend(i) * bend(i);
+        const double rmsBend = std::sqrt(sumSq / double(n));
+        const double wrapBend = std::max(std::abs(bend(0)), std::abs(bend(1)));
+        EXPECT_LT(wrapBend, 6.0 * rmsBend + 8.0);
     } else {
         EXPECT_GT(seconds, 0.02);
         EXPECT_LT(seconds, 3.0);
