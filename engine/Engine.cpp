@@ -166,9 +166,11 @@ void Engine::RequestDestroy(SceneObject& object)
 
 void Engine::RequestDestroy(Component& component)
 {
+    // The component keeps working until the flush, like an object does.
     if (component.IsDestroying()) return;
-    component._destroying = true;
-    _destroyComponents.push_back(Ref<Component>(&component));
+    const Ref<Component> ref(&component);
+    if (std::find(_destroyComponents.begin(), _destroyComponents.end(), ref) != _destroyComponents.end()) return;
+    _destroyComponents.push_back(ref);
 }
 
 void Engine::FlushDestroys()
