@@ -138,7 +138,7 @@ std::vector<Sprite> AssetArchive::LoadAllSprites()
     for (const auto& s : _manifest.Sprites) {
         if (!inAtlas.count(s.Name)) loose.push_back(&s);
     }
-    DecodeTexturesFor(loose);
+    DecodeAllTextures();
     result.reserve(loose.size());
     for (const auto* s : loose) result.push_back(MakeSprite(*s));
     return result;
@@ -157,7 +157,7 @@ std::vector<SpriteAtlas> AssetArchive::LoadAllAtlases()
     for (const auto& atlas : _manifest.Atlases) {
         for (const std::string& name : atlas.Sprites) members.push_back(byName.at(name));
     }
-    DecodeTexturesFor(members);
+    DecodeAllTextures();
     for (const auto& atlas : _manifest.Atlases) {
         std::vector<Sprite> sprites;
         sprites.reserve(atlas.Sprites.size());
@@ -165,6 +165,16 @@ std::vector<SpriteAtlas> AssetArchive::LoadAllAtlases()
         result.emplace_back(atlas.Name, std::move(sprites));
     }
     return result;
+}
+
+void AssetArchive::DecodeAllTextures()
+{
+    // The loader takes the loose sprites and then the atlases; decoding every texture in
+    // one parallel pass at the first call keeps the big atlas from waiting for the rest.
+    std::vector<const ArchiveManifest::SpriteEntry*> all;
+    all.reserve(_manifest.Sprites.size());
+    for (const auto& s : _manifest.Sprites) all.push_back(&s);
+    DecodeTexturesFor(all);
 }
 
 void AssetArchive::Unload()

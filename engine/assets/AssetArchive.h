@@ -49,6 +49,7 @@ private:
     AssetArchive() = default;
     // Decodes (once) every texture the given sprites use, several at a time.
     void DecodeTexturesFor(const std::vector<const ArchiveManifest::SpriteEntry*>& sprites);
+    void DecodeAllTextures();
     Sprite MakeSprite(const ArchiveManifest::SpriteEntry& entry);
 
     std::string _name;

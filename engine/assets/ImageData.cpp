@@ -1,5 +1,7 @@
 #include "engine/assets/ImageData.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -41,6 +43,114 @@ std::optional<PngHeader> ReadPngHeader(std::span<const std::uint8_t> bytes)
     return header;
 }
 
+namespace {
+
+int Paeth(int a, int b, int c)
+{
+    const int pa = std::abs(b - c);
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+// The common case, 8-bit RGB or RGBA without interlacing or a transparency key, decoded
+// straight into the result: the zlib stream is inflated into the output buffer and the
+// rows are unfiltered in place. This touches a third of the memory the general decoder
+// does, which is most of the time on a fresh allocation. None means "not handled here";
+// the general decoder then gives the answer, so both paths accept the same files.
+std::optional<ImageData> DecodeSimplePng(std::span<const std::uint8_t> bytes, const PngHeader& header)
+{
+    if (header.BitDepth != 8 || (header.ColorType != 2 && header.ColorType != 6)) return std::nullopt;
+    const std::uint8_t* ihdr = bytes.data() + 16;
+    if (ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] != 0) return std::nullopt; // methods, interlace
+    const std::size_t channels = header.ColorType == 6 ? 4 : 3;
+    const std::size_t width = std::size_t(header.Width);
+    const std::size_t height = std::size_t(header.Height);
+    const std::size_t stride = width * channels;
+
+    std::vector<std::uint8_t> compressed;
+    std::size_t at = IHDR_END;
+    bool ended = false;
+    while (at + 12 <= bytes.size()) {
+        const std::uint32_t length = ReadBigEndian32(bytes.data() + at);
+        const std::uint8_t* type = bytes.data() + at + 4;
+        if (length > bytes.size() - at - 12) return std::nullopt;
+        const std::uint8_t* data = type + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            compressed.insert(compressed.end(), data, data + length);
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            ended = true;
+            break;
+        } else if (std::memcmp(type, "tRNS", 4) == 0 || !(type[0] & 0x20)) {
+            // A colour key, or a critical chunk we do not know: leave it to the general path.
+            return std::nullopt;
+        }
+        at += 12 + std::size_t(length);
+    }
+    if (!ended || compressed.empty()) return std::nullopt;
+
+    const std::size_t rawSize = height * (stride + 1);
+    const std::size_t outSize = width * height * 4;
+    if (rawSize > std::size_t(std::numeric_limits<int>::max()) ||
+        compressed.size() > std::size_t(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    std::vector<std::uint8_t> pixels(std::max(rawSize, outSize));
+    const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(pixels.data()), int(rawSize),
+        reinterpret_cast<const char*>(compressed.data()), int(compressed.size()));
+    if (got < 0 || std::size_t(got) != rawSize) return std::nullopt;
+
+    // Row r starts at r * (stride + 1) with its filter byte and moves to r * stride; the
+    // previous row is final by then, and the move never overwrites unread data.
+    std::uint8_t* out = pixels.data();
+    const std::vector<std::uint8_t> zeroRow(stride, 0);
+    const std::size_t bpp = channels;
+    for (std::size_t r = 0; r < height; ++r) {
+        const std::uint8_t filter = out[r * (stride + 1)];
+        std::uint8_t* row = out + r * stride;
+        std::memmove(row, out + r * (stride + 1) + 1, stride);
+        // The row above the first one counts as zeros; the first pixel has zeros to its left.
+        const std::uint8_t* prev = r > 0 ? row - stride : zeroRow.data();
+        switch (filter) {
+        case 0: break;
+        case 1:
+            for (std::size_t i = bpp; i < stride; ++i) row[i] = std::uint8_t(row[i] + row[i - bpp]);
+            break;
+        case 2:
+            for (std::size_t i = 0; i < stride; ++i) row[i] = std::uint8_t(row[i] + prev[i]);
+            break;
+        case 3:
+            for (std::size_t i = 0; i < bpp; ++i) row[i] = std::uint8_t(row[i] + (prev[i] >> 1));
+            for (std::size_t i = bpp; i < stride; ++i) row[i] = std::uint8_t(row[i] + ((row[i - bpp] + prev[i]) >> 1));
+            break;
+        case 4:
+            for (std::size_t i = 0; i < bpp; ++i) row[i] = std::uint8_t(row[i] + prev[i]);
+            for (std::size_t i = bpp; i < stride; ++i) {
+                row[i] = std::uint8_t(row[i] + Paeth(row[i - bpp], prev[i], prev[i - bpp]));
+            }
+            break;
+        default: return std::nullopt;
+        }
+    }
+    if (channels == 3) {
+        // Widen to RGBA from the last pixel backwards, so no source byte is overwritten first.
+        for (std::size_t p = width * height; p-- > 0;) {
+            out[p * 4 + 3] = 255;
+            out[p * 4 + 2] = out[p * 3 + 2];
+            out[p * 4 + 1] = out[p * 3 + 1];
+            out[p * 4 + 0] = out[p * 3 + 0];
+        }
+    }
+    pixels.resize(outSize);
+    ImageData image;
+    image.Width = header.Width;
+    image.Height = header.Height;
+    image.Pixels = std::move(pixels);
+    return image;
+}
+
+} // namespace
+
 std::optional<ImageData> DecodePngQuietly(std::span<const std::uint8_t> bytes, const AssetLimits& limits,
     std::string& error)
 {
@@ -59,6 +169,8 @@ std::optional<ImageData> DecodePngQuietly(std::span<const std::uint8_t> bytes, c
         error = "has too many bytes";
         return std::nullopt;
     }
+
+    if (std::optional<ImageData> simple = DecodeSimplePng(bytes, *header)) return simple;
 
     int width = 0;
     int height = 0;

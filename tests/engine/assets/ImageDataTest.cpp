@@ -1,6 +1,11 @@
 #include "engine/assets/ImageData.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include "ArchiveFixture.h"
 #include "engine/core/Log.h"
@@ -100,6 +105,69 @@ TEST_F(ImageDataTest, BrokenDataGivesAWarningNamingTheFile)
         EXPECT_EQ(DecodePng(b, {}, "broken.png"), std::nullopt);
         EXPECT_TRUE(Log::Contains(LogLevel::Warning, "DecodePng: 'broken.png'"));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The straight-into-place path for plain RGB/RGBA files must give exactly what the
+// general decoder gives, whatever row filters the encoder picked.
+std::vector<std::uint8_t> ReferenceDecode(const Bytes& png)
+{
+    int w = 0, h = 0, c = 0;
+    stbi_uc* p = stbi_load_from_memory(png.data(), int(png.size()), &w, &h, &c, 4);
+    std::vector<std::uint8_t> out(p, p + std::size_t(w) * std::size_t(h) * 4);
+    stbi_image_free(p);
+    return out;
+}
+
+Bytes NoisyPng(int width, int height, int channels, unsigned seed)
+{
+    // Smooth gradients plus noise make the encoder use every filter type across rows.
+    std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * std::size_t(channels));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const std::size_t x = (i / std::size_t(channels)) % std::size_t(width);
+        pixels[i] = std::uint8_t((i % 7 == 0) ? (seed >> 16) : x * 3 + i / std::size_t(width * channels));
+    }
+    Bytes out;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            auto* o = static_cast<Bytes*>(context);
+            o->insert(o->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+        },
+        &out, width, height, channels, pixels.data(), width * channels);
+    return out;
+}
+
+TEST(ImageDataFastPathTest, MatchesTheGeneralDecoder)
+{
+    for (int channels : {3, 4}) {
+        for (auto [w, h] : {std::pair{1, 1}, std::pair{2, 3}, std::pair{37, 21}, std::pair{256, 64}}) {
+            const Bytes png = NoisyPng(w, h, channels, unsigned(w * 31 + h));
+            const auto image = DecodePng(png);
+            ASSERT_TRUE(image) << w << "x" << h << "x" << channels;
+            EXPECT_EQ(image->Pixels, ReferenceDecode(png)) << w << "x" << h << "x" << channels;
+        }
+    }
+}
+
+TEST(ImageDataFastPathTest, MatchesTheGeneralDecoderOnBuiltPictures)
+{
+    const std::filesystem::path resources = std::filesystem::path(LURV_DATA_DIR) / "Resources";
+    if (!std::filesystem::is_directory(resources)) GTEST_SKIP() << "no built data";
+    int compared = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(resources)) {
+        if (entry.path().extension() != ".png" || compared >= 12) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const Bytes png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const auto image = DecodePng(png);
+        ASSERT_TRUE(image) << entry.path();
+        EXPECT_EQ(image->Pixels, ReferenceDecode(png)) << entry.path();
+        ++compared;
+    }
+    if (compared == 0) GTEST_SKIP() << "no PNGs in " << resources;
 }
 
 } // namespace
