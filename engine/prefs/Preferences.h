@@ -38,8 +38,9 @@ public:
     static void Reset();
 
     // Binds the store to `file` and loads it (else its backup, else nothing); values set before
-    // are replaced by what was stored. Creates missing folders readable by the user only. Returns false, with a warning, when the folder cannot
-    // be made or stored data existed but neither the file nor its backup could be read.
+    // are replaced by what was stored. Creates missing folders readable by the user only.
+    // Returns false, with a warning, when the folder cannot be made or stored data existed but
+    // neither the file nor its backup could be read.
     bool Open(const std::filesystem::path& file);
     // Forgets the file: values stay, Save writes nothing and succeeds.
     void UseMemoryOnly();
