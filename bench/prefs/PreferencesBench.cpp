@@ -71,5 +71,3 @@ void BM_OpenPlayedStore(benchmark::State& state)
 BENCHMARK(BM_OpenPlayedStore)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
