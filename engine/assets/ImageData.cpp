@@ -59,6 +59,22 @@ int Paeth(int a, int b, int c)
 // rows are unfiltered in place. This touches a third of the memory the general decoder
 // does, which is most of the time on a fresh allocation. None means "not handled here";
 // the general decoder then gives the answer, so both paths accept the same files.
+// True when every chunk up to IEND (or the end of the data) lies inside the data. The
+// general decoder grows its buffer to whatever length a chunk claims, so a few bytes
+// claiming a gigabyte-long chunk would cost a gigabyte before failing.
+bool ChunksFitTheData(std::span<const std::uint8_t> bytes)
+{
+    std::size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const std::uint32_t length = ReadBigEndian32(bytes.data() + at);
+        if (length > bytes.size() - at - 12) return false;
+        if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + std::size_t(length);
+    }
+    // Leftover bytes too short for a chunk header cannot make anyone allocate.
+    return true;
+}
+
 std::optional<ImageData> DecodeSimplePng(std::span<const std::uint8_t> bytes, const PngHeader& header)
 {
     if (header.BitDepth != 8 || (header.ColorType != 2 && header.ColorType != 6)) return std::nullopt;
@@ -170,6 +186,10 @@ std::optional<ImageData> DecodePngQuietly(std::span<const std::uint8_t> bytes, c
         return std::nullopt;
     }
 
+    if (!ChunksFitTheData(bytes)) {
+        error = "is damaged (a chunk runs past the end of the file)";
+        return std::nullopt;
+    }
     if (std::optional<ImageData> simple = DecodeSimplePng(bytes, *header)) return simple;
 
     int width = 0;

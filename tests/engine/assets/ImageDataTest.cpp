@@ -89,6 +89,16 @@ TEST_F(ImageDataTest, OversizedHeaderIsRefusedBeforeDecoding)
     }
 }
 
+TEST_F(ImageDataTest, ChunkClaimingMoreBytesThanTheFileHoldsIsRefused)
+{
+    // A tiny file whose IDAT claims about a gigabyte: the decoder would grow its buffer to
+    // the claimed size before noticing the data is missing.
+    Bytes png = fixture::MakePng(4, 4);
+    Put32(png, 33, 0x40000000);
+    EXPECT_EQ(DecodePng(png, {}, "liar.png"), std::nullopt);
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "DecodePng: 'liar.png' is damaged (a chunk runs past the end"));
+}
+
 TEST_F(ImageDataTest, BrokenDataGivesAWarningNamingTheFile)
 {
     const Bytes good = fixture::MakePng(16, 16);
