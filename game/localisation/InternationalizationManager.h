@@ -29,11 +29,11 @@ public:
     // Forgets the single manager, so the next Instance() builds it anew (a new world in tests).
     static void ResetInstance();
 
-    // A manager over a table text; call Initialize() before use. The template's "i18n" names the
-    // table resource and "_fallbackLanguage" a device-language value ("English" when absent).
+    // A manager over a table text; call Initialize() before use.
     InternationalizationManager(std::string tableText, SystemLanguage fallbackLanguage);
-    // A manager from a stored template, its table loaded from the built-in resources; a missing
-    // table or a broken template warns and leaves the manager with an empty table.
+    // A manager from a stored template: "i18n" is the resource path of the table, "_fallbackLanguage"
+    // a device-language name ("English" when absent). A missing table or a broken template warns
+    // and leaves the manager with an empty table.
     static std::unique_ptr<InternationalizationManager> FromTemplate(const nlohmann::json& stored);
 
     // Derives the fallback code from the fallback language, then parses the table text.

@@ -141,9 +141,8 @@ LocalizationData LocalizationData::Create(std::string_view text)
                     translation = Unescape(cell);
                 }
             }
-            const auto [entry, inserted] =
-                data.Translations.insert_or_assign(CreateKey(columnLanguages[j - 1], key), std::move(translation));
-            (void)entry;
+            const bool inserted =
+                data.Translations.insert_or_assign(CreateKey(columnLanguages[j - 1], key), std::move(translation)).second;
             duplicate = duplicate || !inserted;
         }
         if (duplicate) {
