@@ -19,18 +19,18 @@ struct NumberFormat {
     std::optional<int> Precision;
 };
 
-std::optional<NumberFormat> ParseNumberFormat(std::string_view spec)
+std::optional<NumberFormat> ParseNumberFormat(std::string_view formatString)
 {
     NumberFormat format;
-    if (spec.empty()) return format;
-    const char kind = spec[0] >= 'a' && spec[0] <= 'z' ? static_cast<char>(spec[0] - 'a' + 'A') : spec[0];
+    if (formatString.empty()) return format;
+    const char kind = formatString[0] >= 'a' && formatString[0] <= 'z' ? static_cast<char>(formatString[0] - 'a' + 'A') : formatString[0];
     if (kind != 'G' && kind != 'N' && kind != 'F' && kind != 'D') return std::nullopt;
     format.Kind = kind;
-    spec.remove_prefix(1);
-    if (spec.empty()) return format;
+    formatString.remove_prefix(1);
+    if (formatString.empty()) return format;
     int precision = 0;
-    const auto [end, error] = std::from_chars(spec.data(), spec.data() + spec.size(), precision);
-    if (error != std::errc{} || end != spec.data() + spec.size() || precision < 0 || precision > MAX_WIDTH) {
+    const auto [end, error] = std::from_chars(formatString.data(), formatString.data() + formatString.size(), precision);
+    if (error != std::errc{} || end != formatString.data() + formatString.size() || precision < 0 || precision > MAX_WIDTH) {
         return std::nullopt;
     }
     format.Precision = precision;
@@ -154,7 +154,7 @@ std::optional<std::string> FormatReal(T value, const NumberFormat& format, const
     return body;
 }
 
-std::optional<std::string> FormatArgumentText(const FormatArgument& argument, std::string_view spec,
+std::optional<std::string> FormatArgumentText(const FormatArgument& argument, std::string_view formatString,
     const CultureInfo& culture)
 {
     return std::visit(
@@ -165,7 +165,7 @@ std::optional<std::string> FormatArgumentText(const FormatArgument& argument, st
             } else if constexpr (std::is_same_v<T, bool>) {
                 return std::string(value ? "True" : "False");
             } else {
-                const std::optional<NumberFormat> format = ParseNumberFormat(spec);
+                const std::optional<NumberFormat> format = ParseNumberFormat(formatString);
                 if (!format) return std::nullopt;
                 if constexpr (std::is_floating_point_v<T>) {
                     return FormatReal(value, *format, culture);
@@ -233,9 +233,9 @@ std::optional<std::string> FormatComposite(const CultureInfo& culture, std::stri
         std::string_view item = format.substr(i + 1, close - i - 1);
         i = close + 1;
 
-        std::string_view spec;
+        std::string_view formatString;
         if (const std::size_t colon = item.find(':'); colon != std::string_view::npos) {
-            spec = item.substr(colon + 1);
+            formatString = item.substr(colon + 1);
             item = item.substr(0, colon);
         }
         int alignment = 0;
@@ -248,7 +248,7 @@ std::optional<std::string> FormatComposite(const CultureInfo& culture, std::stri
             return std::nullopt;
         }
         std::optional<std::string> text =
-            FormatArgumentText(arguments[static_cast<std::size_t>(index)], spec, culture);
+            FormatArgumentText(arguments[static_cast<std::size_t>(index)], formatString, culture);
         if (!text) return std::nullopt;
         const std::size_t width = static_cast<std::size_t>(std::abs(alignment));
         const std::size_t length = CodePoints(*text);
