@@ -1,0 +1,173 @@
+#include "engine/render/text/FontLibrary.h"
+
+#include "engine/Engine.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/text/Font.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+
+namespace {
+
+std::string LowerTag(std::string_view language)
+{
+    std::string tag(language);
+    for (char& c : tag) {
+        if (c == '_') c = '-';
+        else if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+    return tag;
+}
+
+bool StartsWith(const std::string& s, std::string_view prefix)
+{
+    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0 &&
+           (s.size() == prefix.size() || s[prefix.size()] == '-');
+}
+
+// Which face of the CJK collection a language prefers, or -1 for languages written in other
+// scripts (they still reach the CJK faces as a fallback, Japanese first).
+int CjkFaceFor(std::string_view language)
+{
+    const std::string tag = LowerTag(language);
+    if (StartsWith(tag, "ja")) return int(FontLibrary::CjkFace::Japanese);
+    if (StartsWith(tag, "ko")) return int(FontLibrary::CjkFace::Korean);
+    if (StartsWith(tag, "zh")) {
+        const bool traditional = tag.find("hant") != std::string::npos || tag.find("-tw") != std::string::npos ||
+                                 tag.find("-hk") != std::string::npos || tag.find("-mo") != std::string::npos;
+        return int(traditional ? FontLibrary::CjkFace::TraditionalChinese : FontLibrary::CjkFace::SimplifiedChinese);
+    }
+    return -1;
+}
+
+struct SharedState {
+    std::unique_ptr<FontLibrary> library;
+    std::string folder;     // set by SetSharedFolder
+    std::string loadedFrom; // the folder the library was loaded from
+};
+
+SharedState& Shared()
+{
+    static SharedState state;
+    return state;
+}
+
+} // namespace
+
+FontLibrary::FontLibrary() : _material(std::make_shared<Material>(shaders::TEXT))
+{
+    _material->SetName("Text");
+}
+
+FontLibrary::~FontLibrary() = default;
+
+bool FontLibrary::LoadFolder(const std::string& folder)
+{
+    const std::filesystem::path dir(folder);
+    auto regular = Font::FromFile((dir / "NotoSans-Regular.ttf").string());
+    std::shared_ptr<Font> bold;
+    if (std::filesystem::exists(dir / "NotoSans-Bold.ttf")) bold = Font::FromFile((dir / "NotoSans-Bold.ttf").string());
+    SetLatin(regular, bold);
+
+    // The collection is read once; its faces share the bytes.
+    const std::string cjkPath = (dir / "NotoSansCJK-Regular.ttc").string();
+    std::ifstream in(cjkPath, std::ios::binary);
+    if (!in) {
+        Log::Warning("FontLibrary: cannot read " + cjkPath + "; Chinese, Japanese and Korean text will not show");
+    } else {
+        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                                        std::istreambuf_iterator<char>());
+        for (int face = 0; face < 4; ++face) SetCjk(face, Font::FromBytes("NotoSansCJK-Regular", bytes, face));
+    }
+    return HasFonts();
+}
+
+void FontLibrary::SetLatin(std::shared_ptr<Font> regular, std::shared_ptr<Font> bold)
+{
+    _regular = std::move(regular);
+    _bold = std::move(bold);
+}
+
+void FontLibrary::SetCjk(int faceIndex, std::shared_ptr<Font> face)
+{
+    if (faceIndex < 0 || faceIndex >= 4) return;
+    _cjk[faceIndex] = std::move(face);
+}
+
+bool FontLibrary::HasFonts() const
+{
+    if (_regular || _bold) return true;
+    for (const auto& f : _cjk)
+        if (f) return true;
+    return false;
+}
+
+std::vector<const Font*> FontLibrary::Chain(std::string_view language, bool bold) const
+{
+    std::vector<const Font*> chain;
+    auto add = [&chain](const std::shared_ptr<Font>& f) {
+        if (f) chain.push_back(f.get());
+    };
+    const int preferred = CjkFaceFor(language);
+    if (preferred >= 0) add(_cjk[preferred]);
+    if (bold) add(_bold);
+    add(_regular);
+    if (!bold) add(_bold);
+    // Other CJK faces last: Japanese first for a Han character in a Latin-script text.
+    for (int face : {0, 2, 3, 1}) {
+        if (face != preferred) add(_cjk[face]);
+    }
+    return chain;
+}
+
+ResolvedGlyph FontLibrary::Resolve(char32_t codePoint, std::string_view language, bool bold) const
+{
+    const std::vector<const Font*> chain = Chain(language, bold);
+    for (const Font* f : chain) {
+        if (int g = f->GlyphIndex(codePoint)) return {f, g};
+    }
+    return {chain.empty() ? nullptr : chain.front(), 0};
+}
+
+FontLibrary& FontLibrary::Shared()
+{
+    SharedState& s = engine::Shared();
+    std::string folder = s.folder;
+    if (folder.empty() && !Resources::Root().empty()) {
+        folder = (std::filesystem::path(Resources::Root()) / ".." / "Fonts").lexically_normal().string();
+    }
+    // Loaded again only when the folder changes (a test pointing at another data folder); a
+    // library made before any folder was known is replaced as soon as one is.
+    if (!s.library || (s.loadedFrom != folder && !folder.empty())) {
+        s.library = std::make_unique<FontLibrary>();
+        s.loadedFrom = folder;
+        if (folder.empty()) {
+            Log::Warning("FontLibrary: no font folder known; text will not show");
+        } else {
+            s.library->LoadFolder(folder);
+        }
+    }
+    return *s.library;
+}
+
+void FontLibrary::SetSharedFolder(std::string folder)
+{
+    SharedState& s = engine::Shared();
+    if (s.folder != folder) s.library.reset();
+    s.folder = std::move(folder);
+}
+
+void FontLibrary::ResetShared()
+{
+    SharedState& s = engine::Shared();
+    s.library.reset();
+    s.folder.clear();
+    s.loadedFrom.clear();
+}
+
+} // namespace engine
