@@ -65,13 +65,15 @@ int Paeth(int a, int b, int c)
 bool ChunksFitTheData(std::span<const std::uint8_t> bytes)
 {
     std::size_t at = 8;
-    while (at + 12 <= bytes.size()) {
+    // The decoder acts on a chunk once it has read its length and type (8 bytes).
+    while (at + 8 <= bytes.size()) {
         const std::uint32_t length = ReadBigEndian32(bytes.data() + at);
-        if (length > bytes.size() - at - 12) return false;
+        // The end marker stops the decoder, whatever follows it.
         if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
+        if (bytes.size() - at < 12 || length > bytes.size() - at - 12) return false;
         at += 12 + std::size_t(length);
     }
-    // Leftover bytes too short for a chunk header cannot make anyone allocate.
+    // Fewer than 8 leftover bytes hold no chunk header, so nothing acts on them.
     return true;
 }
 
