@@ -109,6 +109,7 @@ void Engine::Frame(double deltaSeconds)
     _scenes->ApplyPendingLoad();
     RunHooks(FrameStage::UiLayout);
     RunHooks(FrameStage::Render);
+    if (_platform.window) _platform.window->Present();
     RunHooks(FrameStage::Audio);
     _inFrame = false;
 }

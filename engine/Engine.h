@@ -43,7 +43,7 @@ enum class FrameStage { UiLayout, Render, Audio };
 //   5. resume routines
 //   6. tick tweens by the game-time delta
 //   7. flush destroys (OnDisable, OnDestroy, then every Ref reads null); a requested scene load
-//   8. UI layout hooks   9. render hooks   10. audio hooks
+//   8. UI layout hooks   9. render hooks, then the window presents   10. audio hooks
 // A list walked in a step covers what existed when the walk began; additions wait for the next
 // frame. One engine is current at a time (the last constructed); game code reaches it through
 // Engine::Current() or the Component shortcuts.

@@ -33,7 +33,8 @@ void HeadlessAudioDevice::PumpSeconds(double seconds)
     if (!_open || !(seconds > 0.0)) return;
     // Whole frames only; the fraction left over joins the next pump so no time is lost.
     const double exact = seconds * _sampleRate + _carry;
-    const double whole = std::floor(exact);
+    // Within a millionth of a frame counts as whole: 1/60 s of 44.1 kHz is 735 frames, not 734.
+    const double whole = std::floor(exact + 1e-6);
     _carry = exact - whole;
     Pump(static_cast<int>(whole));
 }

@@ -22,7 +22,8 @@ void TweenSystem::Init(std::size_t capacity)
 
 TweenSystem::Record& TweenSystem::Add(SceneObject& owner, Kind kind, float duration)
 {
-    if (_capacity > 0 && RunningCount() >= _capacity && !_warnedCapacity) {
+    // Records still counted here may have ended this pass; close enough for a warning.
+    if (_capacity > 0 && _records.size() >= _capacity && !_warnedCapacity) {
         Log::Warning("TweenSystem: more than " + std::to_string(_capacity) +
                      " tweens at once; raise the capacity given to Init");
         _warnedCapacity = true;

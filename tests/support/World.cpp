@@ -34,14 +34,19 @@ engine::SceneObject& World::CreateObject(const std::string& name, engine::SceneO
     return Scene().CreateObject(name, parent);
 }
 
-void World::Step() { _engine->Frame(_frame); }
+void World::Step() { StepBy(_frame); }
 
 void World::Step(int frames)
 {
     for (int i = 0; i < frames; ++i) Step();
 }
 
-void World::StepBy(double seconds) { _engine->Frame(seconds); }
+void World::StepBy(double seconds)
+{
+    _engine->Frame(seconds);
+    // The sound device plays along in real time, so a mixer's playing time advances with frames.
+    _audio.PumpSeconds(seconds);
+}
 
 void World::Advance(double seconds)
 {

@@ -35,7 +35,8 @@ public:
     engine::Input& Input() { return _engine->GetInput(); }
     engine::SceneObject& CreateObject(const std::string& name, engine::SceneObject* parent = nullptr);
 
-    // One frame of the current frame duration, or of the given one.
+    // One frame of the current frame duration, or of the given one; the audio device is pumped
+    // for the same time after the frame.
     void Step();
     void Step(int frames);
     void StepBy(double seconds);

@@ -75,6 +75,7 @@ TEST(Frame, ClockIsSampledOncePerFrameAndHooksCanBeRemoved)
     world.Step();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(world.Clock().FrameCount(), 2u);
+    EXPECT_EQ(world.Window().Presented, 2);
 }
 
 TEST(Frame, CurrentEngineIsTheLastBuiltAndServicesAreFoundByType)
@@ -122,6 +123,30 @@ TEST(Frame, HeadlessDeviceReportsWhatTheTestSetAndRecordsUrlsAndQuit)
     device.Quit();
     EXPECT_EQ(world.OpenedUrls(), std::vector<std::string>{"https://example.org/a"});
     EXPECT_TRUE(world.QuitRequested());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Frame, HeadlessAudioPlaysAlongWithTheFramesWithoutLosingFractions)
+{
+    test::World world;
+    int filled = 0;
+    ASSERT_TRUE(world.Audio().Open(44100, 2, [&](float* out, int frames, int channels) {
+        filled += frames;
+        out[0] = 0.5f;
+        (void)channels;
+    }));
+    world.Step(60); // 735 frames each
+    world.SetFrameDuration(1.0 / 8.0);
+    world.Step(8); // 5512.5 frames each: 5512 and 5513 by turns
+    EXPECT_EQ(filled, 88200);
+    EXPECT_EQ(world.Audio().FramesPumped, 88200);
+    EXPECT_EQ(world.Audio().LastBuffer.size(), 2u * 5513u);
+    world.Audio().Available = false;
+    world.Audio().Close();
+    EXPECT_FALSE(world.Audio().Open(44100, 2, nullptr)) << "no sound server";
 }
 
 } // namespace
