@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/sequence/Routine.h"
+
+#include <cstdint>
+#include <vector>
+
+class PuzzlePiece;
+
+// The end-of-game controller, under the play root: watches the board every frame while the child
+// plays, and once every piece has snapped stops input, plays the win jingle, stores the star and
+// runs the celebration, in which the pieces pulse one after the other along a spiral over the
+// grid while the camera closes in; then the restart button is shown.
+class GameModeController : public engine::Component {
+public:
+    // One step on the punch grid.
+    struct Direction {
+        std::int32_t X = 0;
+        std::int32_t Y = 0;
+        Direction() = default;
+        Direction(std::int32_t x, std::int32_t y) : X(x), Y(y) {}
+        bool operator==(const Direction&) const = default;
+    };
+
+    // Pulse time and scale of the celebration for a punch of that many pieces.
+    struct PulseTiming {
+        float Time = 0.2f;
+        float Scale = 1.25f;
+    };
+    static PulseTiming GetPulseTiming(int numberOfPieces);
+
+    // The grid cells in spiral order: up column 0 from the last row, along row 0, down the last
+    // column, back along the last row, and so on inwards. A single cell gives none.
+    static std::vector<Direction> GetSpiralCells(int columns, int rows);
+    // The registered pieces of the loaded punch in spiral order; stops at a cell without a piece.
+    std::vector<PuzzlePiece*> GetPuzzlePiecesInSpiralOrder() const;
+    // Starts the pulse of every piece, in list order, and gives the seconds until the last pulse
+    // has ended: (number of pieces + 1) times the pulse time.
+    float AnimatePuzzlePices(const std::vector<PuzzlePiece*>& puzzlePieces);
+
+    // Seconds from the end of the game to the pulses, and from the finished look to the restart
+    // button.
+    static constexpr float CELEBRATION_DELAY = 0.1f;
+    static constexpr float RESTART_BUTTON_DELAY = 0.7f;
+    static constexpr float FINISHED_LOOK_TIME = 1.0f;
+
+protected:
+    void Update() override;
+
+private:
+    bool IsGameFinished() const;
+    void EndOfGame();
+    engine::Routine EndOfGameSequence();
+};
