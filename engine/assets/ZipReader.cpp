@@ -23,6 +23,43 @@ void Warn(const std::string& nameForMessages, const std::string& what)
     Log::Warning("ZipReader: archive '" + nameForMessages + "' " + what);
 }
 
+std::uint32_t Read32(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16) |
+        (std::uint32_t(b[at + 3]) << 24);
+}
+
+std::uint16_t Read16(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    return std::uint16_t(b[at] | (b[at + 1] << 8));
+}
+
+// libzip turns a NUL inside a stored name into a space, so the name it reports is not the
+// one written. This walks the central directory itself to see the raw names. An archive
+// whose directory it cannot walk (ZIP64, damage) is left to libzip's own checks.
+bool RawNameHoldsNul(const std::vector<std::uint8_t>& b)
+{
+    if (b.size() < 22) return false;
+    const std::size_t searchFrom = b.size() > 22 + 65535 ? b.size() - 22 - 65535 : 0;
+    for (std::size_t eocd = b.size() - 22 + 1; eocd-- > searchFrom;) {
+        if (Read32(b, eocd) != 0x06054b50) continue;
+        const std::size_t count = Read16(b, eocd + 10);
+        std::size_t at = Read32(b, eocd + 16);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (at + 46 > b.size() || Read32(b, at) != 0x02014b50) return false;
+            const std::size_t nameLength = Read16(b, at + 28);
+            const std::size_t rest = nameLength + Read16(b, at + 30) + Read16(b, at + 32);
+            if (at + 46 + nameLength > b.size()) return false;
+            for (std::size_t k = 0; k < nameLength; ++k) {
+                if (b[at + 46 + k] == 0) return true;
+            }
+            at += 46 + rest;
+        }
+        return false;
+    }
+    return false;
+}
+
 } // namespace
 
 bool ZipReader::IsSafeName(std::string_view name)
@@ -51,6 +88,11 @@ std::unique_ptr<ZipReader> ZipReader::Open(std::vector<std::uint8_t> bytes, cons
     }
     if (bytes.size() > limits.MaxFileBytes) {
         Warn(nameForMessages, "is larger than " + std::to_string(limits.MaxFileBytes) + " bytes");
+        return nullptr;
+    }
+
+    if (RawNameHoldsNul(bytes)) {
+        Warn(nameForMessages, "has an unsafe entry name (it holds a NUL)");
         return nullptr;
     }
 

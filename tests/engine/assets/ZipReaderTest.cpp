@@ -68,17 +68,12 @@ TEST_F(ZipReaderTest, RefusesArchivesWithUnsafeNames)
     }
 }
 
-TEST_F(ZipReaderTest, NulInStoredNameNeverPassesAsAPlainName)
+TEST_F(ZipReaderTest, RefusesANulInsideAStoredName)
 {
     Bytes zip = MakeZip({{"abcXdef.png", ToBytes("x")}});
     fixture::ReplaceAll(zip, "abcXdef", std::string("abc\0def", 7));
-    auto reader = ZipReader::Open(zip, {}, "nul.zip");
-    // Either refused, or libzip has replaced the NUL: the name must never be cut at it.
-    if (reader) {
-        ASSERT_EQ(reader->Entries().size(), 1u);
-        EXPECT_NE(reader->Entries()[0].Name, "abc");
-        EXPECT_EQ(reader->Entries()[0].Name.size(), 11u);
-    }
+    EXPECT_EQ(ZipReader::Open(zip, {}, "nul.zip"), nullptr);
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "archive 'nul.zip' has an unsafe entry name (it holds a NUL)"));
 }
 
 TEST_F(ZipReaderTest, RefusesWhatBreaksTheLimits)
