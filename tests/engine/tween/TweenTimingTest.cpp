@@ -18,7 +18,7 @@ struct TweenFixture : ::testing::Test {
     int completions = 0;
 };
 
-TEST_F(TweenFixture, FirstTickComesInTheFrameAfterTheStartAndAdvancesByThatFrame)
+TEST_F(TweenFixture, FirstPassAfterTheStartAdvancesItByThatWholeFrame)
 {
     tweens.Value(obj, 0.0f, 10.0f, 1.0f, [&](float v) { value = v; });
     EXPECT_FLOAT_EQ(value, -1.0f) << "nothing is written when the tween starts";
