@@ -1,6 +1,8 @@
 #include "engine/assets/AssetArchive.h"
+#include "engine/assets/AssetArchiveRequest.h"
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -223,6 +225,39 @@ TEST_F(AssetArchiveTest, RealPunchArchivesLoadCompletely)
     }
     if (seen == 0) GTEST_SKIP() << "no built punch archives in " << folder;
     EXPECT_EQ(Log::Count(LogLevel::Warning), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AssetArchiveTest, RequestReadsInTheBackgroundAndOpensOnce)
+{
+    const auto folder = std::filesystem::temp_directory_path() / "lurv_archive_request";
+    std::filesystem::create_directories(folder / "Lurvanetto");
+    {
+        const Bytes zip = AtlasArchive();
+        std::ofstream(folder / "Lurvanetto" / "punch_2x1", std::ios::binary)
+            .write(reinterpret_cast<const char*>(zip.data()), std::streamsize(zip.size()));
+    }
+    engine::PackagedData::SetRoot(folder.string());
+
+    engine::AssetArchiveRequest good("Lurvanetto/punch_2x1");
+    good.Wait();
+    ASSERT_TRUE(good.IsDone());
+    auto archive = good.TakeArchive();
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->LoadAllAtlases().size(), 1u);
+    EXPECT_EQ(good.TakeArchive(), nullptr) << "an archive is handed out once";
+
+    engine::AssetArchiveRequest missing("Lurvanetto/punch_9x9");
+    missing.Wait();
+    EXPECT_EQ(missing.TakeArchive(), nullptr);
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "AssetArchiveRequest: DataRequest: could not read '" +
+        (folder / "Lurvanetto" / "punch_9x9").string() + "'"));
+
+    engine::PackagedData::Reset();
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
