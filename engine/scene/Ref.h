@@ -11,7 +11,8 @@ class Object;
 
 // A reference that may outlive the current call: a slot handle plus the pointer it was made
 // from. Get() gives nullptr once the object is destroyed, so "a destroyed object counts as none"
-// is one check. Copy freely; it owns nothing.
+// is one check. Copy freely; it owns nothing. Declaring, copying and reading a Ref<T> works with
+// T only forward-declared; making one from a T* needs T complete (put such setters in the .cpp).
 template <class T>
 class Ref {
 public:
