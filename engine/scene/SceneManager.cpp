@@ -22,6 +22,12 @@ void SceneManager::RegisterScene(const std::string& name, SceneBuilder builder)
 
 bool SceneManager::HasScene(const std::string& name) const { return _builders.count(name) != 0; }
 
+SceneObject* SceneManager::Find(const std::string& name) const
+{
+    if (SceneObject* found = _active->Find(name)) return found;
+    return _persistent->Find(name);
+}
+
 void SceneManager::LoadScene(const std::string& name)
 {
     if (!HasScene(name)) {

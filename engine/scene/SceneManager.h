@@ -9,6 +9,7 @@ namespace engine {
 
 class Engine;
 class Scene;
+class SceneObject;
 
 // Scenes by name. A scene is built in code by a registered builder; loading one destroys every
 // object of the active scene (objects marked persistent stay) and builds the new one. Awake and
@@ -28,6 +29,10 @@ public:
     // frame, after the destroy flush. An unknown name is a warning and changes nothing.
     void LoadScene(const std::string& name);
     bool IsLoadPending() const { return !_pending.empty(); }
+
+    // The first object of that name in the active scene, else in the persistent one; hidden
+    // objects included.
+    SceneObject* Find(const std::string& name) const;
 
     Scene& ActiveScene() { return *_active; }
     Scene& PersistentScene() { return *_persistent; }

@@ -209,6 +209,9 @@ TEST_F(SceneFixture, LoadingASceneReplacesObjectsKeepsPersistentOnesAndAwakensAf
     EXPECT_TRUE(keeperRef);
     EXPECT_TRUE(keeper.IsPersistent());
     EXPECT_TRUE(keptChild.IsPersistent());
+    EXPECT_EQ(world.Scenes().Find("keptChild"), &keptChild);
+    EXPECT_EQ(world.Scenes().Find("menu"), world.Scene().Find("menu"));
+    EXPECT_EQ(world.Scenes().Find("old"), nullptr);
     ASSERT_NE(built, nullptr);
 
     // During a frame the load waits for the frame's end.
