@@ -96,6 +96,11 @@ Engine* Engine::TryCurrent() { return CurrentEngine(); }
 
 void Engine::Frame(double deltaSeconds)
 {
+    if (_inFrame) {
+        // A frame started from inside a frame would walk lists that are mid-walk.
+        Log::Error("Engine: Frame called while a frame is running; ignored");
+        return;
+    }
     _inFrame = true;
     _input.BeginFrame();
     if (_platform.window) _platform.window->PollInput(_input);

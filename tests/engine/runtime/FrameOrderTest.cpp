@@ -72,7 +72,9 @@ TEST(Frame, ClockIsSampledOncePerFrameAndHooksCanBeRemoved)
     EXPECT_DOUBLE_EQ(world.Clock().RealTime(), 0.25);
     EXPECT_FLOAT_EQ(world.Clock().DeltaTime(), 0.5f);
     world.Engine().RemoveStageHook(id);
+    world.Engine().AddStageHook(engine::FrameStage::UiLayout, [](engine::Engine& e) { e.Frame(1.0); });
     world.Step();
+    EXPECT_TRUE(world.LogContains(engine::LogLevel::Error, "Engine: Frame called while a frame is running"));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(world.Clock().FrameCount(), 2u);
     EXPECT_EQ(world.Window().Presented, 2);
