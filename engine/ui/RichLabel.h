@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/ui/TextGraphic.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A run of rich text with one look.
+struct RichTextRun {
+    std::string Text;
+    bool Bold = false;
+    std::optional<Color> RunColor;
+    // Size relative to the label's font size (a <size=N> tag gives N divided by the font size).
+    float SizeFactor = 1.0f;
+};
+
+// A label whose text may carry tags: <b>...</b> for bold, <color=#rrggbb> or <color=#rrggbbaa>
+// (closed by </color>), and <size=N>...</size> with N in canvas units. Tags nest; anything that
+// is not a well-formed tag of these kinds is shown as text.
+class RichLabel : public TextGraphic {
+public:
+    // The runs of a tagged text, and the text without tags.
+    static std::vector<RichTextRun> Parse(const std::string& tagged, float baseFontSize);
+    static std::string StripTags(const std::string& tagged);
+
+protected:
+    TextLayoutResult LayoutAt(float pixelSize, float wrapWidth, const std::string& language) override;
+};
+
+} // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct DrawList;
+class Graphic;
+class Material;
+class RectTransform;
+class Texture;
+
+// What a graphic needs while the interface system draws it: the list to append to, the alpha of
+// the canvas groups above, the clip of the masks above, the canvas's sort order and pixel scale,
+// and the pressed-button scales of the chain (drawn scales about a screen point).
+class UiDrawContext {
+public:
+    DrawList* List = nullptr;
+    float GroupAlpha = 1.0f;
+    std::optional<Rect> Clip;
+    int SortOrder = 0;
+    float CanvasScale = 1.0f;
+    const Material* DefaultMaterial = nullptr;
+
+    struct VisualScale {
+        Vector2 Center;
+        float Scale = 1.0f;
+    };
+    std::vector<VisualScale> Scales;
+
+    // A local point (relative to the graphic's pivot) in screen pixels, with the pressed scales.
+    Vector2 ToScreen(const RectTransform& rect, Vector2 local) const;
+    // Appends one quad given its local corners (bottom-left, bottom-right, top-right, top-left);
+    // the colour is multiplied by the group alpha and the graphic's state tint. Textures it draws
+    // are handed to the render system for upload.
+    void AddQuad(const Graphic& graphic, const std::array<Vector2, 4>& localCorners, Texture* texture,
+                 const SpriteUv& uv, Color color, const Material* material = nullptr);
+};
+
+} // namespace engine
