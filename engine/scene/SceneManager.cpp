@@ -34,7 +34,9 @@ void SceneManager::LoadScene(const std::string& name)
         Log::Warning("SceneManager: no scene named '" + name + "' is registered");
         return;
     }
-    if (_engine->InFrame() || _building) {
+    // Never pull the scene out from under running code: inside a frame, a scene build or a
+    // routine the load waits for the end of the (next) frame.
+    if (_engine->InFrame() || _building || _engine->Routines().IsExecutingAny()) {
         _pending = name;
         return;
     }

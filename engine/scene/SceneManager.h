@@ -25,8 +25,9 @@ public:
     void RegisterScene(const std::string& name, SceneBuilder builder);
     bool HasScene(const std::string& name) const;
 
-    // Between frames the load happens at once; during a frame it happens at the end of that
-    // frame, after the destroy flush. An unknown name is a warning and changes nothing.
+    // Between frames the load happens at once; during a frame, a scene build or a routine it
+    // happens at the end of the frame, after the destroy flush. An unknown name is a warning and
+    // changes nothing.
     void LoadScene(const std::string& name);
     bool IsLoadPending() const { return !_pending.empty(); }
 

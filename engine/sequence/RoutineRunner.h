@@ -27,6 +27,8 @@ public:
     void Tick();
 
     std::size_t RunningCount() const;
+    // True while some routine's code is on the call stack.
+    bool IsExecutingAny() const { return !_executing.empty(); }
 
 private:
     struct Entry {

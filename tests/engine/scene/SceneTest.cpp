@@ -221,6 +221,23 @@ TEST_F(SceneFixture, LoadingASceneReplacesObjectsKeepsPersistentOnesAndAwakensAf
     EXPECT_EQ(trace, (Trace{"m.Start", "m.Update", "m.OnDisable", "m.OnDestroy", "builder done", "m.Awake",
                             "m.OnEnable"}));
 
+    // A routine that loads between frames keeps running until it suspends; the load waits.
+    struct Loader : engine::Component {
+        static engine::Routine Load(engine::SceneManager* scenes, Trace* t)
+        {
+            scenes->LoadScene("Menu");
+            t->push_back("routine still here");
+            co_await engine::NextFrame{};
+        }
+    };
+    trace.clear();
+    world.Scene().Find("menu")->AddComponent<Loader>().StartRoutine(Loader::Load(&world.Scenes(), &trace));
+    EXPECT_EQ(trace, Trace{"routine still here"});
+    EXPECT_TRUE(world.Scenes().IsLoadPending());
+    world.Step();
+    EXPECT_EQ(trace.back(), "m.OnEnable");
+    EXPECT_FALSE(world.Scenes().IsLoadPending());
+
     world.Scenes().LoadScene("Nowhere");
     EXPECT_TRUE(world.LogContains(engine::LogLevel::Warning, "SceneManager: no scene named 'Nowhere'"));
     EXPECT_EQ(world.Scenes().ActiveScene().Name(), "Menu");
