@@ -76,6 +76,15 @@ engine::Routine Throws()
     throw std::runtime_error("boom");
 }
 
+engine::Routine CatchesChild(Trace* trace)
+{
+    try {
+        co_await Throws();
+    } catch (const std::runtime_error& e) {
+        trace->push_back(At(e.what()));
+    }
+}
+
 struct RoutineFixture : ::testing::Test {
     RoutineFixture() { world.SetFrameDuration(0.1); }
     test::World world;
@@ -206,6 +215,14 @@ TEST_F(RoutineFixture, AnExceptionEndsOnlyThatRoutineWithAnError)
     world.Step(2);
     EXPECT_TRUE(world.LogContains(engine::LogLevel::Error, "boom"));
     EXPECT_EQ(trace.size(), 3u);
+}
+
+TEST_F(RoutineFixture, AChildsExceptionReachesTheAwaitingParent)
+{
+    host.StartRoutine(CatchesChild(&trace));
+    world.Step(2);
+    EXPECT_EQ(trace, Trace{"boom@1"});
+    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), 0u);
 }
 
 } // namespace
