@@ -38,6 +38,9 @@ public:
     static constexpr float RENDER_STATE_TIME = 0.3f;
     // Added to a held piece's order so it lies above every loose and snapped piece.
     static constexpr int HELD_SORTING_ORDER_OFFSET = 2000;
+    static constexpr const char* DRAG_SOUND = "kids_drag";
+    static constexpr const char* SNAP_SOUND = "kids_snap";
+    static constexpr const char* DROP_SOUND = "kids_drop";
 
 private:
     void UpdatePickUp();

@@ -66,4 +66,7 @@ private:
     // Scratch lists reused every frame: the new inputs, and the inputs run this frame.
     std::vector<std::unique_ptr<GameInput>> _newInputs;
     std::vector<GameInput*> _running;
+    // Inputs forgotten by a Reset during the walk, freed when it ends.
+    std::vector<std::unique_ptr<GameInput>> _retired;
+    bool _walking = false;
 };

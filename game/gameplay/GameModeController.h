@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 #include "engine/sequence/Routine.h"
 
 #include <cstdint>
@@ -51,5 +52,5 @@ protected:
 private:
     bool IsGameFinished() const;
     void EndOfGame();
-    engine::Routine EndOfGameSequence();
+    static engine::Routine EndOfGameSequence(engine::Ref<GameModeController> self);
 };
