@@ -6,6 +6,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Ref.h"
 
 #include <functional>
@@ -14,7 +15,6 @@
 namespace engine {
 class Material;
 class Sprite;
-class SpriteRenderer;
 }
 
 // One piece of the picture on the table: its grid cell and record, its looks per rendering state
@@ -53,8 +53,8 @@ public:
     engine::SpriteRenderer* GetSpriteRenderer() const { return _spriteRenderer.Get(); }
     // The renderer's sprite, or nullptr.
     const engine::Sprite* Sprite() const;
-    // The renderer's own material copy.
-    engine::Material& Material() const;
+    // The renderer's own material copy (made on first use); nullptr without a renderer.
+    engine::Material* Material() const;
     engine::SpriteRenderer* Shadow() const { return _shadow.Get(); }
     void SetShadow(engine::SpriteRenderer* shadow) { _shadow = shadow; }
 
@@ -121,5 +121,4 @@ private:
     PuzzlePieceRenderState _renderState = PuzzlePieceRenderState::Idle;
     int _highlightColorTweenID = -1;
     int _innerHighlightColorTweenID = -1;
-    std::function<void()> _moveCallback;
 };

@@ -1,0 +1,277 @@
+#include "game/board/PuzzleLoader.h"
+
+#include "game/board/AssetManager.h"
+#include "game/board/GameSetup.h"
+#include "game/board/Punch.h"
+#include "game/board/PunchConfig.h"
+#include "game/board/PuzzleLayouter.h"
+#include "game/board/PuzzlePiece.h"
+#include "game/board/SnapPreview.h"
+#include "game/gameplay/Game.h"
+#include "game/gameplay/GameInputController.h"
+#include "game/gameplay/GameParticleSystem.h"
+
+#include "engine/Engine.h"
+#include "engine/assets/AssetArchiveRequest.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Material.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr std::string_view MOTIVE = "_Motive";
+constexpr std::string_view PUNCH_CULL_MODE = "_PunchCullMode";
+// Back faces are culled: the pieces are never seen from behind.
+constexpr int CULL_BACK = 2;
+constexpr engine::Vector3 SHADOW_START{0.2f, -0.2f, 0.0f};
+constexpr engine::Color SHADOW_TINT{0.4f, 0.4f, 0.4f, 0.7f};
+
+// Sprites copied out of an atlas carry "(Clone)" in their names; names are compared without it.
+std::string WithoutClone(std::string name)
+{
+    static constexpr std::string_view CLONE = "(Clone)";
+    for (std::size_t at = name.find(CLONE); at != std::string::npos; at = name.find(CLONE, at)) {
+        name.erase(at, CLONE.size());
+    }
+    return name;
+}
+
+bool EndsWith(const std::string& text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+} // namespace
+
+void PuzzleLoader::EnsureResetRegistered()
+{
+    static const bool registered = [] {
+        engine::Engine::RegisterStaticReset(&PuzzleLoader::ResetStatics);
+        return true;
+    }();
+    (void)registered;
+}
+
+void PuzzleLoader::ResetStatics()
+{
+    _sprites.reset();
+    _currentMotif.reset();
+    _archiveReads = 0;
+}
+
+std::shared_ptr<engine::Texture> PuzzleLoader::LoadMotif()
+{
+    EnsureResetRegistered();
+    if (_currentMotif) _currentMotif->Release();
+    _currentMotif = engine::Resources::LoadTexture(Game::Setup.GetMotifPath());
+    return _currentMotif;
+}
+
+engine::Routine PuzzleLoader::PreloadAssetsSequence()
+{
+    EnsureResetRegistered();
+    std::ostringstream builder = AssetManager::GetPackagedDataBasePath();
+    builder << PUNCH_FOLDER << PUNCH_PREFIX << Game::Setup.PunchID;
+    const std::string path = builder.str();
+
+    engine::AssetArchiveRequest request(path);
+    while (!request.IsDone()) co_await engine::NextFrame{};
+
+    std::unique_ptr<engine::AssetArchive> archive = request.TakeArchive();
+    if (!archive) {
+        engine::Log::Warning("PuzzleLoader: Could not load punch bundle from path " + path);
+        request.Dispose();
+        co_return;
+    }
+    request.Dispose();
+    ++_archiveReads;
+    _sprites.emplace();
+
+    for (engine::Sprite& sprite : archive->LoadAllSprites()) _sprites->push_back(std::move(sprite));
+    for (engine::Sprite& sprite : *_sprites) sprite.SetName(WithoutClone(sprite.Name()));
+
+    // Only the first atlas counts; the punches pack into one.
+    std::vector<engine::SpriteAtlas> atlases = archive->LoadAllAtlases();
+    if (!atlases.empty()) {
+        for (engine::Sprite& copy : atlases.front().GetSprites()) {
+            copy.SetName(WithoutClone(copy.Name()));
+            _sprites->push_back(std::move(copy));
+        }
+    }
+
+    co_await engine::NextFrame{};
+    // The sprites keep their textures; the archive's bytes go.
+    archive->Unload();
+}
+
+engine::Routine PuzzleLoader::InitializeSequence(std::shared_ptr<engine::Material> puzzlePieceMaterial,
+    std::shared_ptr<engine::Material> puzzlePieceShadowMaterial, GameSetup setup)
+{
+    EnsureResetRegistered();
+    if (!_sprites) {
+        engine::Routine preload = PreloadAssetsSequence();
+        while (preload.StepOnce()) co_await engine::NextFrame{};
+    }
+    Punch::Initialize();
+    std::optional<std::vector<PuzzlePiece*>> pieces =
+        LoadPuzzlePieces(std::move(puzzlePieceMaterial), std::move(puzzlePieceShadowMaterial), setup);
+    if (!pieces) {
+        engine::Log::Warning("PuzzleLoader: punch is missing a texture");
+        co_return;
+    }
+    if (Game* game = Game::Instance()) game->PuzzlePieces = std::move(*pieces);
+    co_await engine::NextFrame{};
+}
+
+std::optional<std::vector<PuzzlePiece*>> PuzzleLoader::LoadPuzzlePieces(std::shared_ptr<engine::Material> material,
+    std::shared_ptr<engine::Material> shadowMaterial, const GameSetup& setup)
+{
+    EnsureResetRegistered();
+    if (!_sprites) return std::nullopt;
+    for (const engine::Sprite& sprite : *_sprites) {
+        Punch::PixelsPerUnit = sprite.PixelsPerUnit();
+        if (!sprite.HasTexture()) {
+            engine::Log::Warning("PuzzleLoader: loaded SPRITE " + sprite.Name() + " without texture");
+            return std::nullopt;
+        }
+    }
+
+    Game* game = Game::Instance();
+    ::PuzzleLayouter* layouter = game ? game->PuzzleLayouter.Get() : nullptr;
+    ::GameInputController* controller = game ? game->GameInputController.Get() : nullptr;
+    if (!layouter || !controller || !material || !shadowMaterial) {
+        engine::Log::Error("PuzzleLoader.LoadPuzzlePieces: the play root lacks its layouter, input controller or "
+                           "materials; no piece is built");
+        return std::vector<PuzzlePiece*>{};
+    }
+
+    // Without its record a punch has no picture size and no piece rectangles: the board stays empty.
+    const std::optional<PunchConfig> config = PunchConfig::Load(setup.PunchID);
+    if (!config) {
+        engine::Log::Error("PuzzleLoader.LoadPuzzlePieces: no usable punch record " + std::string(CONFIG_FOLDER) +
+                           PUNCH_PREFIX + setup.PunchID + "; no piece is built");
+        return std::vector<PuzzlePiece*>{};
+    }
+    Punch::Width = static_cast<float>(config->Width);
+    Punch::Height = static_cast<float>(config->Height);
+    Punch::MirrorScaleX = 1.0f;
+    Punch::MirrorScaleY = 1.0f;
+    engine::Material::SetGlobalInt(PUNCH_CULL_MODE, CULL_BACK);
+
+    Punch::Columns = 1;
+    Punch::Rows = 1;
+    for (const PuzzlePieceConfig& record : config->PuzzlePieceConfigs()) {
+        Punch::Columns = std::max(Punch::Columns, record.column + 1);
+        Punch::Rows = std::max(Punch::Rows, record.row + 1);
+    }
+
+    Punch::CorrectRotation = 0;
+    // A motif released at the last quit (or never loaded) is loaded afresh for this game.
+    if (!_currentMotif || _currentMotif->IsReleased()) LoadMotif();
+    material->SetTexture(MOTIVE, _currentMotif);
+
+    engine::SceneObject& parent = layouter->Owner();
+    std::vector<PuzzlePiece*> pieces;
+    engine::SceneObject* building = nullptr;
+    try {
+        for (const engine::Sprite& sprite : *_sprites) {
+            if (EndsWith(sprite.Name(), SNAP_PREVIEW_SUFFIX)) {
+                if (::SnapPreview* preview = game->SnapPreview.Get()) preview->UpdatePreviewSprite(sprite, _currentMotif);
+                continue;
+            }
+
+            engine::SceneObject& object = parent.GetScene().CreateObject(sprite.Name(), &parent);
+            building = &object;
+            object.Transform().SetLocalPosition({});
+            object.Transform().SetLocalRotation(0.0f);
+            object.Transform().SetLocalScale(engine::Vector3::One());
+            object.SetActive(false);
+
+            auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+            renderer.SetSharedMaterial(material);
+            renderer.SetSprite(sprite);
+            material->SetTexture(engine::Material::MAIN_TEX, sprite.GetTexture());
+
+            object.AddComponent<engine::BoxCollider2D>().FitToSprite();
+
+            auto& piece = object.AddComponent<PuzzlePiece>();
+            piece.InitializeMetaData();
+            const auto& records = config->PuzzlePieceConfigs();
+            const auto record = std::find_if(records.begin(), records.end(),
+                [&piece](const PuzzlePieceConfig& r) { return r.column == piece.X && r.row == piece.Y; });
+            if (record == records.end()) {
+                engine::Log::Error("PuzzleLoader.LoadPuzzlePieces: could not found PuzzlePieceConfig at x=" +
+                                   std::to_string(piece.X) + " y=" + std::to_string(piece.Y));
+                // Without its rectangle the piece has no place in the picture: it is left out.
+                engine::Destroy(object);
+                building = nullptr;
+                continue;
+            }
+            piece.PuzzlePieceConfig = *record;
+
+            piece.Initialize();
+            pieces.push_back(&piece);
+            building = nullptr;
+
+            engine::SceneObject& shadowObject = parent.GetScene().CreateObject("shadow_" + sprite.Name(), &object);
+            shadowObject.Transform().SetLocalPosition(SHADOW_START);
+            auto& shadow = shadowObject.AddComponent<engine::SpriteRenderer>();
+            shadow.SetSharedMaterial(shadowMaterial);
+            shadow.SetSprite(sprite);
+            shadowMaterial->SetTexture(engine::Material::MAIN_TEX, sprite.GetTexture());
+            shadow.SetColor(SHADOW_TINT);
+            piece.SetShadow(&shadow);
+
+            if (piece.RenderState() != PuzzlePieceRenderState::Finished) {
+                piece.ForceRenderState(PuzzlePieceRenderState::Idle, true, 0.3f);
+            }
+            controller->SetCurrentSortingOrder(controller->CurrentSortingOrder() + SORTING_ORDER_STEP);
+            piece.SetSortingOrder(controller->CurrentSortingOrder());
+        }
+    } catch (const PunchError& error) {
+        // The punch's pieces contradict each other: none of this load's pieces is kept.
+        engine::Log::Error(std::string("PuzzleLoader.LoadPuzzlePieces: ") + error.what() + "; no piece is built");
+        if (building) engine::Destroy(*building);
+        for (PuzzlePiece* piece : pieces) engine::Destroy(piece->Owner());
+        Punch::Initialize();
+        return std::vector<PuzzlePiece*>{};
+    }
+    return pieces;
+}
+
+void PuzzleLoader::UnloadMotif(engine::Material& material)
+{
+    if (std::shared_ptr<engine::Texture> motif = material.GetTexture(MOTIVE)) motif->Release();
+}
+
+void PuzzleLoader::UnloadPuzzlePieces()
+{
+    if (_sprites) {
+        std::set<engine::Texture*> released;
+        for (const engine::Sprite& sprite : *_sprites) {
+            engine::Texture* texture = sprite.GetTexture().get();
+            if (texture && released.insert(texture).second) texture->Release();
+        }
+        _sprites->clear();
+        _sprites.reset();
+    }
+    DestroyPuzzlePieces();
+}
+
+void PuzzleLoader::DestroyPuzzlePieces()
+{
+    Game* game = Game::Instance();
+    if (!game) return;
+    for (PuzzlePiece* piece : game->PuzzlePieces) {
+        if (piece) engine::Destroy(piece->Owner());
+    }
+    game->PuzzlePieces.clear();
+}

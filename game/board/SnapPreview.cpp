@@ -1,0 +1,60 @@
+#include "game/board/SnapPreview.h"
+
+#include "game/board/Punch.h"
+#include "game/board/PuzzlePiece.h"
+#include "game/core/HardwareUtils.h"
+
+#include "engine/render/Material.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/tween/TweenSystem.h"
+
+namespace {
+constexpr std::string_view MOTIVE = "_Motive";
+}
+
+void SnapPreview::UpdatePreviewSprite(const engine::Sprite& sprite, std::shared_ptr<engine::Texture> motif)
+{
+    Tweens().CancelAll(Owner());
+    engine::SpriteRenderer* renderer = GetComponent<engine::SpriteRenderer>();
+    if (renderer) {
+        renderer->SetColor(engine::Color::White());
+        renderer->SetSprite(sprite);
+        engine::Material& material = renderer->GetMaterial();
+        material.SetTexture(MOTIVE, std::move(motif));
+        material.SetTextureScale(MOTIVE, {Punch::MirrorScaleX, Punch::MirrorScaleY});
+        material.SetTextureOffset(MOTIVE, {Punch::MirrorScaleX < 0.0f ? 1.0f : 0.0f, Punch::MirrorScaleY < 0.0f ? 1.0f : 0.0f});
+        // A device that pads textures to powers of two keeps the picture in the lower-left part
+        // of the padded texture: sample only that part.
+        if (!engine::Texture::SupportsFullNonPowerOfTwo()) {
+            material.SetTextureScale(MOTIVE, {Punch::MirrorScaleX * GetNextPowerOfTwo(Punch::Width) / Punch::Width,
+                                                 Punch::MirrorScaleY * GetNextPowerOfTwo(Punch::Height) / Punch::Height});
+        }
+    }
+    Transform().SetLocalScale({Punch::MirrorScaleX, Punch::MirrorScaleY, 1.0f});
+    Transform().SetLocalRotation(static_cast<float>(Punch::CorrectRotation));
+    Show();
+}
+
+float SnapPreview::GetNextPowerOfTwo(float width)
+{
+    if (width <= 1024.0f) return 1024.0f;
+    if (width <= 2048.0f) return 2048.0f;
+    return 4096.0f;
+}
+
+void SnapPreview::Show() { Owner().SetActive(true); }
+
+bool SnapPreview::TryToSnap(PuzzlePiece& piece)
+{
+    const engine::Vector2 rotated =
+        engine::math::Rotate(Punch::GetPieceTargetPosition(piece).XY(), static_cast<float>(Punch::CorrectRotation));
+    const engine::Vector3 target = Transform().Position() + engine::Vector3(rotated, 0.0f);
+    const float distance = engine::Vector3::Distance(target, piece.Transform().Position());
+    const float radius =
+        Kestrune::HardwareUtils::DisplayHeightInInch() < PHONE_MAX_INCHES ? PHONE_SNAP_RADIUS : TABLET_SNAP_RADIUS;
+    if (!(distance < radius)) return false;
+    piece.MoveToPosition(target, true, nullptr);
+    return true;
+}

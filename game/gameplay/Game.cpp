@@ -1,0 +1,231 @@
+#include "game/gameplay/Game.h"
+
+#include "game/board/Punch.h"
+#include "game/board/PuzzleLayouter.h"
+#include "game/board/PuzzlePiece.h"
+#include "game/board/SnapPreview.h"
+#include "game/board/ZoomData.h"
+#include "game/gameplay/GameInputController.h"
+#include "game/gameplay/GameParticleSystem.h"
+#include "game/gameplay/GameMenu.h"
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenSystem.h"
+
+#include <map>
+
+namespace {
+
+engine::Ref<Game>& InstanceRef()
+{
+    static engine::Ref<Game> instance;
+    return instance;
+}
+
+// The zoom table, built afresh by every Play.
+std::map<std::string, ZoomData> BuildZoomTable()
+{
+    return {
+        {"3x2", ZoomData(8.0f, 4.5f)},
+        {"4x3", ZoomData(11.0f, 7.0f)},
+        {"5x4", ZoomData(12.0f, 8.5f)},
+        {"7x5", ZoomData(12.0f, 8.5f)},
+    };
+}
+
+} // namespace
+
+// ---- The hand-over to sound and menus -------------------------------------------------------
+// Everything the play root asks of the application shell and the menus goes through these few
+// functions, so that the wiring to those modules lives in one place.
+namespace {
+
+void StartGameMusic() {}
+
+void StartTitleMusic() {}
+
+void PlayStartSound() {}
+
+// The play button of the detail view blocks the interface until the game fades the menu away;
+// a game that cannot start must lift that block, or every button would stay dead.
+void ReleaseInteractionBlock() {}
+
+} // namespace
+
+void Game::ShowMainMenu(std::function<void()> whenShown)
+{
+    // No main menu is built yet: the menu counts as shown at once.
+    whenShown();
+}
+// ----------------------------------------------------------------------------------------------
+
+Game* Game::Instance() { return InstanceRef().Get(); }
+
+void Game::ResetStatics()
+{
+    InstanceRef() = engine::Ref<Game>();
+    Setup = GameSetup{};
+    GameSetup::PuzzleLayout = PuzzleLayout::SpawnAroundSnapPreview;
+}
+
+void Game::Awake()
+{
+    static const bool registered = [] {
+        engine::Engine::RegisterStaticReset(&Game::ResetStatics);
+        return true;
+    }();
+    (void)registered;
+}
+
+void Game::SetPuzzlePieceMaterial(std::shared_ptr<engine::Material> material)
+{
+    _puzzlePieceMaterial = std::move(material);
+}
+
+void Game::SetPuzzlePieceShadowMaterial(std::shared_ptr<engine::Material> material)
+{
+    _puzzlePieceShadowMaterial = std::move(material);
+}
+
+void Game::Initialize()
+{
+    InstanceRef() = engine::Ref<Game>(this);
+    Owner().SetActive(false);
+    if (::GameMenu* menu = GameMenu.Get()) menu->Initialize();
+    // The loader puts the motif into these copies, never into the scene's shared materials.
+    if (_puzzlePieceMaterial) _puzzlePieceMaterial = _puzzlePieceMaterial->Copy();
+    if (_puzzlePieceShadowMaterial) _puzzlePieceShadowMaterial = _puzzlePieceShadowMaterial->Copy();
+}
+
+void Game::Play(std::function<void()> callback)
+{
+    const std::map<std::string, ZoomData> zooms = BuildZoomTable();
+    _initialZoom = DEFAULT_INITIAL_ZOOM;
+    if (const auto it = zooms.find(Setup.PunchID); it != zooms.end()) {
+        _initialZoom = it->second.Initial;
+        _endZoom = it->second.End;
+    }
+    SetCameraZoom(_initialZoom, false);
+
+    if (::GameInputController* controller = GameInputController.Get()) {
+        controller->Reset();
+        controller->SetState(GameState::Initializing);
+    }
+    if (::GameMenu* menu = GameMenu.Get()) menu->SetVisible(true);
+
+    Owner().SetActive(true);
+    if (::SnapPreview* preview = SnapPreview.Get()) preview->Owner().SetActive(false);
+
+    StartGameMusic();
+    StartRoutine(GameIntro(std::move(callback)));
+}
+
+engine::Routine Game::GameIntro(std::function<void()> callback)
+{
+    engine::Routine load =
+        _puzzleLoader.InitializeSequence(_puzzlePieceMaterial, _puzzlePieceShadowMaterial, Setup);
+    co_await load;
+
+    if (PuzzlePieces.empty()) {
+        AbandonFailedGame();
+        co_return;
+    }
+
+    if (::PuzzleLayouter* layouter = PuzzleLayouter.Get()) {
+        layouter->Initialize(PuzzlePieces, INTRO_SPAWN_DELAY, false, true);
+    }
+    SetCameraZoom(_endZoom, false);
+    SetPiecesState(PuzzlePieceRenderState::Finished, false, 0.0f);
+    if (callback) callback();
+    co_await engine::WaitSeconds{INTRO_SHOW_TIME};
+
+    co_await engine::WaitSeconds{INTRO_HOLD_TIME};
+
+    SetPiecesState(PuzzlePieceRenderState::Idle, true, UNFINISH_TIME);
+    SetCameraZoom(_initialZoom, true, ZOOM_OUT_TIME);
+    co_await engine::WaitSeconds{ZOOM_OUT_TIME};
+
+    PlayStartSound();
+    co_await engine::WaitSeconds{START_SOUND_LEAD};
+
+    if (::GameInputController* controller = GameInputController.Get()) controller->SetState(GameState::Running);
+}
+
+void Game::AbandonFailedGame()
+{
+    // An empty board would count as finished and earn a star for a game that never had a piece:
+    // no game is played, and the child stays in the menus where the play button was pressed.
+    engine::Log::Warning("Game: no piece could be built for the punch " + Setup.PunchID + " and the motif " +
+                         Setup.GetMotifPath() + "; back to the menus");
+    _puzzleLoader.UnloadPuzzlePieces();
+    if (::GameMenu* menu = GameMenu.Get()) menu->SetVisible(false);
+    StartTitleMusic();
+    ReleaseInteractionBlock();
+    Owner().SetActive(false);
+}
+
+void Game::Restart()
+{
+    if (::GameMenu* menu = GameMenu.Get()) menu->SetVisible(true);
+    StartRoutine(RestartSequence());
+}
+
+engine::Routine Game::RestartSequence()
+{
+    SetPiecesState(PuzzlePieceRenderState::Idle, true, UNFINISH_TIME);
+    SetCameraZoom(_initialZoom, true, ZOOM_OUT_TIME);
+    co_await engine::WaitSeconds{ZOOM_OUT_TIME};
+
+    if (::PuzzleLayouter* layouter = PuzzleLayouter.Get()) layouter->Initialize(PuzzlePieces, 0.0f, false, false);
+    PlayStartSound();
+    co_await engine::WaitSeconds{START_SOUND_LEAD};
+
+    if (::GameInputController* controller = GameInputController.Get()) {
+        controller->Reset();
+        controller->SetState(GameState::Running);
+    }
+    for (PuzzlePiece* piece : PuzzlePieces) piece->SetIsPickupEnabled(true);
+}
+
+void Game::Quit()
+{
+    if (::GameMenu* menu = GameMenu.Get()) menu->CancelPuzzlePieceDraggingHint();
+    ShowMainMenu([self = engine::Ref<Game>(this)] {
+        if (Game* game = self.Get()) game->OnMainMenuShown();
+    });
+}
+
+void Game::OnMainMenuShown()
+{
+    if (_puzzlePieceMaterial) _puzzleLoader.UnloadMotif(*_puzzlePieceMaterial);
+    _puzzleLoader.UnloadPuzzlePieces();
+    if (::GameMenu* menu = GameMenu.Get()) menu->SetVisible(false);
+    Owner().SetActive(false);
+}
+
+void Game::SetPiecesState(PuzzlePieceRenderState state, bool animated, float animationTime)
+{
+    for (PuzzlePiece* piece : PuzzlePieces) piece->ForceRenderState(state, animated, animationTime);
+}
+
+void Game::SetCameraZoom(float zoom, bool animated, float animationTime)
+{
+    engine::Camera* camera = engine::Camera::Main();
+    if (!camera) return;
+    engine::SceneObject& cameraObject = camera->Owner();
+    Tweens().CancelAll(cameraObject);
+    if (!animated) {
+        camera->SetOrthographicSize(zoom);
+        return;
+    }
+    Tweens()
+        .Value(cameraObject, camera->OrthographicSize(), zoom, animationTime,
+            [cameraRef = engine::Ref<engine::Camera>(camera)](float size) {
+                if (engine::Camera* c = cameraRef.Get()) c->SetOrthographicSize(size);
+            })
+        .SetEase(engine::Ease::InOutSine);
+}
