@@ -1,6 +1,11 @@
 #include "tests/support/World.h"
 
+#include "engine/assets/PackagedData.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Random.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 
 #include <cmath>
 
@@ -12,18 +17,29 @@ World::World()
     engine::Log::Reset();
     engine::Log::SetEcho(false);
     engine::Random::Seed(RANDOM_SEED);
+    engine::Preferences::Reset();
+    engine::Resources::Reset();
+    engine::Resources::SetRoot(LURV_DATA_DIR "/Resources");
+    engine::PackagedData::Reset();
+    engine::PackagedData::SetRoot(LURV_DATA_DIR "/StreamingAssets");
+    engine::Material::ResetGlobals();
+    engine::Texture::ResetStatics();
     engine::Platform platform;
     platform.device = &_device;
     platform.window = &_window;
     platform.renderer = &_renderer;
     platform.audio = &_audio;
     _engine = std::make_unique<engine::Engine>(platform);
+    _services = std::make_unique<engine::EngineServices>(*_engine);
     engine::Log::SetTimeSource([this] { return _engine ? _engine->Time().GameTime() : 0.0; });
 }
 
 World::~World()
 {
     engine::Log::SetTimeSource(nullptr);
+    // The services unhook themselves from the engine, so they go first; components destroyed
+    // with the engine afterwards find no service to unregister from.
+    _services.reset();
     _engine.reset();
     engine::Engine::ResetStatics();
     engine::Log::SetEcho(true);

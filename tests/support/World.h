@@ -5,6 +5,7 @@
 #include "backends/headless/HeadlessRenderer.h"
 #include "backends/headless/HeadlessWindow.h"
 #include "engine/Engine.h"
+#include "engine/EngineServices.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -17,7 +18,9 @@ namespace test {
 // A whole engine on the headless backend, for tests: a manual clock stepped frame by frame,
 // a device whose screen and locale the test sets, scripted input, and recorded output (opened
 // addresses, quit requests, frames drawn, the captured log). Building one resets process-wide
-// state (registered static resets, the log, the random seed), so each test starts clean.
+// state (registered static resets, the log, the random seed, the preferences store, which
+// stays in memory) and points the resources at the build's data folder, so each test starts
+// clean. The engine's services (rendering, hit tests, interface, sound) are built as in the app.
 class World {
 public:
     static constexpr double FRAME = 1.0 / 60.0;
@@ -31,6 +34,7 @@ public:
     engine::SceneManager& Scenes() { return _engine->Scenes(); }
     engine::Scene& Scene() { return _engine->Scenes().ActiveScene(); }
     engine::TweenSystem& Tweens() { return _engine->Tweens(); }
+    engine::EngineServices& Services() { return *_services; }
     engine::Clock& Clock() { return _engine->Time(); }
     engine::Input& Input() { return _engine->GetInput(); }
     engine::SceneObject& CreateObject(const std::string& name, engine::SceneObject* parent = nullptr);
@@ -80,6 +84,7 @@ private:
     headless::HeadlessRenderer _renderer;
     headless::HeadlessAudioDevice _audio;
     std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<engine::EngineServices> _services;
     double _frame = FRAME;
 };
 

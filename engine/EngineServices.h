@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+namespace engine {
+
+class Engine;
+class Physics2D;
+class RenderSystem;
+
+// The engine modules that live beside the runtime (drawing, hit tests, interface, sound), built
+// for one engine in the order they depend on each other and torn down in reverse. The desktop
+// app and the test world both build their engine's services with this, so they run the same
+// set-up.
+class EngineServices {
+public:
+    explicit EngineServices(Engine& engine);
+    ~EngineServices();
+    EngineServices(const EngineServices&) = delete;
+    EngineServices& operator=(const EngineServices&) = delete;
+
+    RenderSystem& Render() { return *_render; }
+    Physics2D& Physics() { return *_physics; }
+
+private:
+    std::unique_ptr<RenderSystem> _render;
+    std::unique_ptr<Physics2D> _physics;
+};
+
+} // namespace engine
