@@ -40,9 +40,9 @@ public:
 
     // The main orthographic camera of the scene.
     engine::Camera* MainCamera() const;
-    GameParticleSystem* ParticleSystem() const { return _particleSystem.Get(); }
+    GameParticleSystem* ParticleSystem() const;
     // Set when the play root is assembled.
-    void SetParticleSystem(GameParticleSystem* particleSystem) { _particleSystem = particleSystem; }
+    void SetParticleSystem(GameParticleSystem* particleSystem);
 
     // The live finger inputs (between frames only those holding a piece).
     const std::vector<std::unique_ptr<GameInput>>& GameInputs() const { return _gameInputs; }

@@ -1,0 +1,186 @@
+#include "game/gameplay/GameInput.h"
+
+#include "engine/render/SpriteRenderer.h"
+#include "game/board/Punch.h"
+#include "game/board/PuzzlePiece.h"
+#include "game/board/SnapPreview.h"
+#include "game/gameplay/Game.h"
+#include "game/gameplay/GameInputController.h"
+#include "game/gameplay/GameMenu.h"
+#include "game/gameplay/GameParticleSystem.h"
+#if __has_include("game/app/AudioPlayer.h")
+#include "game/app/AudioPlayer.h"
+#define LURV_GAMEPLAY_AUDIO 1
+#endif
+
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/SceneObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+const char* StateName(GameInputState state)
+{
+    switch (state) {
+    case GameInputState::Initialized: return "Initialized";
+    case GameInputState::DragPiece: return "DragPiece";
+    case GameInputState::Finished: return "Finished";
+    }
+    return "unknown";
+}
+
+// Limits a coordinate to [-bound, bound]; a piece larger than the view has no room either way and
+// stays on the centre line.
+void PlayEffect([[maybe_unused]] const char* clip)
+{
+#ifdef LURV_GAMEPLAY_AUDIO
+    AudioPlayer::PlaySound(clip, false, 0.0f, 1.0f, 1.0f);
+#endif
+}
+
+float LimitSymmetric(float value, float bound)
+{
+    if (bound <= 0.0f) return 0.0f;
+    return std::min(std::max(value, -bound), bound);
+}
+
+} // namespace
+
+void GameInput::Update()
+{
+    switch (State) {
+    case GameInputState::Initialized:
+        UpdatePickUp();
+        return;
+    case GameInputState::DragPiece:
+        Controller().SetIdleTime(0.0f);
+        if (TouchInput) UpdateDrag(*TouchInput);
+        else UpdateDrop();
+        return;
+    default:
+        engine::Log::Warning(std::string("GameInput.Update() is excuted in state ") + StateName(State));
+        return;
+    }
+}
+
+void GameInput::UpdatePickUp()
+{
+    PuzzlePiece* piece = TouchInput ? PickUpPiece({TouchInput->Position.x, TouchInput->Position.y}) : nullptr;
+    if (!piece) {
+        State = GameInputState::Finished;
+        return;
+    }
+    PlayEffect(DRAG_SOUND);
+    _currentPiece = piece;
+    piece->CurrentFinger = TouchInput->FingerID;
+
+    GameInputController& controller = Controller();
+    controller.SetCurrentSortingOrder(controller.CurrentSortingOrder() + 2);
+    if (piece->RenderState() != PuzzlePieceRenderState::Finished) {
+        piece->ForceRenderState(PuzzlePieceRenderState::Selected, true, RENDER_STATE_TIME);
+    }
+    piece->SetSortingOrder(controller.CurrentSortingOrder() + HELD_SORTING_ORDER_OFFSET);
+    piece->SetRotation(0.0f, true);
+
+    State = GameInputState::DragPiece;
+    controller.SetIdleTime(0.0f);
+    if (Game* game = Game::Instance()) {
+        if (GameMenu* menu = game->GameMenu.Get()) menu->CancelPuzzlePieceDraggingHint();
+    }
+}
+
+void GameInput::UpdateDrag(const MouseTouchInput& sample)
+{
+    PuzzlePiece* piece = _currentPiece.Get();
+    engine::Camera* camera = Controller().MainCamera();
+    Game* game = Game::Instance();
+    if (!piece || !camera || !game) return;
+
+    const engine::Vector3 w = camera->ScreenToWorldPoint({sample.Position.x, sample.Position.y});
+    float x = w.x + _dragOffset.x;
+    float y = w.y + _dragOffset.y;
+
+    // Keep at least half the piece inside the view at the play zoom, whatever the zoom is now.
+    const engine::Rect rect = piece->GetPieceRect();
+    const engine::Vector2 size = Punch::ConvertPunchCoordinateToScene(rect.width, rect.height);
+    const int screenWidth = camera->PixelWidth();
+    const int screenHeight = camera->PixelHeight();
+    const float aspect = screenHeight > 0 ? static_cast<float>(screenWidth) / static_cast<float>(screenHeight) : 1.0f;
+    const float horizontalBound = game->InitialZoom() * aspect - std::fabs(size.x * 0.5f);
+    const float verticalBound = game->InitialZoom() - std::fabs(size.y * 0.5f);
+    x = LimitSymmetric(x, horizontalBound);
+    y = LimitSymmetric(y, verticalBound);
+
+    piece->SetPosition(engine::Vector3{x, y, 0.0f});
+}
+
+void GameInput::UpdateDrop()
+{
+    PuzzlePiece* piece = _currentPiece.Get();
+    GameInputController& controller = Controller();
+    if (piece) {
+        if (piece->RenderState() != PuzzlePieceRenderState::Finished) {
+            piece->ForceRenderState(PuzzlePieceRenderState::Idle, true, RENDER_STATE_TIME);
+        }
+        Game* game = Game::Instance();
+        SnapPreview* preview = game ? game->SnapPreview.Get() : nullptr;
+        if (preview && preview->TryToSnap(*piece)) {
+            PlayEffect(SNAP_SOUND);
+            piece->SetRotation(0.0f, true);
+            piece->SetIsPickupEnabled(false);
+            controller.SetCurrentSnappedSortingOrder(controller.CurrentSnappedSortingOrder() + 1);
+            piece->SetSortingOrder(controller.CurrentSnappedSortingOrder());
+            if (GameParticleSystem* particles = controller.ParticleSystem()) {
+                particles->SetPosition(piece->Owner().Transform().Position());
+                particles->Fire();
+            }
+        } else {
+            PlayEffect(DROP_SOUND);
+            piece->SetRotation(static_cast<float>(piece->InitialRotation()), true);
+            piece->SetSortingOrder(controller.CurrentSortingOrder());
+        }
+        piece->CurrentFinger.reset();
+    }
+    _currentPiece.Reset();
+    State = GameInputState::Finished;
+}
+
+PuzzlePiece* GameInput::PickUpPiece(engine::Vector2 position)
+{
+    engine::Camera* camera = Controller().MainCamera();
+    engine::Physics2D* physics = engine::Physics2D::Current();
+    if (!camera || !physics) return nullptr;
+
+    const engine::Vector3 w = camera->ScreenToWorldPoint(position);
+    PuzzlePiece* best = nullptr;
+    for (engine::BoxCollider2D* collider : physics->OverlapPointAll({w.x, w.y})) {
+        PuzzlePiece* piece = collider->GetComponent<PuzzlePiece>();
+        if (!piece || piece->CurrentFinger) continue;
+        best = SelectPiece(best, piece);
+    }
+    if (!best) return nullptr;
+
+    best->CancelMoveAnimation();
+    _dragOffset = best->Position() - w;
+    return best;
+}
+
+PuzzlePiece* GameInput::SelectPiece(PuzzlePiece* piece1, PuzzlePiece* piece2)
+{
+    if (!piece1) return piece2;
+    return piece2->SortingOrder() > piece1->SortingOrder() ? piece2 : piece1;
+}
+
+engine::Vector2 GameInput::CalculateSceneOffset(const PuzzlePiece& piece1, const PuzzlePiece& piece2)
+{
+    const engine::Vector2 c1 = piece1.GetPieceCenter();
+    const engine::Vector2 c2 = piece2.GetPieceCenter();
+    return Punch::ConvertPunchCoordinateToScene((c1.x - c2.x) * Punch::MirrorScaleX, (c1.y - c2.y) * Punch::MirrorScaleY);
+}

@@ -1,0 +1,197 @@
+#include "game/gameplay/GameModeController.h"
+
+#if __has_include("game/app/AudioManager.h")
+#include "game/app/AudioManager.h"
+#define LURV_GAMEPLAY_AUDIO 1
+#endif
+#include "game/app/PersistenceManager.h"
+#include "game/board/Punch.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/board/PuzzlePiece.h"
+#include "game/gameplay/Game.h"
+#include "game/gameplay/GameInputController.h"
+#include "game/gameplay/GameMenu.h"
+#if __has_include("game/menus/InteractionSpacer.h")
+#include "game/menus/InteractionSpacer.h"
+#define LURV_GAMEPLAY_SPACER 1
+#endif
+
+#include "engine/render/Sprite.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenSystem.h"
+
+#include <algorithm>
+#include <array>
+
+GameModeController::PulseTiming GameModeController::GetPulseTiming(int numberOfPieces)
+{
+    switch (numberOfPieces) {
+    case 12: return {0.15f, 1.2f};
+    case 20: return {0.12f, 1.15f};
+    case 35: return {0.1f, 1.1f};
+    default: return {0.2f, 1.25f};
+    }
+}
+
+std::vector<GameModeController::Direction> GameModeController::GetSpiralCells(int columns, int rows)
+{
+    std::vector<Direction> cells;
+    if (columns <= 0 || rows <= 0) return cells;
+    const std::array<Direction, 4> directions{Direction(0, -1), Direction(1, 0), Direction(0, 1), Direction(-1, 0)};
+    std::size_t index = 0;
+    int minX = 0;
+    int maxX = columns - 1;
+    int minY = 0;
+    int maxY = rows - 1;
+    // One step beyond the last row of column 0: the first step up enters the grid.
+    int x = 0;
+    int y = rows;
+    const std::size_t total = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+    cells.reserve(total);
+
+    while (!(minY == maxY && minX == maxX)) {
+        const Direction step = directions[index];
+        const int nextX = x + step.X;
+        const int nextY = y + step.Y;
+        bool turn = true;
+        if (nextX < minX) --maxY;
+        else if (nextX > maxX) ++minY;
+        else if (nextY < minY) ++minX;
+        else if (nextY > maxY) --maxX;
+        else turn = false;
+
+        if (turn) {
+            index = (index + 1) % directions.size();
+            x += directions[index].X;
+            y += directions[index].Y;
+        } else {
+            x = nextX;
+            y = nextY;
+        }
+        // A cell off the grid has no piece: the walk ends there.
+        if (x < 0 || x >= columns || y < 0 || y >= rows) break;
+        cells.push_back(Direction(x, y));
+        if (cells.size() == total) break;
+    }
+    return cells;
+}
+
+std::vector<PuzzlePiece*> GameModeController::GetPuzzlePiecesInSpiralOrder() const
+{
+    std::vector<PuzzlePiece*> pieces;
+    for (const Direction& cell : GetSpiralCells(Punch::Columns, Punch::Rows)) {
+        PuzzlePiece* piece = Punch::GetPiece(cell.X, cell.Y);
+        if (!piece) break;
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+float GameModeController::AnimatePuzzlePices(const std::vector<PuzzlePiece*>& puzzlePieces)
+{
+    Game* game = Game::Instance();
+    GameInputController* controller = game ? game->GameInputController.Get() : nullptr;
+    const int baseOrder = controller ? controller->CurrentSortingOrder() : 1;
+
+    // The first piece of the spiral ends highest.
+    int order = baseOrder;
+    for (auto it = puzzlePieces.rbegin(); it != puzzlePieces.rend(); ++it) {
+        order += 2;
+        (*it)->SetSortingOrder(order);
+    }
+    if (controller) controller->SetCurrentSortingOrder(order);
+
+    const PulseTiming timing = GetPulseTiming(Punch::NumberOfPieces());
+    const float t = timing.Time;
+    const float s = timing.Scale;
+    engine::TweenSystem& tweens = Tweens();
+    const engine::Ref<GameInputController> controllerRef(controller);
+    float delay = 0.0f;
+    for (PuzzlePiece* piece : puzzlePieces) {
+        engine::SceneObject& object = piece->Owner();
+        tweens.ScaleLocal(object, {s, s, 1.0f}, t).SetDelay(delay).SetPingPong();
+
+        // Out from the origin by the fraction t of the distance and back; the pull is limited to
+        // the sprite's own size in pixels.
+        const engine::Vector3 position = object.Transform().LocalPosition();
+        const engine::Sprite* sprite = piece->Sprite();
+        const float w = sprite ? sprite->Rect().Width : 0.0f;
+        const float h = sprite ? sprite->Rect().Height : 0.0f;
+        const float cx = std::clamp(-position.x, -w, w);
+        const float cy = std::clamp(-position.y, -h, h);
+        tweens.MoveLocal(object, {position.x - t * cx, position.y - t * cy, 1.0f}, t).SetDelay(delay).SetPingPong();
+
+        const engine::Ref<PuzzlePiece> pieceRef(piece);
+        // The swollen piece lies on top.
+        tweens.DelayedCall(object, delay + t * 0.5f, [pieceRef, controllerRef] {
+            GameInputController* c = controllerRef.Get();
+            PuzzlePiece* p = pieceRef.Get();
+            if (!c || !p) return;
+            c->SetCurrentSortingOrder(c->CurrentSortingOrder() + 2);
+            p->SetSortingOrder(c->CurrentSortingOrder());
+        });
+        tweens.DelayedCall(object, delay + 2.0f * t, [pieceRef, baseOrder] {
+            if (PuzzlePiece* p = pieceRef.Get()) p->SetSortingOrder(baseOrder);
+        });
+        delay += t;
+    }
+    return delay + t;
+}
+
+void GameModeController::Update()
+{
+    Game* game = Game::Instance();
+    GameInputController* controller = game ? game->GameInputController.Get() : nullptr;
+    if (!controller || controller->State() != GameState::Running) return;
+    if (IsGameFinished()) EndOfGame();
+}
+
+bool GameModeController::IsGameFinished() const
+{
+    const Game* game = Game::Instance();
+    if (!game) return false;
+    for (const PuzzlePiece* piece : game->PuzzlePieces) {
+        if (piece && piece->IsPickupEnabled()) return false;
+    }
+    return true;
+}
+
+void GameModeController::EndOfGame()
+{
+    Game* game = Game::Instance();
+#ifdef LURV_GAMEPLAY_SPACER
+    InteractionSpacer::Block = true;
+#endif
+    GameInputController& controller = *game->GameInputController;
+    controller.SetState(GameState::GameOver);
+    controller.Reset();
+#ifdef LURV_GAMEPLAY_AUDIO
+    AudioManager::PlayWinJingle();
+#endif
+    // The star is kept whatever becomes of the celebration.
+    PersistenceManager::Instance().SaveStar(Game::Setup.Motif, Game::Setup.PunchID);
+    game->StartRoutine(EndOfGameSequence(engine::Ref<GameModeController>(this)));
+}
+
+engine::Routine GameModeController::EndOfGameSequence(engine::Ref<GameModeController> self)
+{
+    co_await engine::WaitSeconds{CELEBRATION_DELAY};
+    Game* game = Game::Instance();
+    if (!self || !game) co_return;
+    const float pulseTime = self->AnimatePuzzlePices(self->GetPuzzlePiecesInSpiralOrder());
+    // The camera closes in during exactly the time of the pulses.
+    game->SetCameraZoom(game->EndZoom(), true, pulseTime);
+    co_await engine::WaitSeconds{pulseTime};
+
+    game = Game::Instance();
+    if (!game) co_return;
+    game->SetPiecesState(PuzzlePieceRenderState::Finished, true, FINISHED_LOOK_TIME);
+#ifdef LURV_GAMEPLAY_SPACER
+    InteractionSpacer::Block = false;
+#endif
+    co_await engine::WaitSeconds{RESTART_BUTTON_DELAY};
+
+    game = Game::Instance();
+    if (!game) co_return;
+    if (GameMenu* menu = game->GameMenu.Get()) menu->ShowRestartButton();
+}
