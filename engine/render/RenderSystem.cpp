@@ -30,12 +30,25 @@ RenderSystem::~RenderSystem()
     if (_engine.Renderer()) Texture::SetGpuReleaseHook(nullptr);
 }
 
-void RenderSystem::Register(SpriteRenderer& renderer) { _renderers.push_back(&renderer); }
+void RenderSystem::Register(SpriteRenderer& renderer)
+{
+    _renderers.push_back(&renderer);
+    _rendererStamps.push_back(_nextStamp++);
+}
 
 void RenderSystem::Unregister(SpriteRenderer& renderer)
 {
     auto it = std::find(_renderers.begin(), _renderers.end(), &renderer);
-    if (it != _renderers.end()) _renderers.erase(it);
+    if (it == _renderers.end()) return;
+    _rendererStamps.erase(_rendererStamps.begin() + (it - _renderers.begin()));
+    _renderers.erase(it);
+}
+
+void RenderSystem::Register(WorldDrawable& drawable) { _drawables.push_back({&drawable, _nextStamp++}); }
+
+void RenderSystem::Unregister(WorldDrawable& drawable)
+{
+    std::erase_if(_drawables, [&drawable](const Drawable& d) { return d.drawable == &drawable; });
 }
 
 int RenderSystem::AddOverlay(std::function<void(DrawList&)> overlay)
@@ -81,18 +94,25 @@ const DrawList& RenderSystem::BuildFrame()
     // Stable order: sorting order first, registration order among equals.
     _visible.clear();
     for (std::size_t i = 0; i < _renderers.size(); ++i) {
-        if (_renderers[i]->IsVisible()) _visible.emplace_back(_renderers[i], i);
+        if (_renderers[i]->IsVisible()) _visible.push_back({_renderers[i]->SortingOrder(), _rendererStamps[i], _renderers[i], nullptr});
     }
-    std::sort(_visible.begin(), _visible.end(), [](const auto& a, const auto& b) {
-        const int oa = a.first->SortingOrder();
-        const int ob = b.first->SortingOrder();
-        return oa != ob ? oa < ob : a.second < b.second;
+    for (const Drawable& d : _drawables) {
+        if (d.drawable->IsDrawVisible()) _visible.push_back({d.drawable->DrawSortingOrder(), d.stamp, nullptr, d.drawable});
+    }
+    std::sort(_visible.begin(), _visible.end(), [](const VisibleEntry& a, const VisibleEntry& b) {
+        return a.order != b.order ? a.order < b.order : a.stamp < b.stamp;
     });
 
     static const Material defaultMaterial(shaders::SPRITE);
     _list.Quads.reserve(_visible.size());
-    for (const auto& entry : _visible) {
-        SpriteRenderer& r = *entry.first;
+    for (const VisibleEntry& entry : _visible) {
+        if (entry.drawable) {
+            const std::size_t first = _list.Quads.size();
+            entry.drawable->AppendWorldQuads(_list);
+            UploadQuadTextures(first);
+            continue;
+        }
+        SpriteRenderer& r = *entry.sprite;
         const Sprite& sprite = *r.GetSprite();
         DrawQuad q;
         q.Space = DrawSpace::World;
@@ -111,8 +131,24 @@ const DrawList& RenderSystem::BuildFrame()
         }
         _list.Quads.push_back(q);
     }
+    const std::size_t firstOverlayQuad = _list.Quads.size();
     for (const Overlay& o : _overlays) o.fn(_list);
+    UploadQuadTextures(firstOverlayQuad);
     return _list;
+}
+
+void RenderSystem::UploadQuadTextures(std::size_t fromQuad)
+{
+    // Quads hold their textures as const pointers (they only read them); the GPU copy slot is
+    // the render system's to keep current, like the sprites' textures above.
+    for (std::size_t i = fromQuad; i < _list.Quads.size(); ++i) {
+        const DrawQuad& q = _list.Quads[i];
+        if (q.MainTexture && (q.MainTexture->GpuHandle() == 0 || q.MainTexture->GpuRevision() != q.MainTexture->Revision()))
+            Upload(const_cast<Texture&>(*q.MainTexture));
+        if (q.Mat && q.Mat->HasProperty("_Motive")) {
+            if (auto motif = q.Mat->GetTexture("_Motive")) Upload(*motif);
+        }
+    }
 }
 
 void RenderSystem::RenderStage()

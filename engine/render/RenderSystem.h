@@ -2,6 +2,7 @@
 
 #include "engine/render/DrawList.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -11,8 +12,19 @@ class Engine;
 class SpriteRenderer;
 class Texture;
 
+// Something other than a sprite renderer that draws world quads among the sprites, placed by
+// its sorting order (then registration order) like a sprite: a particle effect, for one.
+class WorldDrawable {
+public:
+    virtual ~WorldDrawable() = default;
+    virtual int DrawSortingOrder() const = 0;
+    virtual bool IsDrawVisible() const = 0;
+    // Appends this frame's quads (space World); their textures are uploaded afterwards.
+    virtual void AppendWorldQuads(DrawList& list) const = 0;
+};
+
 // Builds each frame's draw list and hands it to the renderer: every visible sprite renderer
-// sorted by sorting order (then creation order), then the overlays (the interface canvases) in
+// and world drawable sorted by sorting order (then registration order), then the overlays (the interface canvases) in
 // the order they were added. It also uploads textures whose pixels changed and frees GPU copies
 // when textures are released. Created once per engine, before any sprite renderer; it registers
 // itself as the engine's RenderSystem service and its render-stage hook.
@@ -25,6 +37,9 @@ public:
 
     void Register(SpriteRenderer& renderer);
     void Unregister(SpriteRenderer& renderer);
+    void Register(WorldDrawable& drawable);
+    void Unregister(WorldDrawable& drawable);
+    std::size_t DrawableCount() const { return _drawables.size(); }
 
     // Overlays append screen quads after the sprites; the id removes one.
     int AddOverlay(std::function<void(DrawList&)> overlay);
@@ -45,6 +60,13 @@ private:
     Engine& _engine;
     int _hookId = 0;
     std::vector<SpriteRenderer*> _renderers; // in registration (creation) order
+    std::vector<std::uint64_t> _rendererStamps; // registration stamp of each renderer
+    struct Drawable {
+        WorldDrawable* drawable;
+        std::uint64_t stamp;
+    };
+    std::vector<Drawable> _drawables;
+    std::uint64_t _nextStamp = 1;
     struct Overlay {
         int id;
         std::function<void(DrawList&)> fn;
@@ -52,7 +74,15 @@ private:
     std::vector<Overlay> _overlays;
     int _nextOverlayId = 1;
     DrawList _list;
-    std::vector<std::pair<SpriteRenderer*, std::size_t>> _visible;
+    // One visible entry: a sprite renderer or a drawable, with its sort keys.
+    struct VisibleEntry {
+        int order;
+        std::uint64_t stamp;
+        SpriteRenderer* sprite;
+        const WorldDrawable* drawable;
+    };
+    std::vector<VisibleEntry> _visible;
+    void UploadQuadTextures(std::size_t fromQuad);
 };
 
 } // namespace engine

@@ -1,0 +1,208 @@
+#include "backends/gl/GlBatcher.h"
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gl {
+
+namespace {
+
+std::uint8_t Unorm(float v)
+{
+    if (!(v > 0.0f)) return 0; // NaN and negatives
+    if (v >= 1.0f) return 255;
+    return std::uint8_t(std::lround(v * 255.0f));
+}
+
+void Pack(std::uint8_t out[4], const engine::Color& c)
+{
+    out[0] = Unorm(c.r);
+    out[1] = Unorm(c.g);
+    out[2] = Unorm(c.b);
+    out[3] = Unorm(c.a);
+}
+
+// The per-material values of a quad, read once per run of quads with the same material.
+struct MaterialValues {
+    ShaderKind kind = ShaderKind::Sprite;
+    engine::Color color = engine::Color::White();
+    engine::Color highlight = engine::Color::Clear();
+    engine::Color inner = engine::Color::Clear();
+    float params[3] = {0.0f, 0.0f, 0.0f};
+    std::uint32_t motif = 0;
+    engine::Vector2 motifScale{1.0f, 1.0f};
+    engine::Vector2 motifOffset{0.0f, 0.0f};
+};
+
+MaterialValues Read(const engine::Material* m)
+{
+    MaterialValues v;
+    if (!m) return v;
+    v.kind = Batcher::KindOf(m->ShaderName());
+    v.params[2] = ModeOf(v.kind);
+    v.color = m->GetColor();
+    if (v.kind == ShaderKind::Piece) {
+        v.highlight = m->GetColor("_HighlightColor");
+        v.inner = m->GetColor("_InnerHighlightColor");
+        v.params[0] = m->GetFloat("_AlphaCeilThreshold");
+    } else if (v.kind == ShaderKind::Preview) {
+        v.params[1] = m->GetFloat("_Faintness");
+    }
+    if (v.kind == ShaderKind::Piece || v.kind == ShaderKind::Preview) {
+        if (const engine::TextureSlot* slot = m->GetTextureSlot("_Motive")) {
+            if (slot->texture && !slot->texture->IsReleased()) v.motif = slot->texture->GpuHandle();
+            v.motifScale = slot->scale;
+            v.motifOffset = slot->offset;
+        }
+    }
+    return v;
+}
+
+bool Cullable(ShaderKind k) { return k == ShaderKind::Piece || k == ShaderKind::Shadow || k == ShaderKind::Preview; }
+bool UsesMotif(ShaderKind k) { return k == ShaderKind::Piece || k == ShaderKind::Preview; }
+
+} // namespace
+
+ProgramKind ProgramOf(ShaderKind kind) { return Cullable(kind) ? ProgramKind::Board : ProgramKind::Sprite; }
+
+float ModeOf(ShaderKind kind)
+{
+    switch (kind) {
+    case ShaderKind::Piece: return 1.0f;
+    case ShaderKind::Shadow: return 2.0f;
+    case ShaderKind::Preview: return 3.0f;
+    case ShaderKind::Text: return 1.0f;
+    case ShaderKind::Sprite:
+    case ShaderKind::UI: break;
+    }
+    return 0.0f;
+}
+
+ShaderKind Batcher::KindOf(const std::string& name)
+{
+    if (name == engine::shaders::PIECE) return ShaderKind::Piece;
+    if (name == engine::shaders::SHADOW) return ShaderKind::Shadow;
+    if (name == engine::shaders::PREVIEW) return ShaderKind::Preview;
+    if (name == engine::shaders::UI) return ShaderKind::UI;
+    if (name == engine::shaders::TEXT) return ShaderKind::Text;
+    return ShaderKind::Sprite;
+}
+
+void Batcher::Build(const engine::DrawList& list)
+{
+    _vertices.clear();
+    _batches.clear();
+    _culled = 0;
+    _batchNeedsMotif = false;
+    _vertices.reserve(list.Quads.size() * 4);
+
+    const int cullMode = engine::Material::GetGlobalInt("_PunchCullMode", 0);
+    const float width = float(std::max(list.ScreenWidth, 1));
+    const float height = float(std::max(list.ScreenHeight, 1));
+    const float ortho = list.CameraOrthographicSize > 0.0f ? list.CameraOrthographicSize : 1.0f;
+    const float worldX = 1.0f / (ortho * list.Aspect());
+    const float worldY = 1.0f / ortho;
+
+    const engine::Material* lastMaterial = nullptr;
+    MaterialValues values;
+    bool haveValues = false;
+
+    for (const engine::DrawQuad& q : list.Quads) {
+        if (!haveValues || q.Mat != lastMaterial) {
+            values = Read(q.Mat);
+            lastMaterial = q.Mat;
+            haveValues = true;
+        }
+        std::array<engine::Vector2, 4> clip;
+        for (int i = 0; i < 4; ++i) {
+            const engine::Vector2 p = q.Corners[std::size_t(i)];
+            if (q.Space == engine::DrawSpace::World) {
+                clip[std::size_t(i)] = {(p.x - list.CameraPosition.x) * worldX, (p.y - list.CameraPosition.y) * worldY};
+            } else {
+                clip[std::size_t(i)] = {p.x / width * 2.0f - 1.0f, p.y / height * 2.0f - 1.0f};
+            }
+        }
+        if (Cullable(values.kind) && cullMode != 0) {
+            // Corners run counter-clockwise on an unmirrored quad: that is its front face.
+            float area = 0.0f;
+            for (int i = 0; i < 4; ++i) {
+                const engine::Vector2 a = clip[std::size_t(i)];
+                const engine::Vector2 b = clip[std::size_t((i + 1) % 4)];
+                area += a.x * b.y - b.x * a.y;
+            }
+            const bool front = area > 0.0f;
+            if ((cullMode == 1 && front) || (cullMode == 2 && !front)) {
+                ++_culled;
+                continue;
+            }
+        }
+
+        const std::uint32_t mainTex =
+            q.MainTexture && !q.MainTexture->IsReleased() ? q.MainTexture->GpuHandle() : 0;
+        std::optional<ScissorRect> scissor;
+        if (q.ScreenClip) {
+            const engine::Rect& r = *q.ScreenClip;
+            const int x0 = int(std::floor(r.x));
+            const int y0 = int(std::floor(r.y));
+            const int x1 = int(std::ceil(r.XMax()));
+            const int y1 = int(std::ceil(r.YMax()));
+            scissor = ScissorRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        }
+        const bool usesMotif = UsesMotif(values.kind);
+        const std::uint32_t motif = usesMotif ? values.motif : 0;
+        const ProgramKind program = ProgramOf(values.kind);
+        const std::uint32_t quadIndex = std::uint32_t(_vertices.size() / 4);
+        // A quad that ignores the motif (a shadow) joins whatever motif the batch has bound; a
+        // batch without a motif yet takes the first one a quad asks for.
+        bool join = !_batches.empty();
+        if (join) {
+            const Batch& b = _batches.back();
+            join = b.program == program && b.mainTexture == mainTex && b.clip == scissor &&
+                   (!usesMotif || !_batchNeedsMotif || b.motifTexture == motif);
+        }
+        if (!join) {
+            _batches.push_back({program, mainTex, motif, scissor, quadIndex, 0});
+            _batchNeedsMotif = usesMotif;
+        } else if (usesMotif && !_batchNeedsMotif) {
+            _batches.back().motifTexture = motif;
+            _batchNeedsMotif = true;
+        }
+        ++_batches.back().quadCount;
+
+        // Texture uv per corner in memory order (v down): bl, br, tr, tl.
+        const engine::SpriteUv& uv = q.Uv;
+        const float us[4] = {uv.U0, uv.U1, uv.U1, uv.U0};
+        const float vs[4] = {uv.V1, uv.V1, uv.V0, uv.V0};
+        QuadVertex v;
+        v.rect[0] = std::min(uv.U0, uv.U1);
+        v.rect[1] = std::min(uv.V0, uv.V1);
+        v.rect[2] = std::max(uv.U0, uv.U1);
+        v.rect[3] = std::max(uv.V0, uv.V1);
+        Pack(v.tint, q.Tint);
+        Pack(v.color, values.color);
+        Pack(v.highlight, values.highlight);
+        Pack(v.inner, values.inner);
+        v.params[0] = values.params[0];
+        v.params[1] = values.params[1];
+        v.params[2] = values.params[2];
+        for (int i = 0; i < 4; ++i) {
+            v.x = clip[std::size_t(i)].x;
+            v.y = clip[std::size_t(i)].y;
+            v.u = us[i];
+            v.v = vs[i];
+            // The motif maps from the sprite texture's uv with the origin at the bottom left,
+            // through the slot's scale and offset; its own rows are stored top first.
+            const float bu = us[i];
+            const float bv = 1.0f - vs[i];
+            v.mu = bu * values.motifScale.x + values.motifOffset.x;
+            v.mv = 1.0f - (bv * values.motifScale.y + values.motifOffset.y);
+            _vertices.push_back(v);
+        }
+    }
+}
+
+} // namespace gl

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+struct DrawList;
+}
+
+namespace gl {
+
+// The material shaders the renderer knows, by the material's shader name.
+enum class ShaderKind : std::uint8_t { Sprite, Piece, Shadow, Preview, UI, Text };
+
+// The GL programs: the board program draws pieces, shadows and the preview (so a piece and
+// the shadow under it share a draw call), the sprite program sprites, interface images and
+// text. A per-quad mode picks the shader's look inside a program.
+enum class ProgramKind : std::uint8_t { Board, Sprite, Count };
+ProgramKind ProgramOf(ShaderKind kind);
+// The per-quad mode inside its program: board 1 piece, 2 shadow, 3 preview; sprite 0 colour
+// texture, 1 text (coverage in alpha).
+float ModeOf(ShaderKind kind);
+
+// One vertex of a quad: clip-space position, the sprite texture's uv, the motif's uv (already
+// through the material's scale and offset), the sprite's uv rectangle (so edge searches stay
+// inside the sprite in an atlas) and the per-quad material values, so quads of many
+// materials share one draw call.
+struct QuadVertex {
+    float x = 0.0f, y = 0.0f;
+    float u = 0.0f, v = 0.0f;
+    float mu = 0.0f, mv = 0.0f;
+    float rect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    std::uint8_t tint[4] = {255, 255, 255, 255};
+    std::uint8_t color[4] = {255, 255, 255, 255};
+    std::uint8_t highlight[4] = {0, 0, 0, 0};
+    std::uint8_t inner[4] = {0, 0, 0, 0};
+    // Alpha ceiling threshold (piece), faintness (preview), mode (see ModeOf).
+    float params[3] = {0.0f, 0.0f, 0.0f};
+};
+
+struct ScissorRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const ScissorRect&) const = default;
+};
+
+// A run of consecutive quads drawn with one call: same program, textures and clip.
+struct Batch {
+    ProgramKind program = ProgramKind::Sprite;
+    std::uint32_t mainTexture = 0;  // GPU handle; 0 draws with a white texel
+    std::uint32_t motifTexture = 0; // used by pieces and the preview; others join any batch
+    std::optional<ScissorRect> clip;
+    std::uint32_t firstQuad = 0;
+    std::uint32_t quadCount = 0;
+};
+
+// Turns a draw list into vertices and batches, without touching GL, so the CPU side of a
+// frame can be tested and measured headless. World quads go through the camera, screen quads
+// from pixels; quads of the piece, shadow and preview shaders facing the culled side (by the
+// shader-wide "_PunchCullMode": 0 none, 1 front, 2 back) are left out.
+class Batcher {
+public:
+    void Build(const engine::DrawList& list);
+
+    const std::vector<QuadVertex>& Vertices() const { return _vertices; }
+    const std::vector<Batch>& Batches() const { return _batches; }
+    std::size_t QuadCount() const { return _vertices.size() / 4; }
+    std::size_t CulledCount() const { return _culled; }
+
+    static ShaderKind KindOf(const std::string& shaderName);
+
+private:
+    std::vector<QuadVertex> _vertices;
+    std::vector<Batch> _batches;
+    std::size_t _culled = 0;
+    bool _batchNeedsMotif = false; // whether the last batch's motif was asked for by a quad
+};
+
+} // namespace gl

@@ -1,0 +1,336 @@
+#include "backends/gl/GlRenderer.h"
+
+#include "backends/gl/GlApi.h"
+#include "backends/gl/GlShaders.h"
+#include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Texture.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace gl {
+
+namespace {
+
+Api& F() { return Functions(); }
+
+unsigned Compile(GLenum type, const std::string& source, const char* what)
+{
+    const GLuint shader = F().CreateShader(type);
+    const GLchar* text = source.c_str();
+    F().ShaderSource(shader, 1, &text, nullptr);
+    F().CompileShader(shader);
+    GLint ok = 0;
+    F().GetShaderiv(shader, COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        F().GetShaderiv(shader, INFO_LOG_LENGTH, &length);
+        std::string log(std::size_t(std::max(length, 1)), '\0');
+        F().GetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
+        engine::Log::Error(std::string("GlRenderer: the ") + what + " shader does not compile: " + log);
+        F().DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+const char* KindName(ProgramKind k) { return k == ProgramKind::Board ? "board" : "sprite"; }
+
+} // namespace
+
+GlRenderer::GlRenderer()
+{
+    if (!Load()) return;
+    const char* version = reinterpret_cast<const char*>(F().GetString(VERSION));
+    _version = version ? version : "";
+    _es = _version.find("OpenGL ES") != std::string::npos;
+    F().GetIntegerv(MAX_TEXTURE_SIZE, &_maxTextureSize);
+
+    // GL ES 3 and desktop GL 3 sample sides of any size with mip-maps and repeat; only ES 2
+    // devices without the extension could not, and they cannot run these shaders anyway.
+    int major = 0;
+    const std::size_t digit = _version.find_first_of("0123456789");
+    if (digit != std::string::npos) major = _version[digit] - '0';
+    engine::Texture::SetSupportsFullNonPowerOfTwo(major >= 3);
+    if (major < 3) {
+        engine::Log::Warning("GlRenderer: GL " + _version + " is older than ES 3.0 / 3.3; nothing will be drawn");
+        return;
+    }
+
+    if (!BuildPrograms()) return;
+
+    F().GenVertexArrays(1, &_vao);
+    F().BindVertexArray(_vao);
+    F().GenBuffers(1, &_vertexBuffer);
+    F().GenBuffers(1, &_indexBuffer);
+    F().BindBuffer(ARRAY_BUFFER, _vertexBuffer);
+    const GLsizei stride = sizeof(QuadVertex);
+    auto attrib = [stride](unsigned index, int size, GLenum type, bool normalized, std::size_t offset) {
+        F().EnableVertexAttribArray(index);
+        F().VertexAttribPointer(index, size, type, normalized ? 1 : 0, stride, reinterpret_cast<const void*>(offset));
+    };
+    attrib(POSITION, 2, FLOAT, false, offsetof(QuadVertex, x));
+    attrib(UV, 2, FLOAT, false, offsetof(QuadVertex, u));
+    attrib(MOTIF_UV, 2, FLOAT, false, offsetof(QuadVertex, mu));
+    attrib(UV_RECT, 4, FLOAT, false, offsetof(QuadVertex, rect));
+    attrib(TINT, 4, UNSIGNED_BYTE, true, offsetof(QuadVertex, tint));
+    attrib(COLOR, 4, UNSIGNED_BYTE, true, offsetof(QuadVertex, color));
+    attrib(HIGHLIGHT, 4, UNSIGNED_BYTE, true, offsetof(QuadVertex, highlight));
+    attrib(INNER, 4, UNSIGNED_BYTE, true, offsetof(QuadVertex, inner));
+    attrib(PARAMS, 3, FLOAT, false, offsetof(QuadVertex, params));
+    EnsureIndices(256);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    F().GenTextures(1, &_white);
+    F().BindTexture(TEXTURE_2D, _white);
+    F().PixelStorei(UNPACK_ALIGNMENT, 1);
+    F().TexImage2D(TEXTURE_2D, 0, GLint(RGBA8), 1, 1, 0, RGBA, UNSIGNED_BYTE, white);
+    F().TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, LINEAR);
+    F().TexParameteri(TEXTURE_2D, TEXTURE_MAG_FILTER, LINEAR);
+    F().BindVertexArray(0);
+    _ok = F().GetError() == NO_ERROR_CODE;
+    if (!_ok) engine::Log::Warning("GlRenderer: setting up the GL state failed");
+}
+
+GlRenderer::~GlRenderer()
+{
+    if (!F().DeleteTextures) return;
+    for (const auto& [id, info] : _textures) {
+        const GLuint name = id;
+        F().DeleteTextures(1, &name);
+    }
+    if (_white) F().DeleteTextures(1, &_white);
+    for (const Program& p : _programs)
+        if (p.id) F().DeleteProgram(p.id);
+    if (_vertexBuffer) F().DeleteBuffers(1, &_vertexBuffer);
+    if (_indexBuffer) F().DeleteBuffers(1, &_indexBuffer);
+    if (_vao) F().DeleteVertexArrays(1, &_vao);
+}
+
+bool GlRenderer::BuildPrograms()
+{
+    const unsigned vertex = Compile(VERTEX_SHADER, VertexSource(_es), "vertex");
+    if (!vertex) return false;
+    bool ok = true;
+    for (std::size_t k = 0; k < _programs.size() && ok; ++k) {
+        const ProgramKind kind = ProgramKind(k);
+        const unsigned fragment = Compile(FRAGMENT_SHADER, FragmentSource(kind, _es), KindName(kind));
+        if (!fragment) {
+            ok = false;
+            break;
+        }
+        const GLuint program = F().CreateProgram();
+        F().AttachShader(program, vertex);
+        F().AttachShader(program, fragment);
+        for (unsigned a = 0; a < ATTRIBUTE_COUNT; ++a) F().BindAttribLocation(program, a, AttributeName(a));
+        F().LinkProgram(program);
+        F().DeleteShader(fragment);
+        GLint linked = 0;
+        F().GetProgramiv(program, LINK_STATUS, &linked);
+        if (!linked) {
+            GLint length = 0;
+            F().GetProgramiv(program, INFO_LOG_LENGTH, &length);
+            std::string log(std::size_t(std::max(length, 1)), '\0');
+            F().GetProgramInfoLog(program, GLsizei(log.size()), nullptr, log.data());
+            engine::Log::Error(std::string("GlRenderer: the ") + KindName(kind) + " program does not link: " + log);
+            F().DeleteProgram(program);
+            ok = false;
+            break;
+        }
+        Program& p = _programs[k];
+        p.id = program;
+        p.mainTex = F().GetUniformLocation(program, "uMainTex");
+        p.motive = F().GetUniformLocation(program, "uMotive");
+        p.mainBias = F().GetUniformLocation(program, "uMainBias");
+        p.motiveBias = F().GetUniformLocation(program, "uMotiveBias");
+        F().UseProgram(program);
+        if (p.mainTex >= 0) F().Uniform1i(p.mainTex, 0);
+        if (p.motive >= 0) F().Uniform1i(p.motive, 1);
+    }
+    F().DeleteShader(vertex);
+    F().UseProgram(0);
+    return ok;
+}
+
+void GlRenderer::EnsureIndices(std::size_t quads)
+{
+    if (quads <= _indexQuads) return;
+    std::size_t count = std::max<std::size_t>(_indexQuads * 2, 256);
+    while (count < quads) count *= 2;
+    std::vector<std::uint32_t> indices(count * 6);
+    for (std::size_t q = 0; q < count; ++q) {
+        const auto base = std::uint32_t(q * 4);
+        const std::uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+        std::memcpy(&indices[q * 6], quad, sizeof(quad));
+    }
+    // The element buffer binding is part of the vertex array's state.
+    F().BindVertexArray(_vao);
+    F().BindBuffer(ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    F().BufferData(ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint32_t)), indices.data(), STATIC_DRAW);
+    _indexQuads = count;
+}
+
+engine::TextureId GlRenderer::CreateTexture(const engine::TextureDesc& desc)
+{
+    if (!_ok || !desc.rgba || desc.width <= 0 || desc.height <= 0) return 0;
+    if (desc.width > _maxTextureSize || desc.height > _maxTextureSize) {
+        engine::Log::Warning("GlRenderer: a " + std::to_string(desc.width) + "x" + std::to_string(desc.height) +
+                             " texture is larger than this device's " + std::to_string(_maxTextureSize));
+        return 0;
+    }
+    // Premultiplied colour filters and mip-maps without dark fringes around transparent pixels.
+    const std::size_t count = std::size_t(desc.width) * std::size_t(desc.height);
+    std::vector<std::uint8_t> pixels(desc.rgba, desc.rgba + count * 4);
+    for (std::size_t i = 0; i < count * 4; i += 4) {
+        const unsigned a = pixels[i + 3];
+        if (a == 255) continue;
+        pixels[i] = std::uint8_t((pixels[i] * a + 127) / 255);
+        pixels[i + 1] = std::uint8_t((pixels[i + 1] * a + 127) / 255);
+        pixels[i + 2] = std::uint8_t((pixels[i + 2] * a + 127) / 255);
+    }
+    GLuint id = 0;
+    F().GenTextures(1, &id);
+    if (id == 0) return 0;
+    F().ActiveTexture(TEXTURE0);
+    F().BindTexture(TEXTURE_2D, id);
+    F().PixelStorei(UNPACK_ALIGNMENT, 1);
+    F().TexImage2D(TEXTURE_2D, 0, GLint(RGBA8), desc.width, desc.height, 0, RGBA, UNSIGNED_BYTE, pixels.data());
+    F().TexParameteri(TEXTURE_2D, TEXTURE_WRAP_S, CLAMP_TO_EDGE);
+    F().TexParameteri(TEXTURE_2D, TEXTURE_WRAP_T, CLAMP_TO_EDGE);
+    F().TexParameteri(TEXTURE_2D, TEXTURE_MAG_FILTER, LINEAR);
+    if (desc.mipmaps) {
+        F().GenerateMipmap(TEXTURE_2D);
+        F().TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, LINEAR_MIPMAP_LINEAR);
+    } else {
+        F().TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, LINEAR);
+    }
+    F().BindTexture(TEXTURE_2D, 0);
+    _textures[id] = {desc.mipmaps ? desc.mipMapBias : 0.0f, desc.width, desc.height};
+    ++_uploadsThisFrame;
+    return id;
+}
+
+void GlRenderer::DestroyTexture(engine::TextureId texture)
+{
+    auto it = _textures.find(texture);
+    if (it == _textures.end()) return;
+    const GLuint name = texture;
+    F().DeleteTextures(1, &name);
+    _textures.erase(it);
+}
+
+void GlRenderer::BeginFrame(int width, int height, const engine::Color& clearColor)
+{
+    _width = std::max(width, 1);
+    _height = std::max(height, 1);
+    if (!_ok) return;
+    F().Viewport(0, 0, _width, _height);
+    F().Disable(SCISSOR_TEST);
+    F().ClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    F().Clear(COLOR_BUFFER_BIT);
+}
+
+void GlRenderer::Submit(const engine::DrawList& list)
+{
+    _batcher.Build(list);
+    _stats = {};
+    _stats.quads = int(_batcher.QuadCount());
+    _stats.culled = int(_batcher.CulledCount());
+    _stats.textureUploads = _uploadsThisFrame;
+    _uploadsThisFrame = 0;
+    if (!_ok || _batcher.Batches().empty()) return;
+
+    F().BindVertexArray(_vao);
+    EnsureIndices(_batcher.QuadCount());
+    F().BindBuffer(ARRAY_BUFFER, _vertexBuffer);
+    F().BufferData(ARRAY_BUFFER, GLsizeiptr(_batcher.Vertices().size() * sizeof(QuadVertex)), _batcher.Vertices().data(),
+                   STREAM_DRAW);
+    F().Disable(DEPTH_TEST);
+    F().Disable(CULL_FACE);
+    F().Enable(BLEND);
+    F().BlendFunc(ONE, ONE_MINUS_SRC_ALPHA);
+
+    int current = -1;
+    std::optional<ScissorRect> clip;
+    F().Disable(SCISSOR_TEST);
+    auto biasOf = [this](std::uint32_t id) {
+        auto it = _textures.find(id);
+        return it == _textures.end() ? 0.0f : it->second.bias;
+    };
+    for (const Batch& b : _batcher.Batches()) {
+        if (b.clip && (b.clip->width <= 0 || b.clip->height <= 0)) continue; // clipped away entirely
+        const Program& p = _programs[std::size_t(b.program)];
+        if (int(b.program) != current) {
+            F().UseProgram(p.id);
+            current = int(b.program);
+        }
+        if (b.clip != clip) {
+            if (b.clip) {
+                F().Enable(SCISSOR_TEST);
+                F().Scissor(b.clip->x, b.clip->y, b.clip->width, b.clip->height);
+            } else {
+                F().Disable(SCISSOR_TEST);
+            }
+            clip = b.clip;
+        }
+        // A texture this renderer does not hold (never uploaded, or freed) draws as white.
+        const bool mainKnown = _textures.count(b.mainTexture) != 0;
+        const bool motifKnown = _textures.count(b.motifTexture) != 0;
+        F().ActiveTexture(TEXTURE0);
+        F().BindTexture(TEXTURE_2D, mainKnown ? b.mainTexture : _white);
+        F().ActiveTexture(TEXTURE0 + 1);
+        F().BindTexture(TEXTURE_2D, motifKnown ? b.motifTexture : _white);
+        if (p.mainBias >= 0) F().Uniform1f(p.mainBias, biasOf(b.mainTexture));
+        if (p.motiveBias >= 0) F().Uniform1f(p.motiveBias, biasOf(b.motifTexture));
+        F().DrawElements(TRIANGLES, GLsizei(b.quadCount * 6), UNSIGNED_INT,
+                         reinterpret_cast<const void*>(std::size_t(b.firstQuad) * 6 * sizeof(std::uint32_t)));
+        ++_stats.drawCalls;
+    }
+    F().Disable(SCISSOR_TEST);
+    F().ActiveTexture(TEXTURE0);
+    F().BindVertexArray(0);
+}
+
+void GlRenderer::EndFrame() {}
+
+std::vector<std::uint8_t> GlRenderer::ReadPixels(int x, int y, int width, int height) const
+{
+    std::vector<std::uint8_t> out;
+    if (!_ok || width <= 0 || height <= 0) return out;
+    const std::size_t row = std::size_t(width) * 4;
+    std::vector<std::uint8_t> raw(row * std::size_t(height));
+    F().PixelStorei(PACK_ALIGNMENT, 1);
+    F().ReadPixels(x, y, width, height, RGBA, UNSIGNED_BYTE, raw.data());
+    // GL gives the bottom row first; images store the top row first.
+    out.resize(raw.size());
+    for (int r = 0; r < height; ++r) {
+        std::memcpy(&out[std::size_t(r) * row], &raw[std::size_t(height - 1 - r) * row], row);
+    }
+    return out;
+}
+
+bool GlRenderer::SaveScreenshot(const std::string& path) const
+{
+    std::vector<std::uint8_t> rgba = ReadPixels(0, 0, _width, _height);
+    if (rgba.empty()) {
+        engine::Log::Warning("GlRenderer: no frame to save to " + path);
+        return false;
+    }
+    // Written opaque: the frame's alpha channel is not part of the picture.
+    std::vector<std::uint8_t> rgb(std::size_t(_width) * std::size_t(_height) * 3);
+    for (std::size_t i = 0, j = 0; i < rgba.size(); i += 4, j += 3) {
+        rgb[j] = rgba[i];
+        rgb[j + 1] = rgba[i + 1];
+        rgb[j + 2] = rgba[i + 2];
+    }
+    if (!stbi_write_png(path.c_str(), _width, _height, 3, rgb.data(), _width * 3)) {
+        engine::Log::Warning("GlRenderer: cannot write the screenshot " + path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace gl

@@ -1,0 +1,160 @@
+#include "backends/gl/GlShaders.h"
+
+namespace gl {
+
+namespace {
+
+const char* Header(bool es)
+{
+    return es ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n" : "#version 330 core\n";
+}
+
+const char* const VERTEX = R"(
+in vec2 aPosition;
+in vec2 aUv;
+in vec2 aMotifUv;
+in vec4 aUvRect;
+in vec4 aTint;
+in vec4 aColor;
+in vec4 aHighlight;
+in vec4 aInner;
+in vec3 aParams;
+out vec2 vUv;
+out vec2 vMotifUv;
+out vec4 vUvRect;
+out vec4 vTint;
+out vec4 vColor;
+out vec4 vHighlight;
+out vec4 vInner;
+out vec3 vParams;
+void main()
+{
+    vUv = aUv;
+    vMotifUv = aMotifUv;
+    vUvRect = aUvRect;
+    vTint = aTint;
+    vColor = aColor;
+    vHighlight = aHighlight;
+    vInner = aInner;
+    vParams = aParams;
+    gl_Position = vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+// Inputs both fragment stages share. Textures hold premultiplied colour; both stages write
+// premultiplied colour, blended with (one, one minus source alpha). The mip-map bias is applied
+// here because ES has no per-texture level-of-detail bias.
+const char* const COMMON = R"(
+in vec2 vUv;
+in vec2 vMotifUv;
+in vec4 vUvRect;
+in vec4 vTint;
+in vec4 vColor;
+in vec4 vHighlight;
+in vec4 vInner;
+in vec3 vParams;
+uniform sampler2D uMainTex;
+uniform sampler2D uMotive;
+uniform float uMainBias;
+uniform float uMotiveBias;
+out vec4 fragColor;
+)";
+
+// Sprites, interface images (mode 0: the texture's colour) and text (mode 1: the atlas holds
+// coverage in alpha), times the renderer's tint and the material's main colour.
+const char* const SPRITE = R"(
+void main()
+{
+    vec4 t = texture(uMainTex, vUv, uMainBias);
+    vec4 c = vTint * vColor;
+    vec4 premultiplied = vec4(c.rgb * c.a, c.a);
+    fragColor = vParams.z > 0.5 ? premultiplied * t.a : t * premultiplied;
+}
+)";
+
+// Pieces (mode 1), their shadows (mode 2) and the snap preview (mode 3). Every texture read
+// uses explicit gradients taken before the branch on the mode, so they stay defined in it.
+//   piece:   the shape from the mask alpha, filled with the motif; the main colour laid over by
+//            its alpha; the highlight as a rim two to three pixels wide inside the edge, the inner
+//            highlight as a softer band inside that; above the alpha ceiling threshold the shape
+//            is opaque, so finished pieces meet without seams.
+//   shadow:  the shape blurred over a few pixels, in the tint's colour and opacity.
+//   preview: the motif, faint, inside the preview sprite's shape.
+const char* const BOARD = R"(
+vec2 gMaskDx;
+vec2 gMaskDy;
+
+// The mask's alpha at a point, zero outside the sprite's own rectangle of the texture.
+float MaskAt(vec2 uv)
+{
+    vec2 inside = step(vUvRect.xy, uv) * step(uv, vUvRect.zw);
+    return textureGrad(uMainTex, uv, gMaskDx, gMaskDy).a * inside.x * inside.y;
+}
+
+// Mean mask alpha on a ring of eight points; the radius is in screen pixels.
+float Ring(vec2 pixel, float radius)
+{
+    const float D = 0.70710678;
+    vec2 r = vec2(radius) * pixel;
+    vec2 d = vec2(D, D) * r;
+    float sum = MaskAt(vUv + vec2(r.x, 0.0)) + MaskAt(vUv - vec2(r.x, 0.0))
+              + MaskAt(vUv + vec2(0.0, r.y)) + MaskAt(vUv - vec2(0.0, r.y))
+              + MaskAt(vUv + d) + MaskAt(vUv - d)
+              + MaskAt(vUv + vec2(d.x, -d.y)) + MaskAt(vUv - vec2(d.x, -d.y));
+    return sum * 0.125;
+}
+
+void main()
+{
+    // A bias of b samples as if the footprint were 2^b times larger.
+    float mainScale = exp2(uMainBias);
+    gMaskDx = dFdx(vUv) * mainScale;
+    gMaskDy = dFdy(vUv) * mainScale;
+    float motifScale = exp2(uMotiveBias);
+    vec4 motif = textureGrad(uMotive, vMotifUv, dFdx(vMotifUv) * motifScale, dFdy(vMotifUv) * motifScale);
+    // Texture-space size of one screen pixel, so rims and blur keep their width at every zoom.
+    vec2 pixel = max(abs(dFdx(vUv)) + abs(dFdy(vUv)), vec2(1e-6));
+    float alpha = MaskAt(vUv);
+    vec3 picture = motif.a > 0.0 ? motif.rgb / motif.a : vec3(0.0);
+    float mode = vParams.z;
+
+    if (mode < 1.5) {
+        float rim = clamp((1.0 - Ring(pixel, 3.0)) * 3.0, 0.0, 1.0);
+        float band = clamp((1.0 - Ring(pixel, 8.0)) * 1.6, 0.0, 1.0) * (1.0 - rim);
+        vec3 color = mix(picture, vColor.rgb, vColor.a);
+        color = mix(color, vHighlight.rgb, vHighlight.a * rim);
+        color = mix(color, vInner.rgb, vInner.a * band);
+        if (vParams.x > 0.0 && alpha > vParams.x) alpha = 1.0;
+        float a = alpha * vTint.a;
+        fragColor = vec4(color * vTint.rgb * a, a);
+    } else if (mode < 2.5) {
+        float soft = alpha * 0.2 + Ring(pixel, 2.0) * 0.4 + Ring(pixel, 4.5) * 0.4;
+        vec4 c = vTint * vColor;
+        float a = soft * c.a;
+        fragColor = vec4(c.rgb * a, a);
+    } else {
+        vec4 c = vTint * vColor;
+        float a = alpha * vParams.y * c.a;
+        fragColor = vec4(picture * c.rgb * a, a);
+    }
+}
+)";
+
+} // namespace
+
+std::string VertexSource(bool es) { return std::string(Header(es)) + VERTEX; }
+
+std::string FragmentSource(ProgramKind program, bool es)
+{
+    return std::string(Header(es)) + COMMON + (program == ProgramKind::Board ? BOARD : SPRITE);
+}
+
+const char* AttributeName(unsigned attribute)
+{
+    static const char* const names[ATTRIBUTE_COUNT] = {"aPosition", "aUv",   "aMotifUv", "aUvRect", "aTint",
+                                                       "aColor",    "aHighlight", "aInner", "aParams"};
+    return attribute < ATTRIBUTE_COUNT ? names[attribute] : "";
+}
+
+} // namespace gl
+

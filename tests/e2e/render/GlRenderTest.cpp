@@ -1,0 +1,603 @@
+// The GL renderer on a real context: a masked, motif-filled piece from the real punch archive,
+// its shadow, the snap preview, tinted sprites and text in three scripts, read back and compared
+// with what the CPU expects from the same images. Screenshots land in the build folder.
+#include "backends/gl/GlContext.h"
+#include "backends/gl/GlRenderer.h"
+#include "backends/headless/HeadlessDevice.h"
+#include "backends/headless/HeadlessWindow.h"
+#include "engine/Engine.h"
+#include "engine/assets/AssetArchive.h"
+#include "engine/assets/PackagedData.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/render/text/FontLibrary.h"
+#include "engine/render/text/TextLayout.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+using engine::Vector3;
+
+constexpr int WIDTH = 800;
+constexpr int HEIGHT = 600;
+// The punch's pixels per unit; with this camera one mask texel is one screen pixel.
+constexpr float PPU = 70.0f;
+const Color BACKGROUND{0.2f, 0.4f, 0.6f, 1.0f};
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+::testing::AssertionResult Near(Rgb actual, Rgb expected, int tolerance)
+{
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.r << "," << actual.g << "," << actual.b << ") vs expected ("
+                                         << expected.r << "," << expected.g << "," << expected.b << ") +-" << tolerance;
+}
+
+int Level(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Rgb Blend(Rgb top, float alpha, Rgb bottom)
+{
+    return {int(std::lround(top.r * alpha + bottom.r * (1 - alpha))), int(std::lround(top.g * alpha + bottom.g * (1 - alpha))),
+            int(std::lround(top.b * alpha + bottom.b * (1 - alpha)))};
+}
+Rgb ToRgb(Color c) { return {Level(c.r), Level(c.g), Level(c.b)}; }
+
+// A frame read back: pixel (x, y) counted from the bottom-left like screen positions.
+struct Frame {
+    std::vector<std::uint8_t> rgba; // rows top first
+    Rgb At(int x, int y) const
+    {
+        const std::size_t i = (std::size_t(HEIGHT - 1 - y) * WIDTH + std::size_t(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+std::vector<std::uint8_t> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A texture-space view of an image: alpha or colour at integer texel positions.
+struct Image {
+    const engine::ImageData* data = nullptr;
+    int Alpha(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= data->Width || y >= data->Height) return 0;
+        return data->Pixels[(std::size_t(y) * std::size_t(data->Width) + std::size_t(x)) * 4 + 3];
+    }
+    Rgb Colour(int x, int y) const
+    {
+        x = std::clamp(x, 0, data->Width - 1);
+        y = std::clamp(y, 0, data->Height - 1);
+        const std::size_t i = (std::size_t(y) * std::size_t(data->Width) + std::size_t(x)) * 4;
+        return {data->Pixels[i], data->Pixels[i + 1], data->Pixels[i + 2]};
+    }
+    bool Uniform(int x, int y, int radius, int tolerance) const
+    {
+        const Rgb c = Colour(x, y);
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx)
+                if (!Near(Colour(x + dx, y + dy), c, tolerance)) return false;
+        return true;
+    }
+};
+
+class GlRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        engine::Engine::ResetStatics();
+        engine::Log::Reset();
+        engine::Log::SetEcho(false);
+        engine::Resources::SetRoot(std::string(LURV_DATA_DIR) + "/Resources");
+        engine::PackagedData::SetRoot(std::string(LURV_DATA_DIR) + "/StreamingAssets");
+        engine::FontLibrary::SetSharedFolder(std::string(LURV_DATA_DIR) + "/Fonts");
+        _context = std::make_unique<gl::OffscreenContext>(WIDTH, HEIGHT);
+        ASSERT_TRUE(_context->Ok()) << _context->Error();
+        _renderer = std::make_unique<gl::GlRenderer>();
+        ASSERT_TRUE(_renderer->Ok()) << "GL " << _renderer->Version();
+        _device.Width = WIDTH;
+        _device.Height = HEIGHT;
+        engine::Platform platform;
+        platform.device = &_device;
+        platform.window = &_window;
+        platform.renderer = _renderer.get();
+        _engine = std::make_unique<engine::Engine>(platform);
+        _render = std::make_unique<engine::RenderSystem>(*_engine);
+
+        auto& cameraObject = Scene().CreateObject("Main Camera");
+        auto& camera = cameraObject.AddComponent<engine::Camera>();
+        camera.SetOrthographicSize(float(HEIGHT) / 2.0f / PPU);
+        camera.SetBackgroundColor(BACKGROUND);
+
+        LoadPunch();
+    }
+
+    void TearDown() override
+    {
+        _sprites.clear();
+        _motif.reset();
+        _engine.reset();
+        _render.reset();
+        _renderer.reset();
+        _context.reset();
+        engine::Engine::ResetStatics();
+        engine::Log::SetEcho(true);
+    }
+
+    engine::Scene& Scene() { return _engine->Scenes().ActiveScene(); }
+
+    void LoadPunch()
+    {
+        auto bytes = ReadFile(engine::PackagedData::Resolve("Lurvanetto/punch_7x5"));
+        ASSERT_FALSE(bytes.empty()) << "build runtime_assets first";
+        auto archive = engine::AssetArchive::Open(std::move(bytes), {}, "punch_7x5");
+        ASSERT_TRUE(archive);
+        for (auto& atlas : archive->LoadAllAtlases())
+            for (auto& s : atlas.GetSprites()) _sprites.push_back(s);
+        for (auto& s : archive->LoadAllSprites()) _sprites.push_back(s);
+        auto record = engine::Resources::LoadJson("Configs/punch_7x5");
+        ASSERT_TRUE(record);
+        _punchWidth = (*record)["Width"].get<int>();
+        _punchHeight = (*record)["Height"].get<int>();
+        for (const auto& c : (*record)["_puzzlePieceConfigs"]) {
+            _configs[std::to_string(c["column"].get<int>()) + "x" + std::to_string(c["row"].get<int>())] = {
+                c["X"].get<int>(), c["Y"].get<int>()};
+        }
+        _motif = engine::Resources::LoadTexture("Textures/Motifs_Animals/00003_HappyFarm");
+        ASSERT_TRUE(_motif);
+    }
+
+    const engine::Sprite& SpriteNamed(const std::string& suffix)
+    {
+        for (const auto& s : _sprites) {
+            const std::string& n = s.Name();
+            if (n.find("punch_7x5_" + suffix) != std::string::npos) return s;
+        }
+        ADD_FAILURE() << "no sprite " << suffix;
+        return _sprites.front();
+    }
+
+    // A piece as the game builds it: the piece material with the motif mapped by the sprite's
+    // place in its texture and the piece's place in the picture.
+    engine::SpriteRenderer& AddPiece(const std::string& cell, Vector2 position, int order)
+    {
+        const engine::Sprite& sprite = SpriteNamed(cell);
+        auto& object = Scene().CreateObject("piece_" + cell);
+        object.Transform().SetPosition(Vector3(Aligned(sprite, position)));
+        auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+        renderer.SetSprite(sprite);
+        renderer.SetSortingOrder(order);
+        auto material = std::make_shared<engine::Material>(engine::shaders::PIECE);
+        material->SetTexture("_MainTex", sprite.GetTexture());
+        material->SetTexture("_Motive", _motif);
+        renderer.SetSharedMaterial(material);
+        const float texW = float(sprite.GetTexture()->Width());
+        const float texH = float(sprite.GetTexture()->Height());
+        const auto& r = sprite.Rect();
+        const float trX = r.X;
+        const float trY = texH - (r.Y + r.Height);
+        const auto [x, y] = _configs.at(cell);
+        const float yUp = float(_punchHeight) - (float(y) + r.Height);
+        const Vector2 scale{texW / float(_punchWidth), texH / float(_punchHeight)};
+        engine::Material& own = renderer.GetMaterial();
+        own.SetTextureScale("_Motive", scale);
+        own.SetTextureOffset("_Motive", {float(x) / float(_punchWidth) - scale.x * trX / texW,
+                                         yUp / float(_punchHeight) - scale.y * trY / texH});
+        return renderer;
+    }
+
+    // The nearest world position at which the sprite's texels fall on whole screen pixels, so
+    // sampling at pixel centres reads single texels.
+    static Vector2 Aligned(const engine::Sprite& s, Vector2 position)
+    {
+        const float left = std::round(float(WIDTH) / 2 + position.x * PPU - s.Rect().Width / 2);
+        const float top = std::round(float(HEIGHT) / 2 + position.y * PPU + s.Rect().Height / 2);
+        return {(left + s.Rect().Width / 2 - float(WIDTH) / 2) / PPU, (top - s.Rect().Height / 2 - float(HEIGHT) / 2) / PPU};
+    }
+
+    // The screen pixel showing texel (tx, ty) of a sprite (texel counted from the rect's
+    // top-left) drawn at a world position with the centre pivot.
+    static std::pair<int, int> ScreenOf(const engine::Sprite& s, Vector2 position, int tx, int ty)
+    {
+        const Vector2 p = Aligned(s, position);
+        const float l = float(WIDTH) / 2 + p.x * PPU - s.Rect().Width / 2;
+        const float t = float(HEIGHT) / 2 + p.y * PPU + s.Rect().Height / 2;
+        return {int(std::lround(l)) + tx, int(std::lround(t)) - 1 - ty};
+    }
+
+    Frame Render(const std::string& screenshot)
+    {
+        _engine->Frame(1.0 / 60.0);
+        Frame f;
+        f.rgba = _renderer->ReadPixels(0, 0, WIDTH, HEIGHT);
+        EXPECT_EQ(f.rgba.size(), std::size_t(WIDTH) * HEIGHT * 4);
+        EXPECT_TRUE(_renderer->SaveScreenshot(std::string(LURV_BINARY_DIR) + "/" + screenshot + ".png"));
+        return f;
+    }
+
+    // Texels deep inside a sprite's shape (full mask alpha within `inset`) where the motif is
+    // flat, so filtering cannot move the expected colour.
+    std::vector<std::pair<int, int>> FlatInteriorTexels(const engine::Sprite& s, const std::string& cell, int inset, int count)
+    {
+        Image mask{&s.GetTexture()->Image()};
+        Image motif{&_motif->Image()};
+        const auto [px, py] = _configs.at(cell);
+        std::vector<std::pair<int, int>> found;
+        const int rx = int(s.Rect().X), ry = int(s.Rect().Y);
+        for (int ty = inset; ty < int(s.Rect().Height) - inset && int(found.size()) < count; ty += 7) {
+            for (int tx = inset; tx < int(s.Rect().Width) - inset && int(found.size()) < count; tx += 7) {
+                bool full = true;
+                for (int d = -inset; d <= inset && full; d += 2)
+                    full = mask.Alpha(rx + tx + d, ry + ty) == 255 && mask.Alpha(rx + tx, ry + ty + d) == 255 &&
+                           mask.Alpha(rx + tx + d, ry + ty + d) == 255 && mask.Alpha(rx + tx + d, ry + ty - d) == 255;
+                if (!full) continue;
+                const int mx = (px + tx) * _motif->Width() / _punchWidth;
+                const int my = (py + ty) * _motif->Height() / _punchHeight;
+                if (motif.Uniform(mx, my, 4, 1)) found.emplace_back(tx, ty);
+            }
+        }
+        return found;
+    }
+
+    Rgb MotifAt(const std::string& cell, int tx, int ty)
+    {
+        const auto [px, py] = _configs.at(cell);
+        Image motif{&_motif->Image()};
+        return motif.Colour((px + tx) * _motif->Width() / _punchWidth, (py + ty) * _motif->Height() / _punchHeight);
+    }
+
+    // Texels just inside the shape's edge: opaque, with a transparent texel two steps away.
+    std::vector<std::pair<int, int>> EdgeTexels(const engine::Sprite& s, int count)
+    {
+        Image mask{&s.GetTexture()->Image()};
+        const int rx = int(s.Rect().X), ry = int(s.Rect().Y);
+        std::vector<std::pair<int, int>> found;
+        for (int ty = 12; ty < int(s.Rect().Height) - 12 && int(found.size()) < count; ty += 5) {
+            for (int tx = 1; tx < int(s.Rect().Width) - 3; ++tx) {
+                // The first opaque texel of the row, on a stretch of edge that runs roughly upright.
+                if (mask.Alpha(rx + tx, ry + ty) != 255) continue;
+                if (mask.Alpha(rx + tx - 2, ry + ty) == 0 && mask.Alpha(rx + tx + 1, ry + ty - 3) == 255 &&
+                    mask.Alpha(rx + tx + 1, ry + ty + 3) == 255 && mask.Alpha(rx + tx + 6, ry + ty) == 255) {
+                    found.emplace_back(tx, ty);
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+
+    headless::HeadlessDevice _device;
+    headless::HeadlessWindow _window{_device};
+    std::unique_ptr<gl::OffscreenContext> _context;
+    std::unique_ptr<gl::GlRenderer> _renderer;
+    std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<engine::RenderSystem> _render;
+    std::vector<engine::Sprite> _sprites;
+    std::map<std::string, std::pair<int, int>> _configs;
+    std::shared_ptr<engine::Texture> _motif;
+    int _punchWidth = 0;
+    int _punchHeight = 0;
+};
+
+TEST_F(GlRenderTest, PieceShowsItsPartOfTheMotifInsideItsShape)
+{
+    const Vector2 at{-2.0f, 0.5f};
+    AddPiece("2x1", at, 10);
+    const Frame f = Render("e2e-render-piece");
+    const auto& sprite = SpriteNamed("2x1");
+
+    const auto interior = FlatInteriorTexels(sprite, "2x1", 12, 12);
+    ASSERT_GE(interior.size(), 4u);
+    for (auto [tx, ty] : interior) {
+        auto [sx, sy] = ScreenOf(sprite, at, tx, ty);
+        EXPECT_TRUE(Near(f.At(sx, sy), MotifAt("2x1", tx, ty), 2)) << "texel " << tx << "," << ty;
+    }
+    // Outside the shape, inside the sprite's rectangle: the background.
+    Image mask{&sprite.GetTexture()->Image()};
+    int outside = 0;
+    for (int ty = 0; ty < int(sprite.Rect().Height); ty += 3) {
+        for (int tx = 0; tx < int(sprite.Rect().Width); tx += 3) {
+            bool clear = true;
+            for (int dy = -6; dy <= 6 && clear; ++dy)
+                for (int dx = -6; dx <= 6 && clear; ++dx)
+                    clear = mask.Alpha(int(sprite.Rect().X) + tx + dx, int(sprite.Rect().Y) + ty + dy) == 0 ||
+                            tx + dx < 0 || ty + dy < 0 || tx + dx >= int(sprite.Rect().Width) ||
+                            ty + dy >= int(sprite.Rect().Height);
+            if (!clear) continue;
+            auto [sx, sy] = ScreenOf(sprite, at, tx, ty);
+            EXPECT_TRUE(Near(f.At(sx, sy), ToRgb(BACKGROUND), 1)) << "texel " << tx << "," << ty;
+            ++outside;
+        }
+    }
+    EXPECT_GT(outside, 10);
+}
+
+TEST_F(GlRenderTest, HighlightRimFollowsTheRenderingState)
+{
+    const Vector2 at{0.0f, 0.0f};
+    auto& piece = AddPiece("3x2", at, 10);
+    const auto& sprite = SpriteNamed("3x2");
+    const auto edges = EdgeTexels(sprite, 8);
+    ASSERT_GE(edges.size(), 4u);
+
+    // Idle: a half-transparent black rim; held: the blue of a held piece; finished: none.
+    struct State {
+        const char* name;
+        Color highlight;
+        Color inner;
+        float threshold;
+    };
+    const State states[] = {{"idle", {0, 0, 0, 0.5f}, {1, 1, 1, 0.2f}, 0.0f},
+                            {"held", {0.07f, 0.57f, 0.85f, 1.0f}, {1, 1, 1, 0.2f}, 0.0f},
+                            {"finished", {0, 0, 0, 0}, {1, 1, 1, 0}, 0.5f}};
+    std::vector<Frame> frames;
+    for (const State& s : states) {
+        piece.GetMaterial().SetColor("_HighlightColor", s.highlight);
+        piece.GetMaterial().SetColor("_InnerHighlightColor", s.inner);
+        piece.GetMaterial().SetFloat("_AlphaCeilThreshold", s.threshold);
+        frames.push_back(Render(std::string("e2e-render-state-") + s.name));
+    }
+    for (auto [tx, ty] : edges) {
+        auto [sx, sy] = ScreenOf(sprite, at, tx, ty);
+        const Rgb idle = frames[0].At(sx, sy);
+        const Rgb held = frames[1].At(sx, sy);
+        const Rgb finished = frames[2].At(sx, sy);
+        SCOPED_TRACE("texel " + std::to_string(tx) + "," + std::to_string(ty));
+        // The rim covers the pixel right inside the edge almost fully.
+        EXPECT_TRUE(Near(held, ToRgb({0.07f, 0.57f, 0.85f}), 24));
+        EXPECT_LE(idle.r, finished.r * 0.62 + 3);
+        EXPECT_LE(idle.g, finished.g * 0.62 + 3);
+        EXPECT_LE(idle.b, finished.b * 0.62 + 3);
+    }
+    // Deep inside nothing of the rim shows.
+    for (auto [tx, ty] : FlatInteriorTexels(sprite, "3x2", 14, 6)) {
+        auto [sx, sy] = ScreenOf(sprite, at, tx, ty);
+        EXPECT_TRUE(Near(frames[0].At(sx, sy), frames[2].At(sx, sy), 1));
+        EXPECT_TRUE(Near(frames[1].At(sx, sy), frames[2].At(sx, sy), 1));
+    }
+}
+
+TEST_F(GlRenderTest, AlphaCeilingMakesTheSoftEdgeOpaque)
+{
+    const Vector2 at{0.0f, 0.0f};
+    auto& piece = AddPiece("4x2", at, 10);
+    const auto& sprite = SpriteNamed("4x2");
+    piece.GetMaterial().SetColor("_HighlightColor", Color::Clear());
+    piece.GetMaterial().SetColor("_InnerHighlightColor", Color::Clear());
+    Image mask{&sprite.GetTexture()->Image()};
+    // Edge texels whose mask alpha is above the threshold but not full.
+    std::vector<std::pair<int, int>> soft;
+    const int rx = int(sprite.Rect().X), ry = int(sprite.Rect().Y);
+    for (int ty = 0; ty < int(sprite.Rect().Height) && soft.size() < 10; ty += 3)
+        for (int tx = 0; tx < int(sprite.Rect().Width) && soft.size() < 10; ++tx) {
+            const int a = mask.Alpha(rx + tx, ry + ty);
+            if (a >= 140 && a <= 215) soft.emplace_back(tx, ty);
+        }
+    ASSERT_GE(soft.size(), 3u);
+
+    auto renderOver = [&](Color background, float threshold, const char* name) {
+        engine::Camera::Main()->SetBackgroundColor(background);
+        piece.GetMaterial().SetFloat("_AlphaCeilThreshold", threshold);
+        return Render(name);
+    };
+    const Frame softDark = renderOver({0, 0, 0, 1}, 0.0f, "e2e-render-ceiling-off-dark");
+    const Frame softLight = renderOver({1, 1, 1, 1}, 0.0f, "e2e-render-ceiling-off-light");
+    const Frame ceilDark = renderOver({0, 0, 0, 1}, 0.5f, "e2e-render-ceiling-on-dark");
+    const Frame ceilLight = renderOver({1, 1, 1, 1}, 0.5f, "e2e-render-ceiling-on-light");
+    for (auto [tx, ty] : soft) {
+        auto [sx, sy] = ScreenOf(sprite, at, tx, ty);
+        SCOPED_TRACE("texel " + std::to_string(tx) + "," + std::to_string(ty));
+        // Without the ceiling the background shows through the soft edge; with it, not at all.
+        const Rgb d = softDark.At(sx, sy), l = softLight.At(sx, sy);
+        EXPECT_GT((l.r - d.r) + (l.g - d.g) + (l.b - d.b), 3 * 20);
+        EXPECT_TRUE(Near(ceilDark.At(sx, sy), ceilLight.At(sx, sy), 1));
+    }
+}
+
+TEST_F(GlRenderTest, ShadowAndPreviewAndCulledMirror)
+{
+    engine::Material::SetGlobalInt("_PunchCullMode", 2);
+    // The preview: the whole picture, faint.
+    const engine::Sprite& previewSprite = SpriteNamed("snap_preview");
+    auto& previewObject = Scene().CreateObject("SnapPreview");
+    auto& preview = previewObject.AddComponent<engine::SpriteRenderer>();
+    preview.SetSprite(previewSprite);
+    preview.SetSortingOrder(0);
+    preview.SetSharedMaterial(std::make_shared<engine::Material>(engine::shaders::PREVIEW));
+    preview.GetMaterial().SetTexture("_Motive", _motif);
+    // The preview lies in a corner of the punch atlas: map the motif over its rectangle alone.
+    {
+        const float texW = float(previewSprite.GetTexture()->Width());
+        const float texH = float(previewSprite.GetTexture()->Height());
+        const auto& r = previewSprite.Rect();
+        const float trY = texH - (r.Y + r.Height);
+        preview.GetMaterial().SetTextureScale("_Motive", {texW / float(_punchWidth), texH / float(_punchHeight)});
+        preview.GetMaterial().SetTextureOffset("_Motive", {-r.X / float(_punchWidth), -trY / float(_punchHeight)});
+    }
+    const float faint = preview.GetMaterial().GetFloat("_Faintness");
+
+    // A held piece with its shadow to the lower right, drawn just below it.
+    const Vector2 at{2.5f, 1.0f};
+    auto& piece = AddPiece("1x1", at, 10);
+    auto& shadowObject = Scene().CreateObject("shadow_1x1", &piece.Owner());
+    shadowObject.Transform().SetLocalPosition({0.3f, -0.3f, 0.0f});
+    auto& shadow = shadowObject.AddComponent<engine::SpriteRenderer>();
+    shadow.SetSprite(piece.GetSprite());
+    shadow.SetSortingOrder(9);
+    shadow.SetSharedMaterial(std::make_shared<engine::Material>(engine::shaders::SHADOW));
+    shadow.SetColor({0.4f, 0.4f, 0.4f, 0.7f});
+
+    // A mirrored piece faces away and is culled.
+    auto& mirrored = AddPiece("5x3", {-2.5f, -1.5f}, 11);
+    mirrored.Owner().Transform().SetLocalScale({-1.0f, 1.0f, 1.0f});
+
+    const Frame f = Render("e2e-render-board");
+    EXPECT_EQ(_renderer->LastFrameStats().culled, 1);
+
+    // The preview over the background: motif times the faintness.
+    Image previewMask{&previewSprite.GetTexture()->Image()};
+    Image motif{&_motif->Image()};
+    int checked = 0;
+    for (int sy = 20; sy < 160 && checked < 8; sy += 13) {
+        for (int sx = 20; sx < 300 && checked < 8; sx += 17) {
+            // Screen to preview texel: the preview is drawn at 1:1 around the screen centre.
+            const int tx = sx - WIDTH / 2 + int(previewSprite.Rect().Width) / 2;
+            const int ty = (HEIGHT / 2 - sy) + int(previewSprite.Rect().Height) / 2;
+            const int px = int(previewSprite.Rect().X) + tx, py = int(previewSprite.Rect().Y) + ty;
+            bool full = true;
+            for (int d = -2; d <= 2 && full; ++d) full = previewMask.Alpha(px + d, py) == 255 && previewMask.Alpha(px, py + d) == 255;
+            const int mx = tx * _motif->Width() / _punchWidth, my = ty * _motif->Height() / _punchHeight;
+            if (!full || !motif.Uniform(mx, my, 3, 1)) continue;
+            EXPECT_TRUE(Near(f.At(sx, sy), Blend(motif.Colour(mx, my), faint, ToRgb(BACKGROUND)), 2)) << sx << "," << sy;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 2);
+
+    // Deep inside the shadow where the piece does not cover it: 70 % of dark grey over what the
+    // frame shows there without the shadow.
+    shadow.SetShown(false);
+    const Frame unshadowed = Render("e2e-render-board-unshadowed");
+    shadow.SetShown(true);
+    const auto& sprite = SpriteNamed("1x1");
+    Image mask{&sprite.GetTexture()->Image()};
+    const int rx = int(sprite.Rect().X), ry = int(sprite.Rect().Y);
+    const int shift = int(std::lround(0.3f * PPU));
+    int shadowChecked = 0;
+    for (int ty = 10; ty < int(sprite.Rect().Height) - 10 && shadowChecked < 8; ty += 4) {
+        for (int tx = 10; tx < int(sprite.Rect().Width) - 10 && shadowChecked < 8; tx += 4) {
+            // Shadow texel (tx, ty) lies under piece texel (tx + shift, ty + shift).
+            bool deep = true;
+            for (int d = -8; d <= 8 && deep; d += 2)
+                deep = mask.Alpha(rx + tx + d, ry + ty) == 255 && mask.Alpha(rx + tx, ry + ty + d) == 255;
+            bool uncovered = deep;
+            for (int d = -3; d <= 3 && uncovered; ++d)
+                uncovered = mask.Alpha(rx + tx + shift + d, ry + ty + shift) == 0 &&
+                            mask.Alpha(rx + tx + shift, ry + ty + shift + d) == 0;
+            if (!uncovered) continue;
+            auto [sx, sy] = ScreenOf(sprite, at, tx, ty);
+            sx += shift;
+            sy -= shift;
+            EXPECT_TRUE(Near(f.At(sx, sy), Blend(ToRgb({0.4f, 0.4f, 0.4f}), 0.7f, unshadowed.At(sx, sy)), 2))
+                << "shadow texel " << tx << "," << ty;
+            ++shadowChecked;
+        }
+    }
+    EXPECT_GT(shadowChecked, 3);
+
+    // Where the mirrored piece would be: only the preview.
+    const auto& m = SpriteNamed("5x3");
+    auto [cx, cy] = ScreenOf(m, {-2.5f, -1.5f}, int(m.Rect().Width) / 2, int(m.Rect().Height) / 2);
+    const int ptx = cx - WIDTH / 2 + int(previewSprite.Rect().Width) / 2;
+    const int pty = (HEIGHT / 2 - cy) + int(previewSprite.Rect().Height) / 2;
+    const int mx = ptx * _motif->Width() / _punchWidth, my = pty * _motif->Height() / _punchHeight;
+    if (previewMask.Alpha(int(previewSprite.Rect().X) + ptx, int(previewSprite.Rect().Y) + pty) == 255) {
+        // No piece colour: at most the faint preview over the background.
+        const Rgb p = f.At(cx, cy);
+        const Rgb pic = motif.Colour(mx, my);
+        const Rgb expected = Blend(pic, faint, ToRgb(BACKGROUND));
+        EXPECT_TRUE(Near(p, expected, motif.Uniform(mx, my, 3, 1) ? 2 : 40));
+    }
+}
+
+TEST_F(GlRenderTest, TintedSpritesAndTextInThreeScripts)
+{
+    // A white texture drawn twice: opaque orange, and half-transparent blue over the background.
+    engine::ImageData white;
+    white.Width = white.Height = 16;
+    white.Pixels.assign(16 * 16 * 4, 255);
+    auto texture = std::make_shared<engine::Texture>("white", std::move(white));
+    // 16 texels over 64 screen pixels.
+    engine::Sprite sprite("white", texture, {0, 0, 16, 16}, {0.5f, 0.5f}, PPU / 4.0f);
+    struct Tinted {
+        Vector2 at;
+        Color tint;
+    };
+    const Tinted tinted[] = {{{-4.5f, -3.2f}, {1.0f, 0.5f, 0.0f, 1.0f}}, {{-3.0f, -3.2f}, {0.0f, 0.0f, 1.0f, 0.5f}}};
+    for (const Tinted& t : tinted) {
+        auto& object = Scene().CreateObject("tinted");
+        object.Transform().SetPosition(Vector3(t.at));
+        auto& r = object.AddComponent<engine::SpriteRenderer>();
+        r.SetSprite(sprite);
+        r.SetColor(t.tint);
+    }
+
+    struct Line {
+        std::string text;
+        std::string language;
+        Vector2 topLeft;
+    };
+    const Line lines[] = {{"Hello Lurvanetto", "en", {40, 560}},
+                          {"Привет, пазл", "ru", {40, 500}},
+                          {"ジグソー 拼图 퍼즐", "ja", {40, 440}}};
+    std::vector<engine::TextLayoutResult> layouts;
+    for (const Line& l : lines) {
+        engine::TextStyle style;
+        style.FontSize = 36.0f;
+        style.Language = l.language;
+        layouts.push_back(engine::TextLayout::Layout(l.text, style));
+        ASSERT_FALSE(layouts.back().Glyphs.empty()) << l.text;
+    }
+    _render->AddOverlay([&](engine::DrawList& list) {
+        for (std::size_t i = 0; i < layouts.size(); ++i)
+            engine::AppendTextQuads(list, layouts[i], lines[i].topLeft, Color::White());
+    });
+
+    const Frame f = Render("e2e-render-text");
+
+    for (const Tinted& t : tinted) {
+        const int cx = WIDTH / 2 + int(std::lround(t.at.x * PPU));
+        const int cy = HEIGHT / 2 + int(std::lround(t.at.y * PPU));
+        const Rgb expected = Blend(ToRgb(t.tint), t.tint.a, ToRgb(BACKGROUND));
+        for (auto [dx, dy] : {std::pair{0, 0}, {-20, 15}, {20, -20}})
+            EXPECT_TRUE(Near(f.At(cx + dx, cy + dy), expected, 2)) << t.at.x;
+    }
+
+    // Each line draws white ink inside its own box; a margin around the box stays background.
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        SCOPED_TRACE(lines[i].text);
+        const Vector2 tl = lines[i].topLeft;
+        const Vector2 size = layouts[i].Size;
+        int ink = 0;
+        for (int y = int(tl.y - size.y) - 10; y <= int(tl.y) + 10; ++y) {
+            for (int x = int(tl.x) - 10; x <= int(tl.x + size.x) + 10; ++x) {
+                const Rgb p = f.At(x, y);
+                const float out = std::max({tl.x - float(x), float(x) - (tl.x + size.x), float(y) - tl.y, (tl.y - size.y) - float(y)});
+                if (out <= 0.0f && p.r > 200 && p.g > 200 && p.b > 200) ++ink;
+                if (out > 4.0f) {
+                    EXPECT_TRUE(Near(p, ToRgb(BACKGROUND), 1)) << x << "," << y;
+                }
+            }
+        }
+        // Glyph strokes of 36 px text: hundreds of solid pixels per line.
+        EXPECT_GT(ink, 400);
+    }
+    // Three text lines share one atlas page, the two sprites one texture: a few calls in all.
+    EXPECT_LE(_renderer->LastFrameStats().drawCalls, 3);
+}
+
+} // namespace
