@@ -63,6 +63,8 @@ private:
     bool _interactable = true;
     Ref<Graphic> _targetGraphic;
     std::optional<int> _pressingPointer;
+    // The pointer that just released a press, for the click that follows its release.
+    std::optional<int> _releasedPointer;
     bool _pressedLook = false;
 };
 

@@ -7,7 +7,8 @@ namespace engine {
 // A plain text label: the text is shown as it stands (line breaks at '\n').
 class Label : public TextGraphic {
 protected:
-    TextLayoutResult LayoutAt(float pixelSize, float wrapWidth, const std::string& language) override;
+    TextLayoutResult LayoutAt(float pixelSize, float wrapWidth, const std::string& language, bool wordsAlone) override;
+    const char* KindName() const override;
 };
 
 } // namespace engine

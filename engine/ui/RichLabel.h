@@ -27,7 +27,8 @@ public:
     static std::string StripTags(const std::string& tagged);
 
 protected:
-    TextLayoutResult LayoutAt(float pixelSize, float wrapWidth, const std::string& language) override;
+    TextLayoutResult LayoutAt(float pixelSize, float wrapWidth, const std::string& language, bool wordsAlone) override;
+    const char* KindName() const override;
 };
 
 } // namespace engine

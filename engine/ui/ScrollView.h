@@ -81,6 +81,8 @@ private:
     Vector2 _contentStartPosition{};
     Vector2 _previousPosition{};
     bool _hasPrevious = false;
+    Vector2 _notifiedPosition{};
+    bool _hasNotified = false;
 };
 
 } // namespace engine

@@ -59,7 +59,14 @@ public:
 protected:
     TextGraphic();
     // Lays the text out at a pixel size with lines broken at the width (0: no wrapping).
-    virtual TextLayoutResult LayoutAt(float pixelSize, float wrapWidth, const std::string& language) = 0;
+    // With wordsAlone every unbreakable piece (a word, or one CJK character) goes on its own line,
+    // which measures the widest word.
+    virtual TextLayoutResult LayoutAt(float pixelSize, float wrapWidth, const std::string& language,
+                                      bool wordsAlone) = 0;
+    // The name warnings begin with.
+    virtual const char* KindName() const = 0;
+    // Spaces become line breaks and every CJK character is followed by one.
+    static std::string OneWordPerLine(const std::string& utf8);
     void MarkDirty() { _dirty = true; }
 
 private:

@@ -15,6 +15,7 @@ struct DrawList;
 class Graphic;
 class Material;
 class RectTransform;
+class RenderSystem;
 class Texture;
 
 // What a graphic needs while the interface system draws it: the list to append to, the alpha of
@@ -28,6 +29,8 @@ public:
     int SortOrder = 0;
     float CanvasScale = 1.0f;
     const Material* DefaultMaterial = nullptr;
+    // Uploads the textures drawn (null: nothing to upload to).
+    RenderSystem* Render = nullptr;
 
     struct VisualScale {
         Vector2 Center;
@@ -40,8 +43,10 @@ public:
     // Appends one quad given its local corners (bottom-left, bottom-right, top-right, top-left);
     // the colour is multiplied by the group alpha and the graphic's state tint. Textures it draws
     // are handed to the render system for upload.
-    void AddQuad(const Graphic& graphic, const std::array<Vector2, 4>& localCorners, Texture* texture,
+    void AddQuad(const Graphic& graphic, const std::array<Vector2, 4>& localCorners, const Texture* texture,
                  const SpriteUv& uv, Color color, const Material* material = nullptr);
+    // Makes sure a texture drawn this frame has a current GPU copy.
+    void Upload(Texture& texture) const;
 };
 
 } // namespace engine

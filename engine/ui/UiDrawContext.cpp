@@ -1,0 +1,46 @@
+#include "engine/ui/UiDrawContext.h"
+
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+Vector2 UiDrawContext::ToScreen(const RectTransform& rect, Vector2 local) const
+{
+    Vector2 p = rect.Transform().TransformPoint(Vector3(local)).XY();
+    // Innermost pressed scale first: each centre is a point of the unscaled layout.
+    for (auto it = Scales.rbegin(); it != Scales.rend(); ++it) p = it->Center + (p - it->Center) * it->Scale;
+    return p;
+}
+
+void UiDrawContext::AddQuad(const Graphic& graphic, const std::array<Vector2, 4>& localCorners, const Texture* texture,
+                            const SpriteUv& uv, Color color, const Material* material)
+{
+    if (!List) return;
+    Color tint = color * graphic.StateTint();
+    tint.a *= GroupAlpha;
+    // Nothing to see: leave it out rather than cost a draw.
+    if (!(tint.a > 0.0f)) return;
+    DrawQuad q;
+    q.Space = DrawSpace::Screen;
+    q.Mat = material ? material : (graphic.GetMaterial() ? graphic.GetMaterial().get() : DefaultMaterial);
+    q.MainTexture = texture;
+    const RectTransform& rect = graphic.Rect();
+    for (std::size_t i = 0; i < 4; ++i) q.Corners[i] = ToScreen(rect, localCorners[i]);
+    q.Uv = uv;
+    q.Tint = tint;
+    q.SortingOrder = SortOrder;
+    q.ScreenClip = Clip;
+    q.Source = &graphic.Owner().Name();
+    List->Quads.push_back(q);
+}
+
+void UiDrawContext::Upload(Texture& texture) const
+{
+    if (Render) Render->Upload(texture);
+}
+
+} // namespace engine
