@@ -1,0 +1,57 @@
+// The render system's uploads for quads it did not build itself (interface overlays, drawables).
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+
+#include "support/World.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<engine::Texture> MakeTexture(const char* name, int size)
+{
+    engine::ImageData image;
+    image.Width = image.Height = size;
+    image.Pixels.assign(std::size_t(size * size * 4), 200);
+    return std::make_shared<engine::Texture>(name, std::move(image));
+}
+
+TEST(RenderSystemUploads, OverlayTexturesAreUploadedAndRefreshedWhenTheyChange)
+{
+    test::World world;
+    engine::RenderSystem render(world.Engine());
+    auto page = MakeTexture("page", 4);
+    auto motif = MakeTexture("motif", 8);
+    auto material = std::make_shared<engine::Material>(engine::shaders::PREVIEW);
+    material->SetTexture("_Motive", motif);
+    render.AddOverlay([&](engine::DrawList& list) {
+        engine::DrawQuad q;
+        q.Space = engine::DrawSpace::Screen;
+        q.Mat = material.get();
+        q.MainTexture = page.get();
+        list.Quads.push_back(q);
+    });
+
+    world.Step();
+    ASSERT_NE(page->GpuHandle(), 0u);
+    ASSERT_NE(motif->GpuHandle(), 0u);
+    EXPECT_EQ(world.Renderer().Textures.size(), 2u);
+    EXPECT_EQ(world.Renderer().Textures.at(page->GpuHandle()).width, 4);
+
+    const auto firstHandle = page->GpuHandle();
+    world.Step();
+    EXPECT_EQ(page->GpuHandle(), firstHandle) << "unchanged textures are not uploaded again";
+
+    // New pixels (a glyph atlas page that gained glyphs): the old copy goes, a new one comes.
+    engine::ImageData bigger;
+    bigger.Width = bigger.Height = 16;
+    bigger.Pixels.assign(16 * 16 * 4, 0);
+    page->SetImage(std::move(bigger));
+    world.Step();
+    EXPECT_EQ(world.Renderer().Textures.count(firstHandle), 0u);
+    EXPECT_EQ(world.Renderer().Textures.at(page->GpuHandle()).width, 16);
+    EXPECT_EQ(world.Renderer().Textures.size(), 2u);
+}
+
+} // namespace
