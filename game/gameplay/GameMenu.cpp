@@ -9,15 +9,16 @@
 #include "game/board/PuzzlePiece.h"
 #include "game/core/ColorHelper.h"
 #include "game/gameplay/Game.h"
-#if __has_include("game/menus/GUIHelper.h") && __has_include("game/menus/MusicToggleButton.h")
 #include "game/menus/GUIHelper.h"
+#if __has_include("game/menus/MusicToggleButton.h")
 #include "game/menus/MusicToggleButton.h"
-#define LURV_GAMEPLAY_BUTTONS 1
+#define LURV_GAMEPLAY_MUSIC_TOGGLE 1
 #endif
 
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 
@@ -51,14 +52,11 @@ void GameMenu::Initialize()
 {
     Owner().SetActive(false);
     if (engine::Image* hand = PointingHand.Get()) hand->Owner().SetActive(false);
-#ifdef LURV_GAMEPLAY_BUTTONS
+#ifdef LURV_GAMEPLAY_MUSIC_TOGGLE
     if (::MusicToggleButton* toggle = MusicToggleButton.Get()) toggle->Initialize();
+#endif
     if (engine::Button* back = BackButton.Get()) GUIHelper::Connect(*back, &QuitGame);
     if (engine::Button* restart = RestartButton.Get()) GUIHelper::Connect(*restart, &RestartGame);
-#else
-    if (engine::Button* back = BackButton.Get()) back->OnClick().AddListener(&QuitGame);
-    if (engine::Button* restart = RestartButton.Get()) restart->OnClick().AddListener(&RestartGame);
-#endif
 }
 
 void GameMenu::SetVisible(bool visible)

@@ -11,10 +11,7 @@
 #include "game/gameplay/Game.h"
 #include "game/gameplay/GameInputController.h"
 #include "game/gameplay/GameMenu.h"
-#if __has_include("game/menus/InteractionSpacer.h")
 #include "game/menus/InteractionSpacer.h"
-#define LURV_GAMEPLAY_SPACER 1
-#endif
 
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneObject.h"
@@ -159,9 +156,7 @@ bool GameModeController::IsGameFinished() const
 void GameModeController::EndOfGame()
 {
     Game* game = Game::Instance();
-#ifdef LURV_GAMEPLAY_SPACER
     InteractionSpacer::Block = true;
-#endif
     GameInputController& controller = *game->GameInputController;
     controller.SetState(GameState::GameOver);
     controller.Reset();
@@ -186,9 +181,7 @@ engine::Routine GameModeController::EndOfGameSequence(engine::Ref<GameModeContro
     game = Game::Instance();
     if (!game) co_return;
     game->SetPiecesState(PuzzlePieceRenderState::Finished, true, FINISHED_LOOK_TIME);
-#ifdef LURV_GAMEPLAY_SPACER
     InteractionSpacer::Block = false;
-#endif
     co_await engine::WaitSeconds{RESTART_BUTTON_DELAY};
 
     game = Game::Instance();

@@ -2,12 +2,11 @@
 
 #include "game/board/Punch.h"
 
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/particles/ParticleEffect.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-
-#if __has_include("engine/particles/ParticleSystem.h")
-#include "engine/particles/ParticleSystem.h"
-#define LURV_GAMEPLAY_PARTICLES 1
-#endif
 
 float GameParticleSystem::ScaleForPieces(int numberOfPieces)
 {
@@ -21,30 +20,43 @@ float GameParticleSystem::ScaleForPieces(int numberOfPieces)
 
 void GameParticleSystem::Awake()
 {
-#ifdef LURV_GAMEPLAY_PARTICLES
-    if (engine::ParticleSystem* effect = GetComponentInChildren<engine::ParticleSystem>(true)) {
-        _particleSystem = effect;
-        effect->SetSortingOrder(SORTING_ORDER);
-    }
-#endif
+    engine::ParticleEffect* effect = GetComponentInChildren<engine::ParticleEffect>(true);
+    if (!effect) effect = &CreateDefaultEffect();
+    _particleSystem = effect;
+    // Above every piece, held ones included.
+    effect->SetSortingOrder(SORTING_ORDER);
+}
+
+engine::ParticleEffect& GameParticleSystem::CreateDefaultEffect()
+{
+    engine::SceneObject& object = Owner().GetScene().CreateObject("SnapSparkles", &Owner());
+    auto& effect = object.AddComponent<engine::ParticleEffect>();
+    engine::ParticleSettings settings;
+    settings.Count = 28;
+    settings.Speed = {2.0f, 4.5f};
+    settings.Lifetime = {0.45f, 0.85f};
+    settings.StartSize = {0.35f, 0.7f};
+    settings.StartColor = {1.0f, 0.92f, 0.45f, 1.0f};
+    settings.EndColor = {1.0f, 0.6f, 0.85f, 0.0f};
+    settings.Gravity = {0.0f, -3.0f};
+    settings.Drag = 1.5f;
+    effect.SetSettings(settings);
+    std::optional<engine::Sprite> sprite = engine::Resources::LoadSprite("UI/particle_star");
+    if (!sprite) engine::Log::Warning("GameParticleSystem: missing sprite UI/particle_star; the burst draws plain squares");
+    effect.SetSprite(std::move(sprite));
+    return effect;
 }
 
 void GameParticleSystem::SetPosition(engine::Vector3 position)
 {
     const float scale = ScaleForPieces(Punch::NumberOfPieces());
     Transform().SetLocalScale({scale, scale, scale});
-#ifdef LURV_GAMEPLAY_PARTICLES
-    if (engine::ParticleSystem* effect = _particleSystem.Get()) {
+    if (engine::ParticleEffect* effect = _particleSystem.Get()) {
         effect->Transform().SetPosition({position.x, position.y, EFFECT_Z});
-        return;
     }
-#endif
-    Transform().SetPosition({position.x, position.y, EFFECT_Z});
 }
 
 void GameParticleSystem::Fire()
 {
-#ifdef LURV_GAMEPLAY_PARTICLES
-    if (engine::ParticleSystem* effect = _particleSystem.Get()) effect->Play();
-#endif
+    if (engine::ParticleEffect* effect = _particleSystem.Get()) effect->Play();
 }

@@ -5,7 +5,7 @@
 #include "engine/scene/Ref.h"
 
 namespace engine {
-class ParticleSystem;
+class ParticleEffect;
 }
 
 // The short burst that marks a snapped piece: the particle effect among this component's
@@ -20,7 +20,7 @@ public:
     // The effect's scale for a punch of that many pieces.
     static float ScaleForPieces(int numberOfPieces);
 
-    engine::ParticleSystem* Effect() const { return _particleSystem.Get(); }
+    engine::ParticleEffect* Effect() const { return _particleSystem.Get(); }
 
     static constexpr int SORTING_ORDER = 20000;
     static constexpr float EFFECT_Z = -10.0f;
@@ -29,5 +29,8 @@ protected:
     void Awake() override;
 
 private:
-    engine::Ref<engine::ParticleSystem> _particleSystem;
+    // The sparkle burst made when the scene gives the component no effect of its own.
+    engine::ParticleEffect& CreateDefaultEffect();
+
+    engine::Ref<engine::ParticleEffect> _particleSystem;
 };

@@ -5,6 +5,7 @@
 #include "game/gameplay/GameParticleSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/particles/ParticleEffect.h"
 #include "engine/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,13 @@ TEST(DragInput, ADropCloseToItsPlaceSnapsForGood)
     GameParticleSystem* particles = board.Controller().ParticleSystem();
     ASSERT_NE(particles, nullptr);
     EXPECT_FLOAT_EQ(particles->Owner().Transform().LocalScale().x, 0.5f);
+    ASSERT_NE(particles->Effect(), nullptr);
+    EXPECT_TRUE(particles->Effect()->IsPlaying() || !particles->Effect()->Particles().empty());
+    EXPECT_EQ(particles->Effect()->SortingOrder(), GameParticleSystem::SORTING_ORDER);
+    const engine::Vector3 burst = particles->Effect()->Owner().Transform().Position();
+    EXPECT_NEAR(burst.x, dropAt.x, 1e-3f);
+    EXPECT_NEAR(burst.y, dropAt.y, 1e-3f);
+    EXPECT_FLOAT_EQ(burst.z, GameParticleSystem::EFFECT_Z);
     board.world.Advance(0.5);
     EXPECT_NEAR(piece.Position().x, target.x, 1e-4f);
     EXPECT_NEAR(piece.Position().y, target.y, 1e-4f);

@@ -1,6 +1,7 @@
 #include "tests/game/gameplay/HandBoard.h"
 
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 
