@@ -1,0 +1,89 @@
+#include "game/scenes/PlayRootBuilder.h"
+
+#include "game/board/PuzzleLayouter.h"
+#include "game/board/SnapPreview.h"
+#include "game/gameplay/Game.h"
+#include "game/gameplay/GameInputController.h"
+#include "game/gameplay/GameMenu.h"
+#include "game/gameplay/GameModeController.h"
+#include "game/gameplay/GameParticleSystem.h"
+#include "game/scenes/GameMenuBuilder.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/AnimationCurve.h"
+
+#include <memory>
+
+namespace {
+
+// The camera looks at the board's origin from in front of the pieces (which lie at z = 0).
+constexpr engine::Vector3 CAMERA_POSITION{0.0f, 0.0f, -10.0f};
+// A soft sky blue behind the table.
+constexpr engine::Color TABLE_COLOR{0.55f, 0.78f, 0.93f, 1.0f};
+// The preview lies under every piece and shadow.
+constexpr int SNAP_PREVIEW_SORTING_ORDER = -10;
+
+engine::Camera& MainCamera(engine::Scene& scene)
+{
+    if (engine::Camera* camera = engine::Camera::Main()) return *camera;
+    engine::SceneObject& object = scene.CreateObject("Main Camera");
+    object.Transform().SetPosition(CAMERA_POSITION);
+    auto& camera = object.AddComponent<engine::Camera>();
+    camera.SetBackgroundColor(TABLE_COLOR);
+    return camera;
+}
+
+} // namespace
+
+Game& BuildPlayRoot(engine::Scene& scene, engine::SceneObject* parent)
+{
+    MainCamera(scene);
+
+    engine::SceneObject& root = scene.CreateObject("Game", parent);
+    auto& game = root.AddComponent<Game>();
+
+    engine::SceneObject& layouterObject = scene.CreateObject("PuzzleLayouter", &root);
+    auto& layouter = layouterObject.AddComponent<PuzzleLayouter>();
+    // The flights leave gently and settle softly on their resting places.
+    layouter.SetSpawnAnimationCurve(engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f));
+
+    engine::SceneObject& previewObject = scene.CreateObject("SnapPreview", &root);
+    auto& previewRenderer = previewObject.AddComponent<engine::SpriteRenderer>();
+    previewRenderer.SetSharedMaterial(std::make_shared<engine::Material>(engine::shaders::PREVIEW));
+    previewRenderer.SetSortingOrder(SNAP_PREVIEW_SORTING_ORDER);
+    auto& preview = previewObject.AddComponent<SnapPreview>();
+    previewObject.SetActive(false);
+
+    engine::SceneObject& inputObject = scene.CreateObject("GameInputController", &root);
+    auto& input = inputObject.AddComponent<GameInputController>();
+    engine::SceneObject& particlesObject = scene.CreateObject("GameParticleSystem", &inputObject);
+    auto& particles = particlesObject.AddComponent<GameParticleSystem>();
+    input.SetParticleSystem(&particles);
+
+    engine::SceneObject& modeObject = scene.CreateObject("GameModeController", &root);
+    auto& mode = modeObject.AddComponent<GameModeController>();
+
+    engine::SceneObject& menuObject = scene.CreateObject("GameMenu", &root);
+    auto& menu = menuObject.AddComponent<GameMenu>();
+    BuildGameMenuWidgets(scene, menu);
+
+    auto pieceMaterial = std::make_shared<engine::Material>(engine::shaders::PIECE);
+    pieceMaterial->SetName("PuzzlePiece");
+    auto shadowMaterial = std::make_shared<engine::Material>(engine::shaders::SHADOW);
+    shadowMaterial->SetName("PuzzlePieceShadow");
+
+    game.GameInputController = &input;
+    game.PuzzleLayouter = &layouter;
+    game.GameModeController = &mode;
+    game.GameMenu = &menu;
+    game.SnapPreview = &preview;
+    game.SetPuzzlePieceMaterial(std::move(pieceMaterial));
+    game.SetPuzzlePieceShadowMaterial(std::move(shadowMaterial));
+
+    root.SetActive(false);
+    return game;
+}

@@ -1,0 +1,177 @@
+#include "tests/game/board/BoardFixture.h"
+
+#include "game/board/GameSetup.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+using board_test::BoardWorld;
+using board_test::MakePiece;
+
+class PunchTestAccess {
+public:
+    static std::string Key(int x, int y) { return Punch::GetPuzzlePieceKey(x, y); }
+};
+
+namespace {
+
+TEST(PunchTest, ProgramStartGeometry)
+{
+    BoardWorld world;
+    EXPECT_EQ(Punch::NumberOfPieces(), 20);
+    EXPECT_FLOAT_EQ(Punch::Width, 1000.0f);
+    EXPECT_FLOAT_EQ(Punch::Height, 1000.0f);
+    EXPECT_FLOAT_EQ(Punch::PixelsPerUnit, 50.0f);
+    EXPECT_FLOAT_EQ(Punch::MirrorScaleX, 1.0f);
+    EXPECT_EQ(Punch::CorrectRotation, 0);
+}
+
+TEST(PunchTest, GridKeysAreColumnThenRowWithSigns)
+{
+    EXPECT_EQ(PunchTestAccess::Key(2, 1), "2x1");
+    EXPECT_EQ(PunchTestAccess::Key(3, -1), "3x-1");
+    EXPECT_EQ(PunchTestAccess::Key(0, 10), "0x10");
+}
+
+// A full 3 x 3 grid of hand-made pieces named punch_{column}x{row}.
+struct Grid3x3 : ::testing::Test {
+    BoardWorld world;
+    void SetUp() override
+    {
+        Punch::Initialize();
+        Punch::Columns = 3;
+        Punch::Rows = 3;
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                MakePiece(world, {"punch_" + std::to_string(x) + "x" + std::to_string(y)});
+            }
+        }
+    }
+    static std::vector<std::string> Names(const std::vector<PuzzlePiece*>& pieces)
+    {
+        std::vector<std::string> names;
+        for (const PuzzlePiece* p : pieces) names.push_back(p->Owner().Name());
+        return names;
+    }
+};
+
+TEST_F(Grid3x3, FindsPiecesByPositionAndNothingOutside)
+{
+    ASSERT_NE(Punch::GetPiece(2, 1), nullptr);
+    EXPECT_EQ(Punch::GetPiece(2, 1)->Owner().Name(), "punch_2x1");
+    EXPECT_EQ(Punch::GetPiece(-1, 0), nullptr);
+    EXPECT_EQ(Punch::GetPiece(Punch::Columns, 0), nullptr);
+    EXPECT_EQ(Punch::GetPiece(0, 3), nullptr);
+}
+
+TEST_F(Grid3x3, NeighboursInTheirOrder)
+{
+    EXPECT_EQ(Names(Punch::GetNeighborPieces(*Punch::GetPiece(1, 1))),
+        (std::vector<std::string>{"punch_2x1", "punch_0x1", "punch_1x2", "punch_1x0"}));
+    EXPECT_EQ(Names(Punch::GetNeighborPieces(*Punch::GetPiece(0, 0))),
+        (std::vector<std::string>{"punch_1x0", "punch_0x1"}));
+    EXPECT_EQ(Names(Punch::GetNeighborPieces(*Punch::GetPiece(2, 2))),
+        (std::vector<std::string>{"punch_1x2", "punch_2x1"}));
+}
+
+TEST_F(Grid3x3, InitializeEmptiesTheRegistryButKeepsTheGrid)
+{
+    Punch::Initialize();
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(Punch::GetPiece(x, y), nullptr);
+    }
+    EXPECT_EQ(Punch::NumberOfPieces(), 9);
+}
+
+TEST_F(Grid3x3, ASecondPieceAtATakenPositionIsRefused)
+{
+    EXPECT_THROW(MakePiece(world, {"other_1x1"}), PunchError);
+    EXPECT_EQ(Punch::GetPiece(1, 1)->Owner().Name(), "punch_1x1");
+}
+
+TEST_F(Grid3x3, ADestroyedPieceCountsAsNone)
+{
+    engine::Destroy(Punch::GetPiece(1, 1)->Owner());
+    world.Step();
+    EXPECT_EQ(Punch::GetPiece(1, 1), nullptr);
+    EXPECT_EQ(Names(Punch::GetNeighborPieces(*Punch::GetPiece(1, 0))),
+        (std::vector<std::string>{"punch_2x0", "punch_0x0"}));
+}
+
+TEST(PunchTest, TargetPositionsRelativeToThePictureCentre)
+{
+    BoardWorld world;
+    Punch::Initialize();
+    // 1000 x 1000 pixels at 50 pixels per unit.
+    struct Case {
+        board_test::PieceSpec spec;
+        engine::Vector3 target;
+    };
+    const Case cases[] = {
+        {{"a_0x0", 250, 200, 0, 0}, {-7.5f, 8.0f, 0.0f}},
+        {{"b_1x0", 200, 100, 400, 450}, {0.0f, 0.0f, 0.0f}},
+        {{"c_2x0", 100, 100, 850, 900}, {8.0f, -9.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        const PuzzlePiece& piece = MakePiece(world, c.spec);
+        const engine::Vector3 t = Punch::GetPieceTargetPosition(piece);
+        EXPECT_NEAR(t.x, c.target.x, 1e-5f) << c.spec.Name;
+        EXPECT_NEAR(t.y, c.target.y, 1e-5f) << c.spec.Name;
+        EXPECT_EQ(t.z, 0.0f);
+    }
+    EXPECT_EQ(Punch::ConvertPunchCoordinateToScene(100.0f, 50.0f), engine::Vector2(2.0f, -1.0f));
+}
+
+TEST(GameSetupTest, DefaultsAndMotifPath)
+{
+    GameSetup setup;
+    EXPECT_EQ(setup.PunchID, "3x2");
+    EXPECT_EQ(setup.Edition, "Comics");
+    EXPECT_EQ(setup.GetMotifPath(), "Textures/Motifs_Comics/00000_Mices");
+    setup.Edition = "Animals";
+    setup.Motif = "M";
+    EXPECT_EQ(setup.GetMotifPath(), "Textures/Motifs_Animals/M");
+    EXPECT_EQ(GameSetup::PuzzleLayout, PuzzleLayout::SpawnAroundSnapPreview);
+    EXPECT_FLOAT_EQ(GameSetup::MOVE_ANIMATION_TIME, 0.1f);
+}
+
+TEST(PunchConfigTest, ReadsRecordsAndRefusesBrokenOnes)
+{
+    BoardWorld world;
+    const auto good = PunchConfig::FromJson(nlohmann::json::parse(
+        R"({"Width": 1440, "Height": 1080, "_puzzlePieceConfigs": [{"row": 1, "column": 2, "X": 30, "Y": 40}]})"), "good");
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->Width, 1440);
+    EXPECT_EQ(good->PuzzlePieceConfigs(), (std::vector<PuzzlePieceConfig>{{1, 2, 30, 40}}));
+
+    const char* broken[] = {
+        R"([1, 2])",
+        R"({"Height": 1080, "_puzzlePieceConfigs": []})",
+        R"({"Width": "wide", "Height": 1080, "_puzzlePieceConfigs": []})",
+        R"({"Width": 1440, "Height": 1080})",
+        R"({"Width": 1440, "Height": 1080, "_puzzlePieceConfigs": [{"row": 0, "column": 0, "X": 0}]})",
+        R"({"Width": 1440, "Height": 1080, "_puzzlePieceConfigs": [{"row": 0.5, "column": 0, "X": 0, "Y": 0}]})",
+        R"({"Width": 99999999999, "Height": 1080, "_puzzlePieceConfigs": []})",
+    };
+    for (const char* text : broken) {
+        engine::Log::Reset();
+        EXPECT_FALSE(PunchConfig::FromJson(nlohmann::json::parse(text), "broken")) << text;
+        EXPECT_TRUE(BoardWorld::LogContains(engine::LogLevel::Warning, "PunchConfig: broken")) << text;
+    }
+}
+
+TEST(PunchConfigTest, TheShippedRecordsLoad)
+{
+    BoardWorld world;
+    for (const char* id : {"3x2", "4x3", "5x4", "7x5"}) {
+        const auto config = PunchConfig::Load(id);
+        ASSERT_TRUE(config) << id;
+        EXPECT_EQ(config->Width, 1440);
+        EXPECT_EQ(config->Height, 1080);
+    }
+    EXPECT_FALSE(PunchConfig::Load("9x9"));
+    EXPECT_FALSE(PunchConfig::Load("../../etc/passwd"));
+}
+
+} // namespace
