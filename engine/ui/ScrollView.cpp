@@ -37,6 +37,8 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 
 // Velocities below this (canvas units per second) count as stopped.
 constexpr float STOP_SPEED = 1.0f;
+// Seconds of drag over which the flick speed is measured.
+constexpr double VELOCITY_WINDOW = 0.1;
 
 } // namespace
 
@@ -208,6 +210,8 @@ void ScrollView::OnPointerEvent(PointerEventType type, PointerEventData& data)
         if (!ScreenToViewport(data.Position, _pointerStartLocal)) return;
         _dragging = true;
         _dragPointer = data.PointerId;
+        _samples.clear();
+        _velocity = {};
         _contentStartPosition = content->AnchoredPosition();
         break;
     case PointerEventType::Drag: {
@@ -270,9 +274,14 @@ void ScrollView::Update()
             }
             SetContentPosition(position);
         }
-        if (_dragging && Inertia && _hasPrevious) {
-            const Vector2 moved = content->AnchoredPosition() - _previousPosition;
-            _velocity = Vector2::Lerp(_velocity, moved / dt, std::min(1.0f, dt * 10.0f));
+        if (_dragging && Inertia) {
+            // The speed over the last moments of the drag: a finger that rests before it lifts
+            // lets go of a still row, and a flick keeps its speed.
+            const double now = Time().RealTime();
+            _samples.emplace_back(now, content->AnchoredPosition());
+            while (_samples.size() > 2 && now - _samples[1].first >= VELOCITY_WINDOW) _samples.pop_front();
+            const double span = now - _samples.front().first;
+            _velocity = span > 0.0 ? (content->AnchoredPosition() - _samples.front().second) / float(span) : Vector2{};
         }
     }
     if (!Horizontal) _velocity.x = 0.0f;

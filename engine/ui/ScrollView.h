@@ -6,6 +6,9 @@
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UiEvent.h"
 
+#include <deque>
+#include <utility>
+
 namespace engine {
 
 class RectTransform;
@@ -82,6 +85,8 @@ private:
     Vector2 _previousPosition{};
     bool _hasPrevious = false;
     Vector2 _notifiedPosition{};
+    // Content positions of the last moments of a drag (real time), for the flick speed.
+    std::deque<std::pair<double, Vector2>> _samples;
     bool _hasNotified = false;
 };
 

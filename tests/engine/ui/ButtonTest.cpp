@@ -1,0 +1,181 @@
+#include "UiTestWorld.h"
+
+#include "engine/ui/CanvasGroup.h"
+
+#include <gtest/gtest.h>
+
+using engine::Vector2;
+
+namespace {
+
+// A finger's path over a 300x200 button centred at (1024, 768) on a 1920x1080 screen, in canvas
+// units from the press point; the canvas scale turns them into pixels.
+struct SlideCase {
+    const char* name;
+    std::vector<Vector2> path; // first point is the press, last the release
+    int clicks;
+};
+
+} // namespace
+
+TEST(ButtonTest, ClickRulesForSmallHands)
+{
+    const SlideCase cases[] = {
+        {"press and release in place", {{0, 0}, {0, 0}}, 1},
+        {"slide inside the button", {{-100, 0}, {0, 50}, {120, -80}}, 1},
+        {"slide 35 units past the edge", {{140, 0}, {175, 0}}, 1},
+        {"release 60 units outside", {{140, 0}, {150, 0}, {210, 0}}, 0},
+        {"out and back in", {{0, 0}, {400, 0}, {400, 400}, {10, 10}}, 1},
+        {"press outside, release inside", {{300, 0}, {0, 0}}, 0},
+    };
+    for (const SlideCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        uitest::UiWorld world(1920, 1080);
+        int clicks = 0;
+        world.MakeButton("Play", {1024.0f, 768.0f}, {300.0f, 200.0f}, &clicks);
+        world.Step();
+        auto at = [&](Vector2 offset) { return world.Screen(Vector2{1024.0f, 768.0f} + offset); };
+        world.TouchDown(0, at(c.path.front()));
+        world.Step();
+        for (std::size_t i = 1; i < c.path.size(); ++i) {
+            world.TouchMove(0, at(c.path[i]));
+            world.Step();
+        }
+        world.TouchUp(0, at(c.path.back()));
+        world.Step();
+        EXPECT_EQ(clicks, c.clicks);
+    }
+}
+
+TEST(ButtonTest, PressedLookFollowsTheFingerAndGoesWithTheRelease)
+{
+    uitest::UiWorld world;
+    int clicks = 0;
+    engine::Button& button = world.MakeButton("Play", {1024.0f, 768.0f}, {300.0f, 200.0f}, &clicks);
+    auto* image = button.Owner().GetComponent<engine::Image>();
+    world.TouchDown(0, {1024.0f, 768.0f});
+    world.Step(2);
+    EXPECT_TRUE(button.IsPressed());
+    EXPECT_EQ(image->StateTint(), button.PressedColor);
+    EXPECT_EQ(clicks, 0);
+
+    // Drawn smaller about its pivot while pressed, so the quad shrinks but stays centred.
+    const auto& quad = world.render->BuildFrame().Quads.back();
+    EXPECT_NEAR(quad.Corners[2].x - quad.Corners[0].x, 300.0f * button.PressedScale, 0.01f);
+    EXPECT_NEAR((quad.Corners[0].x + quad.Corners[2].x) * 0.5f, 1024.0f, 0.01f);
+
+    world.TouchMove(0, {1600.0f, 768.0f});
+    world.Step(2);
+    EXPECT_FALSE(button.IsPressed());
+    EXPECT_EQ(image->StateTint(), button.NormalColor);
+    world.TouchUp(0, {1600.0f, 768.0f});
+    world.Step(2);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(button.IsPressed());
+}
+
+// The first finger owns the press: a second finger on the same button neither clicks it nor takes
+// the press over, while two fingers on two buttons each click their own.
+TEST(ButtonTest, TwoFingers)
+{
+    uitest::UiWorld world;
+    int clicksA = 0;
+    int clicksB = 0;
+    world.MakeButton("A", {600.0f, 768.0f}, {300.0f, 300.0f}, &clicksA);
+    world.MakeButton("B", {1400.0f, 768.0f}, {300.0f, 300.0f}, &clicksB);
+    world.Step();
+
+    world.TouchDown(0, {600.0f, 768.0f});
+    world.Step();
+    world.TouchDown(1, {620.0f, 780.0f});
+    world.Step();
+    world.TouchUp(1, {620.0f, 780.0f});
+    world.Step();
+    EXPECT_EQ(clicksA, 0) << "the second finger does not click a button held by the first";
+    world.TouchUp(0, {600.0f, 768.0f});
+    world.Step();
+    EXPECT_EQ(clicksA, 1);
+
+    // Both fingers at once on two buttons, released in the same frame.
+    world.TouchDown(3, {600.0f, 768.0f});
+    world.TouchDown(4, {1400.0f, 768.0f});
+    world.Step();
+    world.TouchUp(3, {600.0f, 768.0f});
+    world.TouchUp(4, {1400.0f, 768.0f});
+    world.Step();
+    EXPECT_EQ(clicksA, 2);
+    EXPECT_EQ(clicksB, 1);
+}
+
+TEST(ButtonTest, NotInteractableHiddenOrCoveredButtonsDoNotClick)
+{
+    uitest::UiWorld world;
+    int clicks = 0;
+    engine::Button& button = world.MakeButton("Play", {1024.0f, 768.0f}, {300.0f, 200.0f}, &clicks);
+    world.Step();
+
+    button.SetInteractable(false);
+    world.Tap({1024.0f, 768.0f});
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(button.Owner().GetComponent<engine::Image>()->StateTint(), button.DisabledColor);
+    button.SetInteractable(true);
+
+    auto& group = button.Owner().AddComponent<engine::CanvasGroup>();
+    group.SetInteractable(false);
+    world.Tap({1024.0f, 768.0f});
+    EXPECT_EQ(clicks, 0);
+    group.SetInteractable(true);
+
+    button.Owner().SetActive(false);
+    world.Tap({1024.0f, 768.0f});
+    EXPECT_EQ(clicks, 0);
+    button.Owner().SetActive(true);
+
+    // A transparent image drawn later (a dialog's background) still takes the tap.
+    engine::SceneObject& cover = world.Box("Cover", {1024.0f, 768.0f}, {2048.0f, 1536.0f});
+    cover.AddComponent<engine::Image>().SetColor({0.0f, 0.0f, 0.0f, 0.0f});
+    world.Tap({1024.0f, 768.0f});
+    EXPECT_EQ(clicks, 0);
+    cover.GetComponent<engine::Image>()->SetRaycastTarget(false);
+    world.Tap({1024.0f, 768.0f});
+    EXPECT_EQ(clicks, 1);
+}
+
+// A tap shorter than a frame (down and up between two frames) still clicks, and so does the mouse.
+TEST(ButtonTest, QuickTapsAndTheMouse)
+{
+    uitest::UiWorld world;
+    int clicks = 0;
+    world.MakeButton("Play", {1024.0f, 768.0f}, {300.0f, 200.0f}, &clicks);
+    world.Step();
+    world.TouchDown(0, {1024.0f, 768.0f});
+    world.TouchUp(0, {1024.0f, 768.0f});
+    world.Step(2);
+    EXPECT_EQ(clicks, 1);
+
+    world.MouseMove({1000.0f, 760.0f});
+    world.MouseButton(engine::MouseButton::Left, true);
+    world.Step();
+    world.MouseButton(engine::MouseButton::Left, false);
+    world.Step();
+    EXPECT_EQ(clicks, 2);
+}
+
+// A click listener may destroy the button, or add listeners; neither disturbs the click.
+TEST(ButtonTest, ListenersMayChangeTheButton)
+{
+    uitest::UiWorld world;
+    int clicks = 0;
+    engine::Button& button = world.MakeButton("Play", {1024.0f, 768.0f}, {300.0f, 200.0f}, &clicks);
+    int later = 0;
+    button.OnClick().AddListener([&] {
+        button.OnClick().AddListener([&] { ++later; });
+        engine::Destroy(button.Owner());
+    });
+    world.Step();
+    world.Tap({1024.0f, 768.0f});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(later, 0);
+    world.Tap({1024.0f, 768.0f});
+    EXPECT_EQ(clicks, 1);
+}

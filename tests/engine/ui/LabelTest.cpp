@@ -1,0 +1,243 @@
+#include "UiTestWorld.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RichLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using engine::Vector2;
+
+namespace {
+
+template <class T>
+T& MakeText(uitest::UiWorld& world, const std::string& name, Vector2 size, const std::string& text, float fontSize)
+{
+    engine::SceneObject& o = world.Box(name, {1024.0f, 768.0f}, size);
+    T& label = o.AddComponent<T>();
+    label.SetText(text);
+    label.SetFontSize(fontSize);
+    return label;
+}
+
+// The screen bounds of every glyph a label drew.
+engine::Rect GlyphBounds(const engine::DrawList& list, const std::string& name)
+{
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const auto& q : list.Quads) {
+        if (!q.Source || *q.Source != name) continue;
+        for (const Vector2& c : q.Corners) {
+            x0 = std::min(x0, c.x);
+            y0 = std::min(y0, c.y);
+            x1 = std::max(x1, c.x);
+            y1 = std::max(y1, c.y);
+        }
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+} // namespace
+
+// Translations that run long shrink until they fit, never breaking a word apart; short ones keep
+// their size. The result is the same in canvas units on a small and a large screen.
+TEST(LabelTest, ShrinksToFitItsRectangle)
+{
+    struct Case {
+        const char* text;
+        Vector2 size;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"Play", {400.0f, 120.0f}, false},
+        {"Tegneserier", {260.0f, 120.0f}, true},                 // one long word in a narrow button
+        {"Politique de confidentialité", {500.0f, 200.0f}, true}, // wraps onto two lines, then shrinks
+        {"Datenschutzerklärung", {300.0f, 300.0f}, true},
+        {"プライバシーポリシー", {300.0f, 200.0f}, true},       // CJK breaks between characters
+        {"Line one\nLine two\nLine three", {600.0f, 150.0f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        float applied[2] = {};
+        int i = 0;
+        for (Vector2 screen : {Vector2{2048.0f, 1536.0f}, Vector2{1024.0f, 768.0f}}) {
+            uitest::UiWorld world(int(screen.x), int(screen.y));
+            world.Step();
+            auto& label = MakeText<engine::Label>(world, "Text", c.size, c.text, 80.0f);
+            if (std::string(c.text).find("プ") != std::string::npos) label.SetLanguage("ja");
+            const Vector2 textSize = label.TextSize();
+            EXPECT_LE(textSize.x, c.size.x + 1.0f);
+            EXPECT_LE(textSize.y, c.size.y + 1.0f);
+            EXPECT_FALSE(label.Overflows());
+            applied[i++] = label.AppliedFontSize();
+            if (c.shrinks) {
+                EXPECT_LT(label.AppliedFontSize(), 80.0f);
+            } else {
+                EXPECT_EQ(label.AppliedFontSize(), 80.0f);
+            }
+
+            // The drawn glyphs stay inside the rectangle too.
+            world.Step();
+            const engine::Rect glyphs = GlyphBounds(world.render->LastFrame(), "Text");
+            const engine::Rect box = engine::RectTransform::On(label.Owner()).ScreenRect();
+            const float px = world.canvas->ScaleFactor();
+            EXPECT_GE(glyphs.x, box.x - 2.0f * px);
+            EXPECT_LE(glyphs.XMax(), box.XMax() + 2.0f * px);
+            EXPECT_GE(glyphs.y, box.y - 2.0f * px);
+            EXPECT_LE(glyphs.YMax(), box.YMax() + 2.0f * px);
+        }
+        // Whole pixel sizes differ by at most a pixel's worth between the two scales.
+        EXPECT_NEAR(applied[0], applied[1], 2.5f);
+    }
+}
+
+TEST(LabelTest, ShrinkingIsBoundedAndReported)
+{
+    uitest::UiWorld world;
+    world.Step();
+    auto& label = MakeText<engine::Label>(world, "Tiny", {60.0f, 20.0f}, "A sentence far too long for this box", 40.0f);
+    label.SetMinFontSize(14.0f);
+    EXPECT_TRUE(label.Overflows());
+    EXPECT_EQ(label.AppliedFontSize(), 14.0f);
+    world.Step(3);
+    EXPECT_TRUE(world.LogContains(engine::LogLevel::Warning, "Label: the text of Tiny does not fit"));
+    const auto count = std::count_if(engine::Log::Entries().begin(), engine::Log::Entries().end(),
+                                     [](const auto& e) { return e.Text.find("Tiny does not fit") != std::string::npos; });
+    EXPECT_EQ(count, 1) << "warned once, not every frame";
+
+    // With shrinking off the size stays and the overflow is only reported by Overflows().
+    auto& fixed = MakeText<engine::Label>(world, "Fixed", {100.0f, 40.0f}, "Much too long", 60.0f);
+    fixed.SetAutoShrink(false);
+    EXPECT_EQ(fixed.AppliedFontSize(), 60.0f);
+    EXPECT_TRUE(fixed.Overflows());
+
+    // Empty text and an unplaced (zero-size) rectangle are no overflow.
+    auto& empty = MakeText<engine::Label>(world, "Empty", {100.0f, 40.0f}, "", 60.0f);
+    EXPECT_FALSE(empty.Overflows());
+    auto& unplaced = MakeText<engine::Label>(world, "Unplaced", {0.0f, 0.0f}, "Text", 60.0f);
+    EXPECT_FALSE(unplaced.Overflows());
+}
+
+TEST(LabelTest, AlignmentInsideTheRectangle)
+{
+    uitest::UiWorld world;
+    world.Step();
+    auto& label = MakeText<engine::Label>(world, "Title", {1000.0f, 400.0f}, "Hi", 60.0f);
+    label.SetWrap(false);
+    struct Case {
+        engine::TextAlignment h;
+        engine::VerticalAlignment v;
+    };
+    const engine::Rect box = engine::RectTransform::On(label.Owner()).ScreenRect();
+    for (auto h : {engine::TextAlignment::Left, engine::TextAlignment::Center, engine::TextAlignment::Right}) {
+        for (auto v : {engine::VerticalAlignment::Top, engine::VerticalAlignment::Middle, engine::VerticalAlignment::Bottom}) {
+            label.SetAlignment(h);
+            label.SetVerticalAlign(v);
+            world.Step();
+            const engine::Rect g = GlyphBounds(world.render->LastFrame(), "Title");
+            if (h == engine::TextAlignment::Left) {
+                EXPECT_NEAR(g.x, box.x, 8.0f);
+            }
+            if (h == engine::TextAlignment::Center) {
+                EXPECT_NEAR(g.Center().x, box.Center().x, 8.0f);
+            }
+            if (h == engine::TextAlignment::Right) {
+                EXPECT_NEAR(g.XMax(), box.XMax(), 8.0f);
+            }
+            if (v == engine::VerticalAlignment::Top) {
+                EXPECT_NEAR(g.YMax(), box.YMax(), 25.0f);
+            }
+            if (v == engine::VerticalAlignment::Middle) {
+                EXPECT_NEAR(g.Center().y, box.Center().y, 25.0f);
+            }
+            if (v == engine::VerticalAlignment::Bottom) {
+                EXPECT_NEAR(g.y, box.y, 25.0f);
+            }
+        }
+    }
+}
+
+// The interface language picks the CJK face: the same Han text is drawn from another face (other
+// atlas glyphs) in Japanese and in Simplified Chinese, and a label's own language wins.
+TEST(LabelTest, LanguagePicksTheFace)
+{
+    uitest::UiWorld world;
+    world.Step();
+    auto& label = MakeText<engine::Label>(world, "Han", {800.0f, 200.0f}, "直", 80.0f);
+    world.ui->SetLanguage("ja");
+    world.Step();
+    const auto jaUv = world.render->LastFrame().Quads.back().Uv;
+    world.ui->SetLanguage("zh-Hans");
+    world.Step();
+    const auto scUv = world.render->LastFrame().Quads.back().Uv;
+    EXPECT_FALSE(jaUv.U0 == scUv.U0 && jaUv.V0 == scUv.V0);
+    label.SetLanguage("ja");
+    EXPECT_EQ(label.EffectiveLanguage(), "ja");
+    world.Step();
+    const auto ownUv = world.render->LastFrame().Quads.back().Uv;
+    EXPECT_TRUE(ownUv.U0 == jaUv.U0 && ownUv.V0 == jaUv.V0);
+}
+
+TEST(RichLabelTest, ParsesTagsAndKeepsTheRestAsText)
+{
+    struct Case {
+        const char* tagged;
+        const char* plain;
+        std::size_t runs;
+    };
+    const Case cases[] = {
+        {"plain", "plain", 1},
+        {"a <b>bold</b> word", "a bold word", 3},
+        {"<color=#ff0000>red</color> and <color=#00ff0080>half green</color>", "red and half green", 3},
+        {"<size=20>small <b>bold</b></size>", "small bold", 2},
+        {"1 < 2 and <i>not a tag</i>", "1 < 2 and <i>not a tag</i>", 1},
+        {"<color=#zzzzzz>bad</color>", "<color=#zzzzzz>bad</color>", 1},
+        {"unclosed <b", "unclosed <b", 1},
+        {"</b>stray close", "</b>stray close", 1},
+        {"<size=-3>neg</size>", "<size=-3>neg</size>", 1},
+        {"", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tagged);
+        EXPECT_EQ(engine::RichLabel::StripTags(c.tagged), c.plain);
+        EXPECT_EQ(engine::RichLabel::Parse(c.tagged, 40.0f).size(), c.runs);
+    }
+    const auto runs = engine::RichLabel::Parse("<b>x<color=#336699cc>y<size=20>z</size></color></b>", 40.0f);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_TRUE(runs[2].Bold);
+    ASSERT_TRUE(runs[2].RunColor.has_value());
+    EXPECT_NEAR(runs[2].RunColor->b, 0x99 / 255.0f, 1e-6f);
+    EXPECT_NEAR(runs[2].RunColor->a, 0xcc / 255.0f, 1e-6f);
+    EXPECT_EQ(runs[2].SizeFactor, 0.5f);
+    EXPECT_FALSE(runs[0].RunColor.has_value());
+}
+
+TEST(RichLabelTest, DrawsRunsInTheirColourAndSize)
+{
+    uitest::UiWorld world;
+    world.Step();
+    auto& label = MakeText<engine::RichLabel>(world, "Rich", {1400.0f, 300.0f},
+                                              "<color=#ff0000>H</color>H<size=30>H</size>", 60.0f);
+    label.SetColor({1.0f, 1.0f, 1.0f, 0.5f});
+    world.Step();
+    std::vector<const engine::DrawQuad*> glyphs;
+    for (const auto& q : world.render->LastFrame().Quads) {
+        if (q.Source && *q.Source == "Rich") glyphs.push_back(&q);
+    }
+    ASSERT_EQ(glyphs.size(), 3u);
+    EXPECT_EQ(glyphs[0]->Tint, (engine::Color{1.0f, 0.0f, 0.0f, 0.5f}));
+    EXPECT_EQ(glyphs[1]->Tint, (engine::Color{1.0f, 1.0f, 1.0f, 0.5f}));
+    const float big = glyphs[1]->Corners[2].y - glyphs[1]->Corners[0].y;
+    const float small = glyphs[2]->Corners[2].y - glyphs[2]->Corners[0].y;
+    EXPECT_NEAR(small, big * 0.5f, 2.0f);
+    // All on one baseline: the bottoms of the plain and the small H agree.
+    EXPECT_NEAR(glyphs[1]->Corners[0].y, glyphs[2]->Corners[0].y, 1.5f);
+
+    // Rich text shrinks to fit like plain text.
+    label.SetText("<b>Datenschutzerklärung</b> <size=90>groß</size>");
+    label.Owner().GetComponent<engine::RectTransform>()->SetSizeDelta({300.0f, 200.0f});
+    EXPECT_LT(label.AppliedFontSize(), 60.0f);
+    EXPECT_LE(label.TextSize().x, 301.0f);
+    EXPECT_LE(label.TextSize().y, 201.0f);
+}
