@@ -8,6 +8,7 @@
 #include "game/gameplay/GameInputController.h"
 #include "game/gameplay/GameParticleSystem.h"
 #include "game/gameplay/GameMenu.h"
+#include "game/menus/InteractionSpacer.h"
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -52,7 +53,7 @@ void PlayStartSound() {}
 
 // The play button of the detail view blocks the interface until the game fades the menu away;
 // a game that cannot start must lift that block, or every button would stay dead.
-void ReleaseInteractionBlock() {}
+void ReleaseInteractionBlock() { InteractionSpacer::Block = false; }
 
 } // namespace
 
