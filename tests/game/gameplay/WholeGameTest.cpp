@@ -24,6 +24,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ struct PunchCase {
 
 // Whole games on the real punch archives, from Game.Play to the restart button and into the next
 // game, played by touches the way a child plays: fingers land on pieces, drag them home and lift.
-class WholeGame : public ::testing::TestWithParam<PunchCase> {
+class GameDriver : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -147,6 +148,28 @@ protected:
         return held;
     }
 
+    // Plays the punch from Game.Play until every piece has snapped, one finger at a time.
+    void PlayToTheLastSnap(const char* punch)
+    {
+        Game::Setup.PunchID = punch;
+        Game::Setup.Edition = "Animals";
+        Game::Setup.Motif = "00001_KittenGarden";
+        game->Play(nullptr);
+        ASSERT_TRUE(StepUntil([&] { return Controller().State() == GameState::Running; }, 30.0));
+        while (Controller().State() == GameState::Running) ASSERT_FALSE(DragHome(1).empty());
+    }
+
+    // A tap on the centre of an interface object, as a finger makes it.
+    void Tap(const engine::SceneObject& object)
+    {
+        const engine::Rect rect = object.GetComponent<engine::RectTransform>()->ScreenRect();
+        const engine::Vector2 centre{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+        world.TouchDown(nextFinger, centre);
+        world.Step();
+        world.TouchUp(nextFinger++, centre);
+        world.Step();
+    }
+
     test::World world;
     engine::UiSystem ui{world.Engine()};
     Game* game = nullptr;
@@ -154,6 +177,8 @@ protected:
     int nextFinger = 0;
     int multiFingerRounds = 0;
 };
+
+class WholeGame : public GameDriver, public ::testing::WithParamInterface<PunchCase> {};
 
 TEST_P(WholeGame, FromPlayToTheRestartButtonAndIntoTheNextGame)
 {
@@ -256,6 +281,24 @@ TEST_P(WholeGame, FromPlayToTheRestartButtonAndIntoTheNextGame)
     const std::vector<PuzzlePiece*> again = DragHome(1);
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(Controller().CurrentSortingOrder(), 3) << "the first pick-up after a restart";
+}
+
+// The back button is refused while the celebration runs and leaves the puzzle once it is over.
+TEST_F(GameDriver, TheBackButtonWaitsForTheEndOfTheCelebration)
+{
+    PlayToTheLastSnap("3x2");
+    ASSERT_EQ(Controller().State(), GameState::GameOver);
+    engine::SceneObject& back = game->GameMenu->BackButton->Owner();
+    world.Advance(0.5);
+    Tap(back);
+    world.Advance(1.5);
+    EXPECT_TRUE(game->Owner().ActiveSelf());
+    EXPECT_EQ(game->PuzzlePieces.size(), 6u);
+
+    ASSERT_TRUE(StepUntil([&] { return game->GameMenu->RestartButton->Owner().ActiveInHierarchy(); }, 3.0));
+    Tap(back);
+    EXPECT_TRUE(StepUntil([&] { return !game->Owner().ActiveSelf(); }, 3.0));
+    EXPECT_TRUE(game->PuzzlePieces.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPunch, WholeGame,
