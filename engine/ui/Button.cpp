@@ -31,6 +31,8 @@ Graphic* Button::TargetGraphic() const
     return GetComponent<Graphic>();
 }
 
+void Button::SetTargetGraphic(Graphic* graphic) { _targetGraphic = graphic; }
+
 void Button::Click()
 {
     if (!IsInteractable() || !IsActiveAndEnabled()) return;

@@ -38,7 +38,7 @@ public:
     float PressedScale = 0.94f;
 
     Graphic* TargetGraphic() const;
-    void SetTargetGraphic(Graphic* graphic) { _targetGraphic = graphic; }
+    void SetTargetGraphic(Graphic* graphic);
 
     // A press is held and the pointer is over the button or within the tolerance.
     bool IsPressed() const { return _pressingPointer.has_value() && _pressedLook; }
