@@ -109,6 +109,7 @@ inline constexpr GLenum NO_ERROR_CODE = 0;
     X(GetUniformLocation, GLint, (GLuint program, const GLchar* name))                                       \
     X(Uniform1i, void, (GLint location, GLint v0))                                                           \
     X(Uniform1f, void, (GLint location, GLfloat v0))                                                         \
+    X(Uniform1fv, void, (GLint location, GLsizei count, const GLfloat* value))                               \
     X(GenBuffers, void, (GLsizei n, GLuint * buffers))                                                       \
     X(DeleteBuffers, void, (GLsizei n, const GLuint* buffers))                                               \
     X(BindBuffer, void, (GLenum target, GLuint buffer))                                                      \

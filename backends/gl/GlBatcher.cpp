@@ -67,6 +67,8 @@ bool UsesMotif(ShaderKind k) { return k == ShaderKind::Piece || k == ShaderKind:
 
 } // namespace
 
+int TextureSlots(ProgramKind program) { return program == ProgramKind::Board ? 4 : MAX_BATCH_TEXTURES; }
+
 ProgramKind ProgramOf(ShaderKind kind) { return Cullable(kind) ? ProgramKind::Board : ProgramKind::Sprite; }
 
 float ModeOf(ShaderKind kind)
@@ -157,20 +159,32 @@ void Batcher::Build(const engine::DrawList& list)
         const ProgramKind program = ProgramOf(values.kind);
         const std::uint32_t quadIndex = std::uint32_t(_vertices.size() / 4);
         // A quad that ignores the motif (a shadow) joins whatever motif the batch has bound; a
-        // batch without a motif yet takes the first one a quad asks for.
-        bool join = !_batches.empty();
-        if (join) {
+        // batch without a motif yet takes the first one a quad asks for. Sprite textures join
+        // the batch's set while it has room.
+        int slot = -1;
+        if (!_batches.empty()) {
             const Batch& b = _batches.back();
-            join = b.program == program && b.mainTexture == mainTex && b.clip == scissor &&
-                   (!usesMotif || !_batchNeedsMotif || b.motifTexture == motif);
+            if (b.program == program && b.clip == scissor && (!usesMotif || !_batchNeedsMotif || b.motifTexture == motif)) {
+                for (int i = 0; i < b.textureCount && slot < 0; ++i)
+                    if (b.textures[std::size_t(i)] == mainTex) slot = i;
+                if (slot < 0 && b.textureCount < TextureSlots(program)) slot = b.textureCount;
+            }
         }
-        if (!join) {
-            _batches.push_back({program, mainTex, motif, scissor, quadIndex, 0});
+        if (slot < 0) {
+            Batch b;
+            b.program = program;
+            b.motifTexture = motif;
+            b.clip = scissor;
+            b.firstQuad = quadIndex;
+            _batches.push_back(b);
             _batchNeedsMotif = usesMotif;
+            slot = 0;
         } else if (usesMotif && !_batchNeedsMotif) {
             _batches.back().motifTexture = motif;
             _batchNeedsMotif = true;
         }
+        Batch& batch = _batches.back();
+        if (slot == batch.textureCount) batch.textures[std::size_t(batch.textureCount++)] = mainTex;
         ++_batches.back().quadCount;
 
         // Texture uv per corner in memory order (v down): bl, br, tr, tl.
@@ -189,6 +203,7 @@ void Batcher::Build(const engine::DrawList& list)
         v.params[0] = values.params[0];
         v.params[1] = values.params[1];
         v.params[2] = values.params[2];
+        v.params[3] = float(slot);
         for (int i = 0; i < 4; ++i) {
             v.x = clip[std::size_t(i)].x;
             v.y = clip[std::size_t(i)].y;

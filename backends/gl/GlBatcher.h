@@ -39,8 +39,9 @@ struct QuadVertex {
     std::uint8_t color[4] = {255, 255, 255, 255};
     std::uint8_t highlight[4] = {0, 0, 0, 0};
     std::uint8_t inner[4] = {0, 0, 0, 0};
-    // Alpha ceiling threshold (piece), faintness (preview), mode (see ModeOf).
-    float params[3] = {0.0f, 0.0f, 0.0f};
+    // Alpha ceiling threshold (piece), faintness (preview), mode (see ModeOf), and which of the
+    // batch's textures is this quad's sprite texture.
+    float params[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 struct ScissorRect {
@@ -48,10 +49,18 @@ struct ScissorRect {
     bool operator==(const ScissorRect&) const = default;
 };
 
-// A run of consecutive quads drawn with one call: same program, textures and clip.
+// How many sprite textures one draw call binds: a batch of the board program takes pieces
+// from up to four atlas pages, one of the sprite program up to eight interface textures.
+inline constexpr int MAX_BATCH_TEXTURES = 8;
+int TextureSlots(ProgramKind program);
+
+// A run of consecutive quads drawn with one call: same program, motif and clip, and sprite
+// textures among the batch's few (each quad's vertices say which).
 struct Batch {
     ProgramKind program = ProgramKind::Sprite;
-    std::uint32_t mainTexture = 0;  // GPU handle; 0 draws with a white texel
+    // GPU handles; 0 draws with a white texel.
+    std::array<std::uint32_t, MAX_BATCH_TEXTURES> textures{};
+    int textureCount = 0;
     std::uint32_t motifTexture = 0; // used by pieces and the preview; others join any batch
     std::optional<ScissorRect> clip;
     std::uint32_t firstQuad = 0;

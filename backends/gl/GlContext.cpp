@@ -4,7 +4,7 @@
 
 namespace gl {
 
-OffscreenContext::OffscreenContext(int width, int height) : _width(width), _height(height)
+OffscreenContext::OffscreenContext(int width, int height, Profile profile) : _width(width), _height(height)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         _error = std::string("SDL video: ") + SDL_GetError();
@@ -16,6 +16,8 @@ OffscreenContext::OffscreenContext(int width, int height) : _width(width), _heig
     };
     const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0}, {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}};
     for (const Attempt& a : attempts) {
+        if (profile == Profile::Es && a.profile != SDL_GL_CONTEXT_PROFILE_ES) continue;
+        if (profile == Profile::Core && a.profile != SDL_GL_CONTEXT_PROFILE_CORE) continue;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);

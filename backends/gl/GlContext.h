@@ -11,7 +11,10 @@ namespace gl {
 // to a desktop 3.3 core context where ES is not offered.
 class OffscreenContext {
 public:
-    OffscreenContext(int width, int height);
+    // Which context to ask for: ES 3.0 falling back to desktop 3.3 core, or one of them only.
+    enum class Profile { Any, Es, Core };
+
+    OffscreenContext(int width, int height, Profile profile = Profile::Any);
     ~OffscreenContext();
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;

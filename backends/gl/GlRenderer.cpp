@@ -17,6 +17,9 @@ namespace {
 
 Api& F() { return Functions(); }
 
+// The texture unit of the motif in the board program (after its four mask units).
+constexpr int MOTIF_UNIT = 4;
+
 unsigned Compile(GLenum type, const std::string& source, const char* what)
 {
     const GLuint shader = F().CreateShader(type);
@@ -80,7 +83,7 @@ GlRenderer::GlRenderer()
     attrib(COLOR, 4, UNSIGNED_BYTE, true, offsetof(QuadVertex, color));
     attrib(HIGHLIGHT, 4, UNSIGNED_BYTE, true, offsetof(QuadVertex, highlight));
     attrib(INNER, 4, UNSIGNED_BYTE, true, offsetof(QuadVertex, inner));
-    attrib(PARAMS, 3, FLOAT, false, offsetof(QuadVertex, params));
+    attrib(PARAMS, 4, FLOAT, false, offsetof(QuadVertex, params));
     EnsureIndices(256);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -142,13 +145,17 @@ bool GlRenderer::BuildPrograms()
         }
         Program& p = _programs[k];
         p.id = program;
-        p.mainTex = F().GetUniformLocation(program, "uMainTex");
-        p.motive = F().GetUniformLocation(program, "uMotive");
-        p.mainBias = F().GetUniformLocation(program, "uMainBias");
+        p.bias = F().GetUniformLocation(program, "uBias");
         p.motiveBias = F().GetUniformLocation(program, "uMotiveBias");
         F().UseProgram(program);
-        if (p.mainTex >= 0) F().Uniform1i(p.mainTex, 0);
-        if (p.motive >= 0) F().Uniform1i(p.motive, 1);
+        // Sprite textures on units 0.., the motif on the unit after the board's four.
+        for (int unit = 0; unit < MAX_BATCH_TEXTURES; ++unit) {
+            const std::string name = "uTex" + std::to_string(unit);
+            const GLint location = F().GetUniformLocation(program, name.c_str());
+            if (location >= 0) F().Uniform1i(location, unit);
+        }
+        const GLint motive = F().GetUniformLocation(program, "uMotive");
+        if (motive >= 0) F().Uniform1i(motive, MOTIF_UNIT);
     }
     F().DeleteShader(vertex);
     F().UseProgram(0);
@@ -277,14 +284,19 @@ void GlRenderer::Submit(const engine::DrawList& list)
             clip = b.clip;
         }
         // A texture this renderer does not hold (never uploaded, or freed) draws as white.
-        const bool mainKnown = _textures.count(b.mainTexture) != 0;
-        const bool motifKnown = _textures.count(b.motifTexture) != 0;
-        F().ActiveTexture(TEXTURE0);
-        F().BindTexture(TEXTURE_2D, mainKnown ? b.mainTexture : _white);
-        F().ActiveTexture(TEXTURE0 + 1);
-        F().BindTexture(TEXTURE_2D, motifKnown ? b.motifTexture : _white);
-        if (p.mainBias >= 0) F().Uniform1f(p.mainBias, biasOf(b.mainTexture));
-        if (p.motiveBias >= 0) F().Uniform1f(p.motiveBias, biasOf(b.motifTexture));
+        auto known = [this](std::uint32_t id) { return _textures.count(id) != 0 ? id : _white; };
+        float biases[MAX_BATCH_TEXTURES] = {};
+        for (int i = 0; i < b.textureCount; ++i) {
+            F().ActiveTexture(TEXTURE0 + GLenum(i));
+            F().BindTexture(TEXTURE_2D, known(b.textures[std::size_t(i)]));
+            biases[i] = biasOf(b.textures[std::size_t(i)]);
+        }
+        if (b.program == ProgramKind::Board) {
+            F().ActiveTexture(TEXTURE0 + GLenum(MOTIF_UNIT));
+            F().BindTexture(TEXTURE_2D, known(b.motifTexture));
+            if (p.motiveBias >= 0) F().Uniform1f(p.motiveBias, biasOf(b.motifTexture));
+        }
+        if (p.bias >= 0) F().Uniform1fv(p.bias, MAX_BATCH_TEXTURES, biases);
         F().DrawElements(TRIANGLES, GLsizei(b.quadCount * 6), UNSIGNED_INT,
                          reinterpret_cast<const void*>(std::size_t(b.firstQuad) * 6 * sizeof(std::uint32_t)));
         ++_stats.drawCalls;

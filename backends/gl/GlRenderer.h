@@ -53,10 +53,8 @@ public:
 private:
     struct Program {
         unsigned id = 0;
-        int mainTex = -1;
-        int motive = -1;
-        int mainBias = -1;
-        int motiveBias = -1;
+        int bias = -1;       // uBias[8]
+        int motiveBias = -1; // board program
     };
     struct TextureInfo {
         float bias = 0.0f;

@@ -18,7 +18,7 @@ in vec4 aTint;
 in vec4 aColor;
 in vec4 aHighlight;
 in vec4 aInner;
-in vec3 aParams;
+in vec4 aParams;
 out vec2 vUv;
 out vec2 vMotifUv;
 out vec4 vUvRect;
@@ -26,7 +26,7 @@ out vec4 vTint;
 out vec4 vColor;
 out vec4 vHighlight;
 out vec4 vInner;
-out vec3 vParams;
+out vec4 vParams;
 void main()
 {
     vUv = aUv;
@@ -41,9 +41,10 @@ void main()
 }
 )";
 
-// Inputs both fragment stages share. Textures hold premultiplied colour; both stages write
-// premultiplied colour, blended with (one, one minus source alpha). The mip-map bias is applied
-// here because ES has no per-texture level-of-detail bias.
+// Inputs both fragment stages share: the batch's sprite textures uTex0.. with their mip-map
+// biases (applied here because ES has no per-texture level-of-detail bias). Textures hold
+// premultiplied colour; both stages write premultiplied colour, blended with (one, one minus
+// source alpha).
 const char* const COMMON = R"(
 in vec2 vUv;
 in vec2 vMotifUv;
@@ -52,20 +53,40 @@ in vec4 vTint;
 in vec4 vColor;
 in vec4 vHighlight;
 in vec4 vInner;
-in vec3 vParams;
-uniform sampler2D uMainTex;
-uniform sampler2D uMotive;
-uniform float uMainBias;
-uniform float uMotiveBias;
+in vec4 vParams;
+uniform sampler2D uTex0;
+uniform sampler2D uTex1;
+uniform sampler2D uTex2;
+uniform sampler2D uTex3;
+uniform float uBias[8];
 out vec4 fragColor;
 )";
 
 // Sprites, interface images (mode 0: the texture's colour) and text (mode 1: the atlas holds
 // coverage in alpha), times the renderer's tint and the material's main colour.
 const char* const SPRITE = R"(
+uniform sampler2D uTex4;
+uniform sampler2D uTex5;
+uniform sampler2D uTex6;
+uniform sampler2D uTex7;
+
+// The quad's own texture among the batch's eight, read with gradients taken outside the branch.
+vec4 SampleSlot(vec2 uv, vec2 dx, vec2 dy)
+{
+    float slot = vParams.w;
+    if (slot < 3.5) {
+        if (slot < 1.5) return slot < 0.5 ? textureGrad(uTex0, uv, dx, dy) : textureGrad(uTex1, uv, dx, dy);
+        return slot < 2.5 ? textureGrad(uTex2, uv, dx, dy) : textureGrad(uTex3, uv, dx, dy);
+    }
+    if (slot < 5.5) return slot < 4.5 ? textureGrad(uTex4, uv, dx, dy) : textureGrad(uTex5, uv, dx, dy);
+    return slot < 6.5 ? textureGrad(uTex6, uv, dx, dy) : textureGrad(uTex7, uv, dx, dy);
+}
+
 void main()
 {
-    vec4 t = texture(uMainTex, vUv, uMainBias);
+    // A bias of b samples as if the footprint were 2^b times larger.
+    float scale = exp2(uBias[int(vParams.w + 0.5)]);
+    vec4 t = SampleSlot(vUv, dFdx(vUv) * scale, dFdy(vUv) * scale);
     vec4 c = vTint * vColor;
     vec4 premultiplied = vec4(c.rgb * c.a, c.a);
     fragColor = vParams.z > 0.5 ? premultiplied * t.a : t * premultiplied;
@@ -81,14 +102,21 @@ void main()
 //   shadow:  the shape blurred over a few pixels, in the tint's colour and opacity.
 //   preview: the motif, faint, inside the preview sprite's shape.
 const char* const BOARD = R"(
+uniform sampler2D uMotive;
+uniform float uMotiveBias;
 vec2 gMaskDx;
 vec2 gMaskDy;
 
-// The mask's alpha at a point, zero outside the sprite's own rectangle of the texture.
+// The mask's alpha at a point, zero outside the sprite's own rectangle of the texture; the
+// quad's mask is one of the batch's four.
 float MaskAt(vec2 uv)
 {
     vec2 inside = step(vUvRect.xy, uv) * step(uv, vUvRect.zw);
-    return textureGrad(uMainTex, uv, gMaskDx, gMaskDy).a * inside.x * inside.y;
+    float slot = vParams.w;
+    float a;
+    if (slot < 1.5) a = slot < 0.5 ? textureGrad(uTex0, uv, gMaskDx, gMaskDy).a : textureGrad(uTex1, uv, gMaskDx, gMaskDy).a;
+    else a = slot < 2.5 ? textureGrad(uTex2, uv, gMaskDx, gMaskDy).a : textureGrad(uTex3, uv, gMaskDx, gMaskDy).a;
+    return a * inside.x * inside.y;
 }
 
 // Mean mask alpha on a ring of eight points; the radius is in screen pixels.
@@ -107,7 +135,7 @@ float Ring(vec2 pixel, float radius)
 void main()
 {
     // A bias of b samples as if the footprint were 2^b times larger.
-    float mainScale = exp2(uMainBias);
+    float mainScale = exp2(uBias[int(vParams.w + 0.5)]);
     gMaskDx = dFdx(vUv) * mainScale;
     gMaskDy = dFdy(vUv) * mainScale;
     float motifScale = exp2(uMotiveBias);

@@ -51,7 +51,7 @@ protected:
     gl::Batcher _batcher;
 };
 
-TEST_F(GlBatcherTest, PiecesAndTheirShadowsOfOneAtlasShareADrawCall)
+TEST_F(GlBatcherTest, PreviewPiecesAndShadowsShareADrawCall)
 {
     auto atlas = GpuTexture(3);
     auto motif = GpuTexture(4);
@@ -77,23 +77,26 @@ TEST_F(GlBatcherTest, PiecesAndTheirShadowsOfOneAtlasShareADrawCall)
     for (int i = 0; i < 10; ++i) _list.Quads.push_back(Quad(&text, glyphs.get()));
 
     _batcher.Build(_list);
-    ASSERT_EQ(_batcher.Batches().size(), 3u);
+    // The preview, the pieces and the shadow: one board call with two textures; then the text.
+    ASSERT_EQ(_batcher.Batches().size(), 2u);
     const auto& b = _batcher.Batches();
     EXPECT_EQ(b[0].program, gl::ProgramKind::Board);
-    EXPECT_EQ(b[0].mainTexture, 5u);
-    EXPECT_EQ(b[1].program, gl::ProgramKind::Board);
-    EXPECT_EQ(b[1].mainTexture, 3u);
-    EXPECT_EQ(b[1].motifTexture, 4u);
-    EXPECT_EQ(b[1].quadCount, 36u);
-    EXPECT_EQ(b[2].program, gl::ProgramKind::Sprite);
-    EXPECT_EQ(b[2].quadCount, 10u);
+    EXPECT_EQ(b[0].textureCount, 2);
+    EXPECT_EQ(b[0].textures[0], 5u);
+    EXPECT_EQ(b[0].textures[1], 3u);
+    EXPECT_EQ(b[0].motifTexture, 4u);
+    EXPECT_EQ(b[0].quadCount, 37u);
+    EXPECT_EQ(b[1].program, gl::ProgramKind::Sprite);
+    EXPECT_EQ(b[1].quadCount, 10u);
+    EXPECT_EQ(_batcher.Vertices()[0].params[3], 0.0f);
+    EXPECT_EQ(_batcher.Vertices()[4].params[3], 1.0f);
     // Per-quad values travel in the vertices: the 11th piece's highlight alpha, the shadow's mode.
     EXPECT_EQ(_batcher.Vertices()[(1 + 10) * 4].highlight[3], 51);
     EXPECT_EQ(_batcher.Vertices()[(1 + 20) * 4].params[2], gl::ModeOf(gl::ShaderKind::Shadow));
     EXPECT_EQ(_batcher.Vertices()[(1 + 36) * 4].params[2], gl::ModeOf(gl::ShaderKind::Text));
 }
 
-TEST_F(GlBatcherTest, BatchesSplitOnTextureMotifOrClip)
+TEST_F(GlBatcherTest, BatchesSplitOnProgramMotifClipOrTooManyTextures)
 {
     auto a = GpuTexture(1), b = GpuTexture(2), m1 = GpuTexture(3), m2 = GpuTexture(4);
     Material ui(engine::shaders::UI);
@@ -110,11 +113,30 @@ TEST_F(GlBatcherTest, BatchesSplitOnTextureMotifOrClip)
                    clipped({10.5f, 20.2f, 100.0f, 50.0f}), clipped({10.5f, 20.2f, 100.0f, 50.0f}),
                    clipped({0, 0, 5, 5}), Quad(&ui, nullptr)};
     _batcher.Build(_list);
-    ASSERT_EQ(_batcher.Batches().size(), 7u);
-    EXPECT_EQ(_batcher.Batches()[4].quadCount, 2u) << "same clip, same batch";
+    ASSERT_EQ(_batcher.Batches().size(), 6u);
+    EXPECT_EQ(_batcher.Batches()[2].textureCount, 2) << "two interface textures, one call";
+    EXPECT_EQ(_batcher.Batches()[3].quadCount, 2u) << "same clip, same batch";
     // Clips grow outwards to whole pixels.
-    EXPECT_EQ(*_batcher.Batches()[4].clip, (gl::ScissorRect{10, 20, 101, 51}));
-    EXPECT_EQ(_batcher.Batches()[6].mainTexture, 0u) << "a flat colour quad samples white";
+    EXPECT_EQ(*_batcher.Batches()[3].clip, (gl::ScissorRect{10, 20, 101, 51}));
+    EXPECT_EQ(_batcher.Batches()[5].textures[0], 0u) << "a flat colour quad samples white";
+
+    // Textures beyond a program's slots start a new batch; each quad's vertices name its slot.
+    std::vector<std::shared_ptr<engine::Texture>> pages;
+    for (std::uint32_t i = 0; i < 10; ++i) pages.push_back(GpuTexture(100 + i));
+    struct Case {
+        const Material* material;
+        std::size_t batches;
+        int firstBatchTextures;
+    };
+    for (const Case& c : {Case{&ui, 2, gl::MAX_BATCH_TEXTURES}, Case{&p1, 3, 4}}) {
+        _list.Quads.clear();
+        for (const auto& page : pages) _list.Quads.push_back(Quad(c.material, page.get()));
+        _list.Quads.push_back(Quad(c.material, pages[0].get()));
+        _batcher.Build(_list);
+        EXPECT_EQ(_batcher.Batches().size(), c.batches);
+        EXPECT_EQ(_batcher.Batches()[0].textureCount, c.firstBatchTextures);
+        EXPECT_EQ(_batcher.Vertices()[4 * 3].params[3], 3.0f);
+    }
 }
 
 TEST_F(GlBatcherTest, PunchCullModeDropsFacesOfBoardQuadsOnly)
@@ -194,11 +216,11 @@ TEST_F(GlBatcherTest, ColoursAreClampedAndReleasedTexturesDrawWhite)
     const auto& v = _batcher.Vertices()[0];
     EXPECT_EQ((std::array<int, 4>{v.color[0], v.color[1], v.color[2], v.color[3]}), (std::array<int, 4>{255, 0, 0, 128}));
     EXPECT_EQ((std::array<int, 4>{v.tint[0], v.tint[1], v.tint[2], v.tint[3]}), (std::array<int, 4>{51, 102, 255, 255}));
-    EXPECT_EQ(_batcher.Batches()[0].mainTexture, 9u);
+    EXPECT_EQ(_batcher.Batches()[0].textures[0], 9u);
     t->SetGpuReleaseHook(nullptr);
     t->Release();
     _batcher.Build(_list);
-    EXPECT_EQ(_batcher.Batches()[0].mainTexture, 0u);
+    EXPECT_EQ(_batcher.Batches()[0].textures[0], 0u);
 }
 
 } // namespace

@@ -115,10 +115,11 @@ protected:
         engine::Resources::SetRoot(std::string(LURV_DATA_DIR) + "/Resources");
         engine::PackagedData::SetRoot(std::string(LURV_DATA_DIR) + "/StreamingAssets");
         engine::FontLibrary::SetSharedFolder(std::string(LURV_DATA_DIR) + "/Fonts");
-        _context = std::make_unique<gl::OffscreenContext>(WIDTH, HEIGHT);
+        _context = std::make_unique<gl::OffscreenContext>(WIDTH, HEIGHT, ContextProfile());
         ASSERT_TRUE(_context->Ok()) << _context->Error();
         _renderer = std::make_unique<gl::GlRenderer>();
         ASSERT_TRUE(_renderer->Ok()) << "GL " << _renderer->Version();
+        EXPECT_EQ(_renderer->IsEs(), ContextProfile() != gl::OffscreenContext::Profile::Core) << _renderer->Version();
         _device.Width = WIDTH;
         _device.Height = HEIGHT;
         engine::Platform platform;
@@ -148,6 +149,7 @@ protected:
         engine::Log::SetEcho(true);
     }
 
+    virtual gl::OffscreenContext::Profile ContextProfile() const { return gl::OffscreenContext::Profile::Es; }
     engine::Scene& Scene() { return _engine->Scenes().ActiveScene(); }
 
     void LoadPunch()
@@ -290,24 +292,11 @@ protected:
         return found;
     }
 
-    headless::HeadlessDevice _device;
-    headless::HeadlessWindow _window{_device};
-    std::unique_ptr<gl::OffscreenContext> _context;
-    std::unique_ptr<gl::GlRenderer> _renderer;
-    std::unique_ptr<engine::Engine> _engine;
-    std::unique_ptr<engine::RenderSystem> _render;
-    std::vector<engine::Sprite> _sprites;
-    std::map<std::string, std::pair<int, int>> _configs;
-    std::shared_ptr<engine::Texture> _motif;
-    int _punchWidth = 0;
-    int _punchHeight = 0;
-};
-
-TEST_F(GlRenderTest, PieceShowsItsPartOfTheMotifInsideItsShape)
+    void CheckPiece(const std::string& screenshot)
 {
     const Vector2 at{-2.0f, 0.5f};
     AddPiece("2x1", at, 10);
-    const Frame f = Render("e2e-render-piece");
+    const Frame f = Render(screenshot);
     const auto& sprite = SpriteNamed("2x1");
 
     const auto interior = FlatInteriorTexels(sprite, "2x1", 12, 12);
@@ -335,6 +324,99 @@ TEST_F(GlRenderTest, PieceShowsItsPartOfTheMotifInsideItsShape)
     }
     EXPECT_GT(outside, 10);
 }
+
+
+    void CheckSpritesAndText(const std::string& screenshot)
+{
+    // A white texture drawn twice: opaque orange, and half-transparent blue over the background.
+    engine::ImageData white;
+    white.Width = white.Height = 16;
+    white.Pixels.assign(16 * 16 * 4, 255);
+    auto texture = std::make_shared<engine::Texture>("white", std::move(white));
+    // 16 texels over 64 screen pixels.
+    engine::Sprite sprite("white", texture, {0, 0, 16, 16}, {0.5f, 0.5f}, PPU / 4.0f);
+    struct Tinted {
+        Vector2 at;
+        Color tint;
+    };
+    const Tinted tinted[] = {{{-4.5f, -3.2f}, {1.0f, 0.5f, 0.0f, 1.0f}}, {{-3.0f, -3.2f}, {0.0f, 0.0f, 1.0f, 0.5f}}};
+    for (const Tinted& t : tinted) {
+        auto& object = Scene().CreateObject("tinted");
+        object.Transform().SetPosition(Vector3(t.at));
+        auto& r = object.AddComponent<engine::SpriteRenderer>();
+        r.SetSprite(sprite);
+        r.SetColor(t.tint);
+    }
+
+    struct Line {
+        std::string text;
+        std::string language;
+        Vector2 topLeft;
+    };
+    const Line lines[] = {{"Hello Lurvanetto", "en", {40, 560}},
+                          {"Привет, пазл", "ru", {40, 500}},
+                          {"ジグソー 拼图 퍼즐", "ja", {40, 440}}};
+    std::vector<engine::TextLayoutResult> layouts;
+    for (const Line& l : lines) {
+        engine::TextStyle style;
+        style.FontSize = 36.0f;
+        style.Language = l.language;
+        layouts.push_back(engine::TextLayout::Layout(l.text, style));
+        ASSERT_FALSE(layouts.back().Glyphs.empty()) << l.text;
+    }
+    _render->AddOverlay([&](engine::DrawList& list) {
+        for (std::size_t i = 0; i < layouts.size(); ++i)
+            engine::AppendTextQuads(list, layouts[i], lines[i].topLeft, Color::White());
+    });
+
+    const Frame f = Render(screenshot);
+
+    for (const Tinted& t : tinted) {
+        const int cx = WIDTH / 2 + int(std::lround(t.at.x * PPU));
+        const int cy = HEIGHT / 2 + int(std::lround(t.at.y * PPU));
+        const Rgb expected = Blend(ToRgb(t.tint), t.tint.a, ToRgb(BACKGROUND));
+        for (auto [dx, dy] : {std::pair{0, 0}, {-20, 15}, {20, -20}})
+            EXPECT_TRUE(Near(f.At(cx + dx, cy + dy), expected, 2)) << t.at.x;
+    }
+
+    // Each line draws white ink inside its own box; a margin around the box stays background.
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        SCOPED_TRACE(lines[i].text);
+        const Vector2 tl = lines[i].topLeft;
+        const Vector2 size = layouts[i].Size;
+        int ink = 0;
+        for (int y = int(tl.y - size.y) - 10; y <= int(tl.y) + 10; ++y) {
+            for (int x = int(tl.x) - 10; x <= int(tl.x + size.x) + 10; ++x) {
+                const Rgb p = f.At(x, y);
+                const float out = std::max({tl.x - float(x), float(x) - (tl.x + size.x), float(y) - tl.y, (tl.y - size.y) - float(y)});
+                if (out <= 0.0f && p.r > 200 && p.g > 200 && p.b > 200) ++ink;
+                if (out > 4.0f) {
+                    EXPECT_TRUE(Near(p, ToRgb(BACKGROUND), 1)) << x << "," << y;
+                }
+            }
+        }
+        // Glyph strokes of 36 px text: hundreds of solid pixels per line.
+        EXPECT_GT(ink, 400);
+    }
+    // Three text lines share one atlas page, the two sprites one texture: a few calls in all.
+    EXPECT_LE(_renderer->LastFrameStats().drawCalls, 3);
+}
+
+
+    headless::HeadlessDevice _device;
+    headless::HeadlessWindow _window{_device};
+    std::unique_ptr<gl::OffscreenContext> _context;
+    std::unique_ptr<gl::GlRenderer> _renderer;
+    std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<engine::RenderSystem> _render;
+    std::vector<engine::Sprite> _sprites;
+    std::map<std::string, std::pair<int, int>> _configs;
+    std::shared_ptr<engine::Texture> _motif;
+    int _punchWidth = 0;
+    int _punchHeight = 0;
+};
+
+TEST_F(GlRenderTest, PieceShowsItsPartOfTheMotifInsideItsShape) { CheckPiece("e2e-render-piece"); }
 
 TEST_F(GlRenderTest, HighlightRimFollowsTheRenderingState)
 {
@@ -524,80 +606,15 @@ TEST_F(GlRenderTest, ShadowAndPreviewAndCulledMirror)
     }
 }
 
-TEST_F(GlRenderTest, TintedSpritesAndTextInThreeScripts)
-{
-    // A white texture drawn twice: opaque orange, and half-transparent blue over the background.
-    engine::ImageData white;
-    white.Width = white.Height = 16;
-    white.Pixels.assign(16 * 16 * 4, 255);
-    auto texture = std::make_shared<engine::Texture>("white", std::move(white));
-    // 16 texels over 64 screen pixels.
-    engine::Sprite sprite("white", texture, {0, 0, 16, 16}, {0.5f, 0.5f}, PPU / 4.0f);
-    struct Tinted {
-        Vector2 at;
-        Color tint;
-    };
-    const Tinted tinted[] = {{{-4.5f, -3.2f}, {1.0f, 0.5f, 0.0f, 1.0f}}, {{-3.0f, -3.2f}, {0.0f, 0.0f, 1.0f, 0.5f}}};
-    for (const Tinted& t : tinted) {
-        auto& object = Scene().CreateObject("tinted");
-        object.Transform().SetPosition(Vector3(t.at));
-        auto& r = object.AddComponent<engine::SpriteRenderer>();
-        r.SetSprite(sprite);
-        r.SetColor(t.tint);
-    }
+TEST_F(GlRenderTest, TintedSpritesAndTextInThreeScripts) { CheckSpritesAndText("e2e-render-text"); }
 
-    struct Line {
-        std::string text;
-        std::string language;
-        Vector2 topLeft;
-    };
-    const Line lines[] = {{"Hello Lurvanetto", "en", {40, 560}},
-                          {"Привет, пазл", "ru", {40, 500}},
-                          {"ジグソー 拼图 퍼즐", "ja", {40, 440}}};
-    std::vector<engine::TextLayoutResult> layouts;
-    for (const Line& l : lines) {
-        engine::TextStyle style;
-        style.FontSize = 36.0f;
-        style.Language = l.language;
-        layouts.push_back(engine::TextLayout::Layout(l.text, style));
-        ASSERT_FALSE(layouts.back().Glyphs.empty()) << l.text;
-    }
-    _render->AddOverlay([&](engine::DrawList& list) {
-        for (std::size_t i = 0; i < layouts.size(); ++i)
-            engine::AppendTextQuads(list, layouts[i], lines[i].topLeft, Color::White());
-    });
+// The same shader bodies under the desktop core header.
+class GlCoreRenderTest : public GlRenderTest {
+protected:
+    gl::OffscreenContext::Profile ContextProfile() const override { return gl::OffscreenContext::Profile::Core; }
+};
 
-    const Frame f = Render("e2e-render-text");
-
-    for (const Tinted& t : tinted) {
-        const int cx = WIDTH / 2 + int(std::lround(t.at.x * PPU));
-        const int cy = HEIGHT / 2 + int(std::lround(t.at.y * PPU));
-        const Rgb expected = Blend(ToRgb(t.tint), t.tint.a, ToRgb(BACKGROUND));
-        for (auto [dx, dy] : {std::pair{0, 0}, {-20, 15}, {20, -20}})
-            EXPECT_TRUE(Near(f.At(cx + dx, cy + dy), expected, 2)) << t.at.x;
-    }
-
-    // Each line draws white ink inside its own box; a margin around the box stays background.
-    for (std::size_t i = 0; i < layouts.size(); ++i) {
-        SCOPED_TRACE(lines[i].text);
-        const Vector2 tl = lines[i].topLeft;
-        const Vector2 size = layouts[i].Size;
-        int ink = 0;
-        for (int y = int(tl.y - size.y) - 10; y <= int(tl.y) + 10; ++y) {
-            for (int x = int(tl.x) - 10; x <= int(tl.x + size.x) + 10; ++x) {
-                const Rgb p = f.At(x, y);
-                const float out = std::max({tl.x - float(x), float(x) - (tl.x + size.x), float(y) - tl.y, (tl.y - size.y) - float(y)});
-                if (out <= 0.0f && p.r > 200 && p.g > 200 && p.b > 200) ++ink;
-                if (out > 4.0f) {
-                    EXPECT_TRUE(Near(p, ToRgb(BACKGROUND), 1)) << x << "," << y;
-                }
-            }
-        }
-        // Glyph strokes of 36 px text: hundreds of solid pixels per line.
-        EXPECT_GT(ink, 400);
-    }
-    // Three text lines share one atlas page, the two sprites one texture: a few calls in all.
-    EXPECT_LE(_renderer->LastFrameStats().drawCalls, 3);
-}
+TEST_F(GlCoreRenderTest, PieceShowsItsPartOfTheMotifInsideItsShape) { CheckPiece("e2e-render-core-piece"); }
+TEST_F(GlCoreRenderTest, TintedSpritesAndTextInThreeScripts) { CheckSpritesAndText("e2e-render-core-text"); }
 
 } // namespace
