@@ -1,0 +1,261 @@
+// Play drawn by the GL renderer on an offscreen context: a held piece (blue rim and its shadow),
+// a snapped piece, the celebration and the finished picture with the restart button. Each frame
+// is checked against the scattered board and saved as a screenshot in the build folder.
+#include "backends/gl/GlContext.h"
+#include "backends/gl/GlRenderer.h"
+#include "backends/headless/HeadlessDevice.h"
+#include "backends/headless/HeadlessWindow.h"
+#include "game/board/Punch.h"
+#include "game/board/PuzzlePiece.h"
+#include "game/board/SnapPreview.h"
+#include "game/gameplay/Game.h"
+#include "game/gameplay/GameInput.h"
+#include "game/gameplay/GameInputController.h"
+#include "game/gameplay/GameMenu.h"
+#include "game/gameplay/MouseTouchInputController.h"
+#include "game/scenes/GameMenuBuilder.h"
+#include "game/scenes/PlayRootBuilder.h"
+
+#include "engine/Engine.h"
+#include "engine/EngineServices.h"
+#include "engine/assets/PackagedData.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/text/FontLibrary.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int WIDTH = 1024;
+constexpr int HEIGHT = 768;
+
+struct Frame {
+    std::vector<std::uint8_t> rgba; // rows top first
+    int Index(int x, int y) const { return ((HEIGHT - 1 - y) * WIDTH + x) * 4; }
+    // Pixels within the screen box near the held piece's rim colour (PuzzlePiece::SelectedColor).
+    int BluePixels(int x0, int y0, int x1, int y1) const
+    {
+        int count = 0;
+        for (int y = std::max(0, y0); y < std::min(HEIGHT, y1); ++y) {
+            for (int x = std::max(0, x0); x < std::min(WIDTH, x1); ++x) {
+                const int i = Index(x, y);
+                const int r = rgba[static_cast<std::size_t>(i)];
+                const int g = rgba[static_cast<std::size_t>(i + 1)];
+                const int b = rgba[static_cast<std::size_t>(i + 2)];
+                if (std::abs(r - 18) < 40 && std::abs(g - 145) < 40 && std::abs(b - 217) < 40) ++count;
+            }
+        }
+        return count;
+    }
+    // Mean absolute difference of two frames within a box, per channel level.
+    double Difference(const Frame& other, int x0, int y0, int x1, int y1) const
+    {
+        double sum = 0.0;
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(HEIGHT, y1); ++y) {
+            for (int x = std::max(0, x0); x < std::min(WIDTH, x1); ++x) {
+                const int i = Index(x, y);
+                for (int c = 0; c < 3; ++c) {
+                    sum += std::abs(int(rgba[static_cast<std::size_t>(i + c)]) - int(other.rgba[static_cast<std::size_t>(i + c)]));
+                }
+                ++n;
+            }
+        }
+        return n ? sum / (3.0 * n) : 0.0;
+    }
+};
+
+class PlayScreenshots : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        engine::Engine::ResetStatics();
+        engine::Log::Reset();
+        engine::Log::SetEcho(false);
+        engine::Resources::SetRoot(std::string(LURV_DATA_DIR) + "/Resources");
+        engine::PackagedData::SetRoot(std::string(LURV_DATA_DIR) + "/StreamingAssets");
+        engine::FontLibrary::SetSharedFolder(std::string(LURV_DATA_DIR) + "/Fonts");
+        _context = std::make_unique<gl::OffscreenContext>(WIDTH, HEIGHT);
+        ASSERT_TRUE(_context->Ok()) << _context->Error();
+        _renderer = std::make_unique<gl::GlRenderer>();
+        ASSERT_TRUE(_renderer->Ok()) << "GL " << _renderer->Version();
+        _device.Width = WIDTH;
+        _device.Height = HEIGHT;
+        _device.DotsPerInch = 160.0f;
+        engine::Platform platform;
+        platform.device = &_device;
+        platform.window = &_window;
+        platform.renderer = _renderer.get();
+        _engine = std::make_unique<engine::Engine>(platform);
+        _services = std::make_unique<engine::EngineServices>(*_engine);
+        _ui = std::make_unique<engine::UiSystem>(*_engine);
+        MouseTouchInputController::SetUseTouchesOverride(true);
+
+        engine::Scene& scene = _engine->Scenes().ActiveScene();
+        _game = &BuildPlayRoot(scene);
+        BuildGameMenuWidgets(scene, *_game->GameMenu);
+        _game->Initialize();
+        _camera = engine::Camera::Main();
+    }
+
+    void TearDown() override
+    {
+        _ui.reset();
+        _services.reset();
+        _engine.reset();
+        _renderer.reset();
+        _context.reset();
+        engine::Engine::ResetStatics();
+        engine::Log::SetEcho(true);
+    }
+
+    double Now() const { return _engine->Time().GameTime(); }
+    // Frames of 0.1 s while nothing is looked at: software GL draws every frame.
+    void Wait(double seconds, double frame = 0.1)
+    {
+        const double end = Now() + seconds;
+        while (Now() < end - 1e-9) _engine->Frame(std::min(frame, end - Now()));
+    }
+    bool WaitUntil(const std::function<bool()>& condition, double seconds)
+    {
+        const double end = Now() + seconds;
+        while (!condition()) {
+            if (Now() > end) return false;
+            _engine->Frame(0.1);
+        }
+        return true;
+    }
+    void Touch(int finger, engine::Vector2 at, int phase)
+    {
+        _window.Queue([=](engine::Input& in) {
+            if (phase == 0) in.PointerDown(finger, at);
+            else if (phase == 1) in.PointerMove(finger, at);
+            else in.PointerUp(finger, at);
+        });
+        _engine->Frame(1.0 / 60.0);
+    }
+    Frame Shot(const std::string& name)
+    {
+        _engine->Frame(1.0 / 60.0);
+        Frame f;
+        f.rgba = _renderer->ReadPixels(0, 0, WIDTH, HEIGHT);
+        EXPECT_TRUE(_renderer->SaveScreenshot(std::string(LURV_BINARY_DIR) + "/" + name + ".png"));
+        return f;
+    }
+    engine::Vector2 ScreenOf(engine::Vector3 world) const { return _camera->WorldToScreenPoint(world); }
+    engine::Vector3 TargetOf(const PuzzlePiece& piece) const
+    {
+        const engine::Vector2 rotated = engine::math::Rotate(
+            Punch::GetPieceTargetPosition(piece).XY(), static_cast<float>(Punch::CorrectRotation));
+        return _game->SnapPreview->Owner().Transform().Position() + engine::Vector3(rotated, 0.0f);
+    }
+    // The piece's box on the screen, widened by a margin in pixels.
+    std::array<int, 4> BoxOf(const PuzzlePiece& piece, int margin) const
+    {
+        const engine::Vector2 c = ScreenOf(piece.Owner().Transform().Position());
+        const engine::Rect rect = piece.GetPieceRect();
+        const float ppu = Punch::PixelsPerUnit;
+        const float pixelsPerUnit = static_cast<float>(HEIGHT) / (2.0f * _camera->OrthographicSize());
+        const int hw = static_cast<int>(rect.width / ppu * pixelsPerUnit * 0.5f) + margin;
+        const int hh = static_cast<int>(rect.height / ppu * pixelsPerUnit * 0.5f) + margin;
+        return {static_cast<int>(c.x) - hw, static_cast<int>(c.y) - hh, static_cast<int>(c.x) + hw, static_cast<int>(c.y) + hh};
+    }
+    // Drags the piece home by touch and lifts the finger.
+    void PlacePiece(PuzzlePiece& piece, int finger)
+    {
+        Touch(finger, ScreenOf(piece.Owner().Transform().Position()), 0);
+        GameInput* input = _game->GameInputController->GameInputs().empty() ? nullptr
+                                                                           : _game->GameInputController->GameInputs().front().get();
+        ASSERT_NE(input, nullptr);
+        PuzzlePiece* held = input->CurrentPiece();
+        const engine::Vector2 end = ScreenOf(TargetOf(*held) - input->DragOffset());
+        Touch(finger, end, 1);
+        Touch(finger, end, 2);
+    }
+
+    headless::HeadlessDevice _device;
+    headless::HeadlessWindow _window{_device};
+    std::unique_ptr<gl::OffscreenContext> _context;
+    std::unique_ptr<gl::GlRenderer> _renderer;
+    std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<engine::EngineServices> _services;
+    std::unique_ptr<engine::UiSystem> _ui;
+    Game* _game = nullptr;
+    engine::Camera* _camera = nullptr;
+};
+
+TEST_F(PlayScreenshots, HeldSnappedAndCelebratedPieces)
+{
+    Game::Setup.PunchID = "3x2";
+    Game::Setup.Edition = "Animals";
+    Game::Setup.Motif = "00001_KittenGarden";
+    _game->Play(nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return _game->GameInputController->State() == GameState::Running; }, 30.0));
+    ASSERT_EQ(_game->PuzzlePieces.size(), 6u);
+
+    // A held piece: lifted a little towards the middle, blue rim, shadow slid out.
+    PuzzlePiece& piece = *_game->PuzzlePieces.front();
+    const Frame before = Shot("gameplay_scattered");
+    const auto box = BoxOf(piece, 4);
+    const int blueBefore = before.BluePixels(box[0], box[1], box[2], box[3]);
+    const engine::Vector2 at = ScreenOf(piece.Owner().Transform().Position());
+    Touch(0, at, 0);
+    ASSERT_EQ(piece.CurrentFinger, 0);
+    Wait(1.1, 1.0 / 30.0);
+    const Frame held = Shot("gameplay_held");
+    const int blueHeld = held.BluePixels(box[0], box[1], box[2], box[3]);
+    EXPECT_GT(blueHeld, blueBefore + 200) << "the held piece's blue rim";
+    // The shadow lies down and to the right of the piece, outside its own box.
+    const auto shadowBox = BoxOf(piece, 0);
+    const int shift = static_cast<int>(PuzzlePiece::SHADOW_DISTANCE * HEIGHT / (2.0f * _camera->OrthographicSize()));
+    EXPECT_GT(held.Difference(before, shadowBox[2], shadowBox[1] - shift, shadowBox[2] + shift, shadowBox[3] - shift), 3.0)
+        << "the shadow beside the held piece";
+
+    // Dropped home: it glides into place, the rim goes, the picture shows there.
+    const engine::Vector3 target = TargetOf(piece);
+    const engine::Vector2 end = ScreenOf(target - _game->GameInputController->GameInputs().front()->DragOffset());
+    Touch(0, end, 1);
+    Touch(0, end, 2);
+    ASSERT_FALSE(piece.IsPickupEnabled());
+    Wait(1.0, 1.0 / 30.0);
+    const Frame snapped = Shot("gameplay_snapped");
+    const auto homeBox = BoxOf(piece, 0);
+    EXPECT_LT(snapped.BluePixels(homeBox[0], homeBox[1], homeBox[2], homeBox[3]), blueHeld / 4);
+    EXPECT_GT(snapped.Difference(before, homeBox[0], homeBox[1], homeBox[2], homeBox[3]), 3.0)
+        << "the piece now covers its place";
+
+    // The rest, then the celebration half-way through its pulses and the finished picture.
+    for (std::size_t i = 1; i < _game->PuzzlePieces.size(); ++i) {
+        PuzzlePiece& next = *_game->PuzzlePieces[i];
+        if (!next.IsPickupEnabled()) continue;
+        PlacePiece(next, static_cast<int>(i));
+        Wait(0.2, 1.0 / 30.0);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return _game->GameInputController->State() == GameState::GameOver; }, 2.0));
+    Wait(0.1 + 0.7, 1.0 / 30.0);
+    const Frame celebration = Shot("gameplay_celebration");
+    EXPECT_GT(celebration.Difference(before, 0, 0, WIDTH, HEIGHT), 10.0) << "the camera has closed in";
+    ASSERT_TRUE(WaitUntil([&] { return _game->GameMenu->RestartButton->Owner().ActiveInHierarchy(); }, 5.0));
+    Wait(1.2);
+    const Frame finished = Shot("gameplay_finished");
+    // The whole picture in close-up, nothing like the scattered board.
+    EXPECT_GT(finished.Difference(before, 0, 0, WIDTH, HEIGHT), 10.0);
+}
+
+} // namespace
