@@ -62,8 +62,8 @@ public:
     }
     ~Board()
     {
-        _engine.reset();
         _render.reset();
+        _engine.reset();
     }
 
     bool Ok() const { return _ok; }

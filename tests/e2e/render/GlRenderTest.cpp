@@ -141,8 +141,9 @@ protected:
     {
         _sprites.clear();
         _motif.reset();
-        _engine.reset();
+        // The render system goes before its engine; the engine before the renderer it draws on.
         _render.reset();
+        _engine.reset();
         _renderer.reset();
         _context.reset();
         engine::Engine::ResetStatics();
