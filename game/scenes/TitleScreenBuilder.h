@@ -1,0 +1,22 @@
+#pragma once
+
+namespace engine {
+class Scene;
+class SceneObject;
+}
+class MainMenu;
+class TitleScreenView;
+
+// The main menu's root on an object of the menu canvas (usually the canvas object itself): the
+// MainMenu component with its alpha group, stretched over the canvas, with its fade curves. The
+// panel references are left for the caller to set from the panel builders below.
+//
+// Drawing order the transitions rely on (later siblings on top): gallery, detail view, title,
+// then the privacy panel and the quit dialog; build the panels under the main menu in that order.
+MainMenu& BuildMainMenuRoot(engine::SceneObject& object);
+
+// Builds the title screen under `parent` (a rectangle covering the canvas): the 4:3 background
+// scaled to cover by the title itself, the two edition buttons side by side in the middle band
+// and the grown-ups' round button in the top right corner, clear of the bottom edge.
+// MainMenu::Initialize initialises it.
+TitleScreenView& BuildTitleScreen(engine::Scene& scene, engine::SceneObject& parent);
