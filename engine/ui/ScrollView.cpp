@@ -291,6 +291,14 @@ void ScrollView::Update()
     NotifyIfMoved();
 }
 
+void ScrollView::OnEnable()
+{
+    // Moves made while hidden (a restored scroll position) are taken as the starting point, not
+    // reported as a scroll.
+    _hasNotified = false;
+    _hasPrevious = false;
+}
+
 void ScrollView::OnDisable()
 {
     _dragging = false;

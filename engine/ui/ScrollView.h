@@ -56,6 +56,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
     void Update() override;
     void OnDisable() override;
 

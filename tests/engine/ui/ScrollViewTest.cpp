@@ -174,4 +174,15 @@ TEST(ScrollViewTest, ValueEventsFollowEveryMove)
     row.scroll->SetHorizontalNormalizedPosition(1.0f);
     EXPECT_NEAR(row.X(), -2400.0f, 1e-3f);
     EXPECT_EQ(row.values.size(), 2u);
+
+    // A position restored while the row is hidden is where it starts when shown, not a scroll.
+    row.scroll->Owner().SetActive(false);
+    row.world.Step();
+    row.content->SetAnchoredPosition({-600.0f, 0.0f});
+    row.scroll->Owner().SetActive(true);
+    row.world.Step(3);
+    EXPECT_EQ(row.values.size(), 2u);
+    EXPECT_EQ(row.X(), -600.0f);
+    row.world.Slide({1000.0f, 768.0f}, {800.0f, 768.0f}, 4);
+    EXPECT_GT(row.values.size(), 2u);
 }
