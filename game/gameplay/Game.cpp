@@ -10,6 +10,14 @@
 #include "game/gameplay/GameMenu.h"
 #include "game/menus/InteractionSpacer.h"
 
+#if __has_include("game/app/AudioManager.h") && __has_include("game/app/AudioPlayer.h")
+#include "game/app/AudioManager.h"
+#include "game/app/AudioPlayer.h"
+#define LURV_HAS_AUDIO 1
+#else
+#define LURV_HAS_AUDIO 0
+#endif
+
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -45,11 +53,26 @@ std::map<std::string, ZoomData> BuildZoomTable()
 // functions, so that the wiring to those modules lives in one place.
 namespace {
 
-void StartGameMusic() {}
+void StartGameMusic()
+{
+#if LURV_HAS_AUDIO
+    AudioManager::PlayRandomGameMusic();
+#endif
+}
 
-void StartTitleMusic() {}
+void StartTitleMusic()
+{
+#if LURV_HAS_AUDIO
+    AudioManager::PlayTitleTrackMusic();
+#endif
+}
 
-void PlayStartSound() {}
+void PlayStartSound()
+{
+#if LURV_HAS_AUDIO
+    AudioPlayer::PlaySound(Game::START_SOUND, false, 0.0f, 1.0f, 1.0f);
+#endif
+}
 
 // The play button of the detail view blocks the interface until the game fades the menu away;
 // a game that cannot start must lift that block, or every button would stay dead.
@@ -59,7 +82,8 @@ void ReleaseInteractionBlock() { InteractionSpacer::Block = false; }
 
 void Game::ShowMainMenu(std::function<void()> whenShown)
 {
-    // No main menu is built yet: the menu counts as shown at once.
+    StartTitleMusic();
+    // Without a main menu (a play root on its own) the menu counts as shown at once.
     whenShown();
 }
 // ----------------------------------------------------------------------------------------------

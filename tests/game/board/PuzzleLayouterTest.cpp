@@ -2,6 +2,8 @@
 
 #include "game/board/GameSetup.h"
 #include "game/board/PuzzleLayouter.h"
+#include "game/gameplay/GameInputController.h"
+#include "game/gameplay/GameParticleSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +250,50 @@ TEST_F(LayouterTest, FallingFromTheTopWithNoSpreadStaysFinite)
     for (const PuzzlePiece* p : pieces) {
         EXPECT_TRUE(std::isfinite(p->Position().x) && std::isfinite(p->Position().y));
         EXPECT_NEAR(p->Position().y, 0.0f, 1e-4f);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(LayouterRealPunchTest, TheRingKeepsEveryRealPieceInsideTheInsetView)
+{
+    struct Case {
+        int width;
+        int height;
+        const char* punch;
+        float zoom;
+    };
+    const Case cases[] = {
+        {1920, 1080, "3x2", 8.0f}, {1600, 1200, "3x2", 8.0f}, {2400, 1080, "4x3", 11.0f},
+        {1600, 1200, "4x3", 11.0f}, {1920, 1080, "5x4", 12.0f}, {1600, 1200, "7x5", 12.0f},
+    };
+    for (const Case& c : cases) {
+        BoardWorld world;
+        world.SetScreenSize(c.width, c.height);
+        Game& game = world.BuildGame();
+        game.GameInputController->Reset();
+        game.SetInitialZoom(c.zoom);
+        game.SetCameraZoom(c.zoom, false);
+        Game::Setup.PunchID = c.punch;
+        board_test::RunLoad(world, game);
+        ASSERT_EQ(game.PuzzlePieces.size(), std::size_t(Punch::NumberOfPieces())) << c.punch;
+        game.PuzzleLayouter->Initialize(game.PuzzlePieces, 0.0f, false, true);
+        const engine::Vector2 half = world.Camera().HalfExtents();
+        const float insetX = half.x * 0.04f;
+        const float insetY = half.y * 0.04f;
+        for (const PuzzlePiece* p : game.PuzzlePieces) {
+            const engine::Vector2 rest = p->InitialPosition();
+            const float hw = p->Sprite()->Rect().Width * 0.5f / Punch::PixelsPerUnit;
+            const float hh = p->Sprite()->Rect().Height * 0.5f / Punch::PixelsPerUnit;
+            const std::string what = std::string(c.punch) + " on " + std::to_string(c.width) + "x" +
+                                     std::to_string(c.height) + ": " + p->Owner().Name();
+            EXPECT_GE(rest.x - hw, -half.x + insetX - 1e-3f) << what;
+            EXPECT_LE(rest.x + hw, half.x - insetX + 1e-3f) << what;
+            EXPECT_GE(rest.y - hh, -half.y + insetY - 1e-3f) << what;
+            EXPECT_LE(rest.y + hh, half.y - insetY + 1e-3f) << what;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "game/gameplay/GameInputController.h"
 #include "game/gameplay/GameMenu.h"
 #include "game/gameplay/GameParticleSystem.h"
+#include "game/menus/InteractionSpacer.h"
 
 #include "engine/prefs/Preferences.h"
 
@@ -231,6 +232,8 @@ TEST_F(FlowTest, AGameThatCannotLoadStoresNoStarAndReturnsToTheMenus)
             world.UseDataFolder(data.Root());
         }
         callbacks = 0;
+        // The play button blocks the interface until the game takes over.
+        InteractionSpacer::Block = true;
         Play(c.punch);
         world.StepUntil([this] { return !game->Owner().ActiveSelf(); });
         world.Advance(10.0);
@@ -243,6 +246,7 @@ TEST_F(FlowTest, AGameThatCannotLoadStoresNoStarAndReturnsToTheMenus)
         EXPECT_NE(State(), GameState::Running) << c.what;
         EXPECT_NE(State(), GameState::GameOver) << c.what;
         EXPECT_FALSE(PuzzleLoader::Sprites()) << c.what;
+        EXPECT_FALSE(InteractionSpacer::Block) << c.what;
         world.UseDataFolder(board_test::DATA_DIR);
     }
 }

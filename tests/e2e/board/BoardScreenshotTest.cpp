@@ -1,0 +1,291 @@
+// The board as the child sees it, drawn by the GL renderer: every punch laid out finished must
+// look like its motif drawn whole (only the anti-aliasing along the cut lines may differ), and
+// the ring of scattered pieces must keep every piece inside the view on wide and 4:3 screens.
+// Screenshots land in <build>/e2e_board/.
+#include "backends/gl/GlContext.h"
+#include "backends/gl/GlRenderer.h"
+#include "backends/headless/HeadlessDevice.h"
+#include "backends/headless/HeadlessWindow.h"
+#include "engine/Engine.h"
+#include "engine/EngineServices.h"
+#include "engine/assets/PackagedData.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/sequence/Routine.h"
+#include "game/board/Punch.h"
+#include "game/board/PuzzleLayouter.h"
+#include "game/board/PuzzlePiece.h"
+#include "game/board/SnapPreview.h"
+#include "game/gameplay/Game.h"
+#include "game/gameplay/GameInputController.h"
+#include "game/gameplay/GameParticleSystem.h"
+#include "game/scenes/PlayRootBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr double FRAME = 1.0 / 60.0;
+const std::string SHOTS = std::string(LURV_BINARY_DIR) + "/e2e_board";
+
+// One engine on a GL context of the given size, with the play root built and initialised.
+class GlBoard {
+public:
+    GlBoard(int width, int height) : _width(width), _height(height)
+    {
+        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        engine::Engine::ResetStatics();
+        engine::Log::Reset();
+        engine::Log::SetEcho(false);
+        engine::Resources::SetRoot(std::string(LURV_DATA_DIR) + "/Resources");
+        engine::PackagedData::SetRoot(std::string(LURV_DATA_DIR) + "/StreamingAssets");
+        _context = std::make_unique<gl::OffscreenContext>(width, height);
+        if (!_context->Ok()) return;
+        _renderer = std::make_unique<gl::GlRenderer>();
+        if (!_renderer->Ok()) return;
+        _device.Width = width;
+        _device.Height = height;
+        engine::Platform platform;
+        platform.device = &_device;
+        platform.window = &_window;
+        platform.renderer = _renderer.get();
+        _engine = std::make_unique<engine::Engine>(platform);
+        _services = std::make_unique<engine::EngineServices>(*_engine);
+        _engine->Tweens().Init(512);
+        _game = &BuildPlayRoot(_engine->Scenes().ActiveScene());
+        _game->Initialize();
+        _game->Owner().SetActive(true);
+    }
+    ~GlBoard()
+    {
+        _game = nullptr;
+        _services.reset();
+        _engine.reset();
+        _renderer.reset();
+        _context.reset();
+        engine::Engine::ResetStatics();
+        engine::Log::SetEcho(true);
+    }
+
+    bool Ok() const { return _game != nullptr; }
+    std::string Problem() const
+    {
+        if (!_context || !_context->Ok()) return "no GL context: " + (_context ? _context->Error() : std::string());
+        return "the GL renderer did not start";
+    }
+    Game& GetGame() { return *_game; }
+    engine::Camera& Camera() { return *engine::Camera::Main(); }
+    engine::Scene& Scene() { return _engine->Scenes().ActiveScene(); }
+    void Step(int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i) _engine->Frame(FRAME);
+    }
+
+    // The loader's sequence for the punch, one step per frame, as the intro runs it.
+    bool Load(const std::string& edition, const std::string& motif, const std::string& punch)
+    {
+        Game::Setup.Edition = edition;
+        Game::Setup.Motif = motif;
+        Game::Setup.PunchID = punch;
+        if (!PuzzleLoader::LoadMotif()) return false;
+        _game->GameInputController->Reset();
+        engine::Routine load = _game->Loader().InitializeSequence(
+            _game->PuzzlePieceMaterial(), _game->PuzzlePieceShadowMaterial(), Game::Setup);
+        while (load.StepOnce()) _engine->Frame(FRAME);
+        return !_game->PuzzlePieces.empty();
+    }
+
+    std::vector<std::uint8_t> Pixels() const { return _renderer->ReadPixels(0, 0, _width, _height); }
+    void Save(const std::string& name) const
+    {
+        std::filesystem::create_directories(SHOTS);
+        _renderer->SaveScreenshot(SHOTS + "/" + name);
+    }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+
+private:
+    int _width;
+    int _height;
+    headless::HeadlessDevice _device;
+    headless::HeadlessWindow _window{_device};
+    std::unique_ptr<gl::OffscreenContext> _context;
+    std::unique_ptr<gl::GlRenderer> _renderer;
+    std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<engine::EngineServices> _services;
+    Game* _game = nullptr;
+};
+
+struct Difference {
+    double mean = 0.0;
+    double overEight = 0.0; // share of pixels off by more than 8 levels in some channel
+    double overSixtyFour = 0.0;
+    int max = 0;
+};
+
+// Compares the pixels of the rectangle [x0, x1) x [y0, y1) (rows top first) of two frames.
+Difference Compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int width, int x0, int y0,
+    int x1, int y1)
+{
+    Difference d;
+    long long count = 0;
+    long long sum = 0;
+    long long over8 = 0;
+    long long over64 = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t i = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(a[i + c]) - int(b[i + c])));
+            sum += worst;
+            over8 += worst > 8;
+            over64 += worst > 64;
+            d.max = std::max(d.max, worst);
+            ++count;
+        }
+    }
+    if (count > 0) {
+        d.mean = double(sum) / double(count);
+        d.overEight = double(over8) / double(count);
+        d.overSixtyFour = double(over64) / double(count);
+    }
+    return d;
+}
+
+struct FinishedCase {
+    const char* edition;
+    const char* motif;
+    const char* punch;
+};
+
+class FinishedBoardTest : public ::testing::TestWithParam<FinishedCase> {};
+
+TEST_P(FinishedBoardTest, LooksLikeTheMotifDrawnWhole)
+{
+    const FinishedCase c = GetParam();
+    GlBoard board(1200, 900);
+    ASSERT_TRUE(board.Ok()) << board.Problem();
+    ASSERT_TRUE(board.Load(c.edition, c.motif, c.punch)) << c.punch;
+    Game& game = board.GetGame();
+
+    // The finished picture: every piece on its target, finished, the preview out of the way.
+    const float pictureW = Punch::Width / Punch::PixelsPerUnit;
+    const float pictureH = Punch::Height / Punch::PixelsPerUnit;
+    board.Camera().SetOrthographicSize(pictureH * 0.5f * 1.04f);
+    game.SnapPreview->Owner().SetActive(false);
+    for (PuzzlePiece* piece : game.PuzzlePieces) {
+        piece->Owner().SetActive(true);
+        piece->SetPosition(Punch::GetPieceTargetPosition(*piece));
+        piece->SetRotation(0.0f, false);
+    }
+    game.SetPiecesState(PuzzlePieceRenderState::Finished, false, 0.0f);
+    board.Step();
+    const std::vector<std::uint8_t> pieces = board.Pixels();
+    board.Save(std::string("finished_") + c.punch + ".png");
+
+    // The motif drawn whole over the same rectangle.
+    for (PuzzlePiece* piece : game.PuzzlePieces) piece->Owner().SetActive(false);
+    const auto motif = PuzzleLoader::CurrentMotif();
+    engine::SceneObject& whole = board.Scene().CreateObject("whole motif");
+    auto& renderer = whole.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSharedMaterial(std::make_shared<engine::Material>(engine::shaders::SPRITE));
+    renderer.SetSprite(engine::Sprite::WholeTexture("whole", motif, float(motif->Width()) / pictureW));
+    board.Step();
+    const std::vector<std::uint8_t> reference = board.Pixels();
+    board.Save(std::string("motif_") + c.punch + ".png");
+
+    // The picture's rectangle on screen (rows top first), less a 2-pixel rim where the outer
+    // edge is anti-aliased.
+    const engine::Vector2 lo = board.Camera().WorldToScreenPoint({-pictureW * 0.5f, -pictureH * 0.5f, 0.0f});
+    const engine::Vector2 hi = board.Camera().WorldToScreenPoint({pictureW * 0.5f, pictureH * 0.5f, 0.0f});
+    const int x0 = int(std::ceil(lo.x)) + 2;
+    const int x1 = int(std::floor(hi.x)) - 2;
+    const int top = board.Height() - int(std::floor(hi.y)) + 2;
+    const int bottom = board.Height() - int(std::ceil(lo.y)) - 2;
+    const Difference d = Compare(pieces, reference, board.Width(), x0, top, x1, bottom);
+    RecordProperty("mean_difference", std::to_string(d.mean));
+    std::cout << c.punch << ": mean " << d.mean << ", over 8 levels " << d.overEight * 100.0 << " %, over 64 levels "
+              << d.overSixtyFour * 100.0 << " %, max " << d.max << "\n";
+    EXPECT_LT(d.mean, 1.0) << c.punch;
+    // Cut lines cover well under 2 % of the picture; away from them the two must agree.
+    EXPECT_LT(d.overEight, 0.02) << c.punch;
+    EXPECT_LT(d.overSixtyFour, 0.002) << c.punch;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPunch, FinishedBoardTest,
+    ::testing::Values(FinishedCase{"Comics", "00100_Robots", "3x2"}, FinishedCase{"Animals", "00003_HappyFarm", "4x3"},
+        FinishedCase{"Comics", "00102_Dragon", "5x4"}, FinishedCase{"Animals", "00003_HappyFarm", "7x5"}),
+    [](const ::testing::TestParamInfo<FinishedCase>& info) { return std::string("Punch") + info.param.punch[0] + "x" + info.param.punch[2]; });
+
+struct RingCase {
+    int width;
+    int height;
+    const char* punch;
+    float zoom;
+};
+
+class RingLayoutTest : public ::testing::TestWithParam<RingCase> {};
+
+TEST_P(RingLayoutTest, KeepsEveryPieceInsideTheView)
+{
+    const RingCase c = GetParam();
+    GlBoard board(c.width, c.height);
+    ASSERT_TRUE(board.Ok()) << board.Problem();
+    Game& game = board.GetGame();
+    // As the intro does: the play size while the layouter measures the screen.
+    game.SetInitialZoom(c.zoom);
+    game.SetCameraZoom(c.zoom, false);
+    ASSERT_TRUE(board.Load("Animals", "00003_HappyFarm", c.punch));
+    game.PuzzleLayouter->Initialize(game.PuzzlePieces, 0.0f, false, true);
+    game.SetPiecesState(PuzzlePieceRenderState::Idle, false, 0.0f);
+    board.Step(int(0.6 / FRAME));
+    const std::string shot = std::string("ring_") + c.punch + "_" + std::to_string(c.width) + "x" +
+                             std::to_string(c.height) + ".png";
+    board.Save(shot);
+
+    const engine::Vector2 half = board.Camera().HalfExtents();
+    const float insetX = half.x * 2.0f * 0.02f;
+    const float insetY = half.y * 2.0f * 0.02f;
+    for (const PuzzlePiece* piece : game.PuzzlePieces) {
+        const engine::Vector3 at = piece->Transform().Position();
+        const engine::Sprite& sprite = *piece->Sprite();
+        const float hw = sprite.Rect().Width * 0.5f / Punch::PixelsPerUnit;
+        const float hh = sprite.Rect().Height * 0.5f / Punch::PixelsPerUnit;
+        // The untilted rectangle inside the 2 % inset ...
+        EXPECT_GE(at.x - hw, -half.x + insetX - 1e-3f) << piece->Owner().Name();
+        EXPECT_LE(at.x + hw, half.x - insetX + 1e-3f) << piece->Owner().Name();
+        EXPECT_GE(at.y - hh, -half.y + insetY - 1e-3f) << piece->Owner().Name();
+        EXPECT_LE(at.y + hh, half.y - insetY + 1e-3f) << piece->Owner().Name();
+        // ... and the tilted one inside the view.
+        engine::Vector2 corners[4];
+        ASSERT_TRUE(piece->GetSpriteRenderer()->WorldCorners(corners));
+        for (const engine::Vector2& p : corners) {
+            EXPECT_LE(std::abs(p.x), half.x) << piece->Owner().Name();
+            EXPECT_LE(std::abs(p.y), half.y) << piece->Owner().Name();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WideAndFourThree, RingLayoutTest,
+    ::testing::Values(RingCase{1920, 1080, "3x2", 8.0f}, RingCase{1600, 1200, "3x2", 8.0f},
+        RingCase{1920, 1080, "7x5", 12.0f}, RingCase{1600, 1200, "7x5", 12.0f}, RingCase{1920, 1080, "4x3", 11.0f},
+        RingCase{1600, 1200, "5x4", 12.0f}),
+    [](const ::testing::TestParamInfo<RingCase>& info) {
+        return std::string("Punch") + info.param.punch[0] + "x" + info.param.punch[2] + "_" +
+               std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
+
+} // namespace
