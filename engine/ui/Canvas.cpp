@@ -4,12 +4,27 @@
 #include "engine/platform/IDevice.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiSystem.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
+
+namespace {
+
+std::vector<Canvas*>& Registry()
+{
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+
+} // namespace
+
+Canvas::Canvas() { Registry().push_back(this); }
+
+Canvas::~Canvas() { std::erase(Registry(), this); }
+
+const std::vector<Canvas*>& Canvas::All() { return Registry(); }
 
 float Canvas::ComputeScaleFactor(Vector2 screen, Vector2 reference, ScreenMatchMode mode, float match)
 {
@@ -109,13 +124,7 @@ bool Canvas::IsRootCanvas() const
 
 void Canvas::OnEnable()
 {
-    if (UiSystem* ui = GetEngine().Service<UiSystem>()) ui->RegisterCanvas(*this);
     if (IsRootCanvas()) Refresh();
-}
-
-void Canvas::OnDisable()
-{
-    if (UiSystem* ui = GetEngine().Service<UiSystem>()) ui->UnregisterCanvas(*this);
 }
 
 } // namespace engine

@@ -3,6 +3,8 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
+#include <vector>
+
 namespace engine {
 
 class RectTransform;
@@ -21,6 +23,12 @@ enum class ScreenMatchMode { Expand, Shrink, MatchWidthOrHeight };
 // the order they were enabled. A canvas nested under another canvas is drawn as part of it.
 class Canvas : public Component {
 public:
+    Canvas();
+    ~Canvas() override;
+
+    // Every canvas in the process, in creation order (each interface system keeps to its engine's).
+    static const std::vector<Canvas*>& All();
+
     static constexpr Vector2 REFERENCE_RESOLUTION{2048.0f, 1536.0f};
 
     int SortOrder() const { return _sortOrder; }
@@ -57,7 +65,6 @@ public:
 
 protected:
     void OnEnable() override;
-    void OnDisable() override;
 
 private:
     int _sortOrder = 0;

@@ -114,18 +114,12 @@ void UiSystem::AttachOverlay()
     if (_render) _overlayId = _render->AddOverlay([this](DrawList& list) { Draw(list); });
 }
 
-void UiSystem::RegisterCanvas(Canvas& canvas)
-{
-    if (std::find(_canvases.begin(), _canvases.end(), &canvas) == _canvases.end()) _canvases.push_back(&canvas);
-}
-
-void UiSystem::UnregisterCanvas(Canvas& canvas) { std::erase(_canvases, &canvas); }
-
 std::vector<Canvas*> UiSystem::Canvases() const
 {
     std::vector<Canvas*> roots;
-    for (Canvas* c : _canvases) {
-        if (c->IsActiveAndEnabled() && !c->IsDestroying() && c->IsRootCanvas()) roots.push_back(c);
+    for (Canvas* c : Canvas::All()) {
+        if (&c->GetEngine() != &_engine || c->IsDestroying()) continue;
+        if (c->IsActiveAndEnabled() && c->IsRootCanvas()) roots.push_back(c);
     }
     std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->SortOrder() < b->SortOrder(); });
     return roots;
@@ -186,7 +180,7 @@ void DrawObject(SceneObject& object, UiDrawContext& context, float parentAlpha)
         }
     }
     const bool visible = !(context.Clip && (context.Clip->width <= 0.0f || context.Clip->height <= 0.0f));
-    if (visible && alpha > 0.0f) {
+    if (visible) {
         context.GroupAlpha = alpha;
         for (Graphic* graphic : object.GetComponents<Graphic>()) {
             if (graphic->Enabled()) graphic->Populate(context);

@@ -45,9 +45,8 @@ public:
     // The UiSystem service of the current engine, or null.
     static UiSystem* Current();
 
-    void RegisterCanvas(Canvas& canvas);
-    void UnregisterCanvas(Canvas& canvas);
-    // Root canvases in drawing order (sort order, then registration).
+    // The root canvases of this engine that are shown, in drawing order (sort order, then
+    // creation). Canvases are found wherever they are, made before or after this system.
     std::vector<Canvas*> Canvases() const;
 
     // Language of labels that set none (picks the CJK face). Changing it lays labels out anew.
@@ -94,7 +93,6 @@ private:
     int _hookId = 0;
     RenderSystem* _render = nullptr;
     int _overlayId = 0;
-    std::vector<Canvas*> _canvases;
     std::map<int, std::unique_ptr<PointerState>> _pointers;
     std::shared_ptr<Material> _material;
     std::string _language = "en";

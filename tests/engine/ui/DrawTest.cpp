@@ -171,3 +171,19 @@ TEST(UiDrawTest, CornersFollowRotationAndScale)
     EXPECT_NEAR(q[0]->Corners[0].x, centre.x + 25.0f * s, 1e-2f);
     EXPECT_NEAR(q[0]->Corners[0].y, centre.y - 50.0f * s, 1e-2f);
 }
+
+// Canvases made before the interface system (a scene built first) are found all the same.
+TEST(UiDrawTest, CanvasesMadeBeforeTheSystemAreDrawn)
+{
+    test::World world;
+    world.SetScreenSize(800, 600);
+    engine::RenderSystem render(world.Engine());
+    engine::Canvas& canvas = engine::CreateCanvas(world.Scene(), "Early");
+    engine::SceneObject& box = engine::CreateUiObject(world.Scene(), "Box", &canvas.Owner());
+    box.AddComponent<engine::Image>();
+    engine::UiSystem ui(world.Engine());
+    world.Step();
+    EXPECT_EQ(QuadsOf(render.LastFrame(), "Box").size(), 1u);
+    EXPECT_EQ(ui.Canvases(), (std::vector<engine::Canvas*>{&canvas}));
+    EXPECT_EQ(ui.Raycast({400.0f, 300.0f}), &box);
+}
