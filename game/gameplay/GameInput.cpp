@@ -8,10 +8,7 @@
 #include "game/gameplay/GameInputController.h"
 #include "game/gameplay/GameMenu.h"
 #include "game/gameplay/GameParticleSystem.h"
-#if __has_include("game/app/AudioPlayer.h")
 #include "game/app/AudioPlayer.h"
-#define LURV_GAMEPLAY_AUDIO 1
-#endif
 
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -38,12 +35,7 @@ const char* StateName(GameInputState state)
 
 // Limits a coordinate to [-bound, bound]; a piece larger than the view has no room either way and
 // stays on the centre line.
-void PlayEffect([[maybe_unused]] const char* clip)
-{
-#ifdef LURV_GAMEPLAY_AUDIO
-    AudioPlayer::PlaySound(clip, false, 0.0f, 1.0f, 1.0f);
-#endif
-}
+void PlayEffect(const char* clip) { AudioPlayer::PlaySound(clip, false, 0.0f, 1.0f, 1.0f); }
 
 float LimitSymmetric(float value, float bound)
 {

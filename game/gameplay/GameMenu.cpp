@@ -1,19 +1,13 @@
 #include "game/gameplay/GameMenu.h"
 
-#if __has_include("game/app/AudioManager.h")
 #include "game/app/AudioManager.h"
-#define LURV_GAMEPLAY_AUDIO 1
-#endif
 #include "game/board/Punch.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/board/PuzzlePiece.h"
 #include "game/core/ColorHelper.h"
 #include "game/gameplay/Game.h"
 #include "game/menus/GUIHelper.h"
-#if __has_include("game/menus/MusicToggleButton.h")
 #include "game/menus/MusicToggleButton.h"
-#define LURV_GAMEPLAY_MUSIC_TOGGLE 1
-#endif
 
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
@@ -28,22 +22,16 @@ namespace {
 
 void QuitGame()
 {
-#ifdef LURV_GAMEPLAY_AUDIO
     AudioManager::PlayClick();
-#endif
     if (Game* game = Game::Instance()) game->Quit();
 }
 
 void RestartGame()
 {
-#ifdef LURV_GAMEPLAY_AUDIO
     AudioManager::PlayClick();
-#endif
     if (Game* game = Game::Instance()) game->Restart();
     // The win jingle stopped the music: a game track starts again.
-#ifdef LURV_GAMEPLAY_AUDIO
     AudioManager::PlayRandomGameMusic();
-#endif
 }
 
 } // namespace
@@ -52,9 +40,7 @@ void GameMenu::Initialize()
 {
     Owner().SetActive(false);
     if (engine::Image* hand = PointingHand.Get()) hand->Owner().SetActive(false);
-#ifdef LURV_GAMEPLAY_MUSIC_TOGGLE
     if (::MusicToggleButton* toggle = MusicToggleButton.Get()) toggle->Initialize();
-#endif
     if (engine::Button* back = BackButton.Get()) GUIHelper::Connect(*back, &QuitGame);
     if (engine::Button* restart = RestartButton.Get()) GUIHelper::Connect(*restart, &RestartGame);
 }

@@ -1,9 +1,6 @@
 #include "game/gameplay/GameModeController.h"
 
-#if __has_include("game/app/AudioManager.h")
 #include "game/app/AudioManager.h"
-#define LURV_GAMEPLAY_AUDIO 1
-#endif
 #include "game/app/PersistenceManager.h"
 #include "game/board/Punch.h"
 #include "engine/render/SpriteRenderer.h"
@@ -160,9 +157,7 @@ void GameModeController::EndOfGame()
     GameInputController& controller = *game->GameInputController;
     controller.SetState(GameState::GameOver);
     controller.Reset();
-#ifdef LURV_GAMEPLAY_AUDIO
     AudioManager::PlayWinJingle();
-#endif
     // The star is kept whatever becomes of the celebration.
     PersistenceManager::Instance().SaveStar(Game::Setup.Motif, Game::Setup.PunchID);
     game->StartRoutine(EndOfGameSequence(engine::Ref<GameModeController>(this)));

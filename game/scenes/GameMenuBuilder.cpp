@@ -14,10 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 
-#if __has_include("game/menus/MusicToggleButton.h")
 #include "game/menus/MusicToggleButton.h"
-#define LURV_GAMEPLAY_MUSIC_TOGGLE 1
-#endif
 
 #include <optional>
 #include <string>
@@ -80,11 +77,10 @@ void BuildGameMenuWidgets(engine::Scene& scene, GameMenu& menu)
 
     engine::Button& music = CreateRoundButton(scene, root, "MusicToggleButton", "music_on", {1.0f, 1.0f},
         {-CORNER_INSET, -CORNER_INSET}, ROUND_BUTTON_SIZE);
-#ifdef LURV_GAMEPLAY_MUSIC_TOGGLE
-    menu.MusicToggleButton = &music.Owner().AddComponent<::MusicToggleButton>();
-#else
-    (void)music;
-#endif
+    auto& toggle = music.Owner().AddComponent<::MusicToggleButton>();
+    toggle.SetSprites(LoadUiSprite("music_on", {ROUND_BUTTON_PIVOT.x, ROUND_BUTTON_PIVOT.y}),
+        LoadUiSprite("music_off", {ROUND_BUTTON_PIVOT.x, ROUND_BUTTON_PIVOT.y}));
+    menu.MusicToggleButton = &toggle;
 
     // The hand lies above the buttons and never takes a touch.
     engine::SceneObject& handObject = engine::CreateUiObject(scene, "PointingHand", &root);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -39,6 +40,7 @@ TEST(DragInput, PickUpTakesTheTopmostFreePieceUnderTheFinger)
     EXPECT_EQ(upper.SortingOrder(), before + 2 + GameInput::HELD_SORTING_ORDER_OFFSET);
     EXPECT_EQ(upper.RenderState(), PuzzlePieceRenderState::Selected);
     EXPECT_NEAR(upper.Position().x, 0.2f, 1e-5f) << "no move in the frame of the pick-up";
+    EXPECT_EQ(board.Effects(), std::vector<std::string>{"kids_drag"});
 
     // A second finger on the same spot gets the piece below; a third finds nothing free there.
     board.world.TouchDown(2, board.Screen({0.1f, 0.1f, 0.0f}));
@@ -48,6 +50,7 @@ TEST(DragInput, PickUpTakesTheTopmostFreePieceUnderTheFinger)
     EXPECT_EQ(board.Controller().GameInputs().size(), 2u);
     EXPECT_EQ(board.Controller().CurrentSortingOrder(), before + 4);
     EXPECT_FALSE(apart.CurrentFinger.has_value());
+    EXPECT_EQ(board.Effects(), std::vector<std::string>{"kids_drag"}) << "a finger that finds nothing is silent";
 
     // Equal orders: the first one made wins.
     HandBoard tie(3, 2);
@@ -73,9 +76,11 @@ TEST(DragInput, AFingerThatLandsBesideAPieceTakesItWhenItSlidesOnto)
     board.world.TouchMove(4, board.Screen({1.0f, 0.0f, 0.0f}));
     board.world.Step();
     EXPECT_FALSE(piece.CurrentFinger.has_value());
+    EXPECT_TRUE(board.Effects().empty());
     board.world.TouchMove(4, board.Screen({1.7f, 0.1f, 0.0f}));
     board.world.Step();
     EXPECT_EQ(piece.CurrentFinger, 4);
+    EXPECT_EQ(board.Effects(), std::vector<std::string>{"kids_drag"});
 
     // From now on the piece keeps its offset to the finger.
     board.world.TouchMove(4, board.Screen({0.7f, -1.9f, 0.0f}));
@@ -110,6 +115,7 @@ TEST(DragInput, FingersDragTheirOwnPiecesAndLiftingOneDropsOnlyIts)
     EXPECT_EQ(pieces[0]->CurrentFinger, 10);
     EXPECT_EQ(pieces[2]->CurrentFinger, 12);
     EXPECT_EQ(board.Controller().GameInputs().size(), 2u);
+    EXPECT_EQ(board.Effects(), (std::vector<std::string>{"kids_drag", "kids_drag", "kids_drag", "kids_drop"}));
     // Dropped away from its place: back to the angle it was scattered with, above the others.
     board.world.Advance(0.5);
     EXPECT_NEAR(Rotation(*pieces[1]), 40.0f, 1e-3f);
@@ -185,6 +191,7 @@ TEST(DragInput, ADropCloseToItsPlaceSnapsForGood)
 
     EXPECT_FALSE(piece.IsPickupEnabled());
     EXPECT_FALSE(piece.CurrentFinger.has_value());
+    EXPECT_EQ(board.Effects(), (std::vector<std::string>{"kids_drag", "kids_snap"}));
     EXPECT_EQ(piece.SortingOrder(), 2) << "the first snap";
     EXPECT_EQ(board.Controller().CurrentSnappedSortingOrder(), 2);
     // The burst marks the point where it was let go, sized for six pieces.
@@ -208,6 +215,7 @@ TEST(DragInput, ADropCloseToItsPlaceSnapsForGood)
     board.world.Step();
     EXPECT_FALSE(piece.CurrentFinger.has_value());
     EXPECT_TRUE(board.Controller().GameInputs().empty());
+    EXPECT_TRUE(board.Effects().empty());
     board.world.TouchUp(1, board.ScreenOf(piece));
     board.world.Step();
 
@@ -236,6 +244,7 @@ TEST(DragInput, ADropJustOutsideTheSnappingRadiusStaysWhereItFell)
     board.world.Step();
     board.world.Advance(0.5);
     EXPECT_TRUE(piece.IsPickupEnabled());
+    EXPECT_EQ(board.Effects(), (std::vector<std::string>{"kids_drag", "kids_drop"}));
     EXPECT_NEAR(piece.Position().x, dropAt.x, 1e-3f);
     EXPECT_NEAR(Rotation(piece), -25.0f, 1e-3f);
     EXPECT_EQ(board.Controller().CurrentSnappedSortingOrder(), 1);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "tests/support/World.h"
+#include "tests/game/gameplay/PlayedSounds.h"
+
+#include "game/app/AudioManager.h"
 
 #include "game/board/Punch.h"
 #include "game/board/PuzzleLayouter.h"
@@ -13,6 +16,7 @@
 #include "game/scenes/PlayRootBuilder.h"
 
 #include "engine/assets/ImageData.h"
+#include "engine/audio/Mixer.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -40,6 +44,7 @@ public:
         world.SetScreenSize(screenWidth, screenHeight);
         world.SetDpi(160.0f);
         MouseTouchInputController::SetUseTouchesOverride(true);
+        AudioManager::Initialize();
         Punch::PixelsPerUnit = CELL;
         Punch::Columns = columns;
         Punch::Rows = rows;
@@ -61,7 +66,11 @@ public:
 
         auto texture = std::make_shared<engine::Texture>("cell", Opaque(static_cast<int>(CELL)));
         sprite = engine::Sprite::WholeTexture("cell", texture, CELL);
+        mixer.ClearPlayLog();
     }
+
+    // The effects played since the last call.
+    std::vector<std::string> Effects() { return TakeEffects(mixer); }
 
     // A piece of the cell at (column, row), standing at a local position, built as the loader
     // builds one (renderer, collider, record, shadow, sorting order from the controller).
@@ -115,6 +124,7 @@ public:
 
     test::World world;
     engine::UiSystem ui{world.Engine()};
+    engine::Mixer mixer{world.Engine()};
     Game* game = nullptr;
     engine::Camera* camera = nullptr;
     engine::Sprite sprite;

@@ -1,4 +1,7 @@
 #include "tests/support/World.h"
+#include "tests/game/gameplay/PlayedSounds.h"
+
+#include "game/app/AudioManager.h"
 
 #include "game/app/PersistenceManager.h"
 #include "game/board/Punch.h"
@@ -16,6 +19,7 @@
 #include "game/scenes/GameMenuBuilder.h"
 #include "game/scenes/PlayRootBuilder.h"
 
+#include "engine/audio/Mixer.h"
 #include "engine/core/Math.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -54,6 +58,7 @@ protected:
         world.SetScreenSize(1920, 1080);
         world.SetDpi(160.0f);
         MouseTouchInputController::SetUseTouchesOverride(true);
+        AudioManager::Initialize();
         game = &BuildPlayRoot(world.Scene());
         BuildGameMenuWidgets(world.Scene(), *game->GameMenu);
         game->Initialize();
@@ -145,6 +150,9 @@ protected:
         for (int finger : fingers) world.TouchUp(finger, ends.count(finger) ? ends[finger] : engine::Vector2{});
         world.Step();
         if (held.size() > 1) ++multiFingerRounds;
+        // A pick-up sounds when the fingers land, a snap when they lift.
+        expectedEffects.insert(expectedEffects.end(), held.size(), "kids_drag");
+        expectedEffects.insert(expectedEffects.end(), held.size(), "kids_snap");
         return held;
     }
 
@@ -176,6 +184,8 @@ protected:
     engine::Camera* camera = nullptr;
     int nextFinger = 0;
     int multiFingerRounds = 0;
+    engine::Mixer mixer{world.Engine()};
+    std::vector<std::string> expectedEffects;
 };
 
 class WholeGame : public GameDriver, public ::testing::WithParamInterface<PunchCase> {};
@@ -198,6 +208,10 @@ TEST_P(WholeGame, FromPlayToTheRestartButtonAndIntoTheNextGame)
     world.Step();
     ASSERT_EQ(game->PuzzlePieces.size(), static_cast<std::size_t>(c.pieces));
     EXPECT_EQ(callbacks, 1);
+    const std::vector<std::string> music = gameplay_test::MusicStarted(mixer);
+    ASSERT_FALSE(music.empty());
+    EXPECT_TRUE(music.back() == AudioManager::GAME_TRACK_1 || music.back() == AudioManager::GAME_TRACK_2) << music.back();
+    EXPECT_EQ(gameplay_test::TakeEffects(mixer), std::vector<std::string>{"kids_start"});
     EXPECT_FLOAT_EQ(camera->OrthographicSize(), c.initialZoom);
     for (PuzzlePiece* piece : game->PuzzlePieces) EXPECT_FALSE(piece->CurrentFinger.has_value());
     EXPECT_EQ(Controller().CurrentSortingOrder(), 1 + 2 * c.pieces);
@@ -233,6 +247,9 @@ TEST_P(WholeGame, FromPlayToTheRestartButtonAndIntoTheNextGame)
     // The end comes in the frame of the last snap: input stopped, the star stored before the
     // celebration, every button blocked.
     EXPECT_EQ(Controller().State(), GameState::GameOver);
+    // Every pick-up and snap in order, and the jingle in the frame of the last snap.
+    expectedEffects.push_back(AudioManager::WIN_JINGLE);
+    EXPECT_EQ(gameplay_test::TakeEffects(mixer), expectedEffects);
     EXPECT_TRUE(PersistenceManager::Instance().HasStar("00001_KittenGarden", c.punch));
     EXPECT_TRUE(InteractionSpacer::Block);
     EXPECT_EQ(Controller().CurrentSortingOrder(), 1);
@@ -271,16 +288,20 @@ TEST_P(WholeGame, FromPlayToTheRestartButtonAndIntoTheNextGame)
     EXPECT_FLOAT_EQ(restart.Owner().Transform().LocalScale().x, 1.0f);
 
     // Restart: the same pieces, free again once the restart sequence ends 2 s later.
+    EXPECT_TRUE(gameplay_test::TakeEffects(mixer).empty()) << "the celebration itself is silent";
     restart.Click();
     const double restartedAt = Now();
+    ASSERT_FALSE(gameplay_test::MusicStarted(mixer).empty()) << "a game track again after the jingle";
     EXPECT_FALSE(restart.Owner().ActiveSelf());
     ASSERT_TRUE(StepUntil([&] { return Controller().State() == GameState::Running; }, 5.0));
     EXPECT_NEAR(Now() - restartedAt, 2.0, 0.05);
     EXPECT_EQ(game->PuzzlePieces.size(), static_cast<std::size_t>(c.pieces));
     for (PuzzlePiece* piece : game->PuzzlePieces) EXPECT_TRUE(piece->IsPickupEnabled());
+    EXPECT_EQ(gameplay_test::TakeEffects(mixer), (std::vector<std::string>{"kids_ok", "kids_start"}));
     const std::vector<PuzzlePiece*> again = DragHome(1);
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(Controller().CurrentSortingOrder(), 3) << "the first pick-up after a restart";
+    EXPECT_EQ(gameplay_test::TakeEffects(mixer), (std::vector<std::string>{"kids_drag", "kids_snap"}));
 }
 
 // The back button is refused while the celebration runs and leaves the puzzle once it is over.
@@ -290,13 +311,16 @@ TEST_F(GameDriver, TheBackButtonWaitsForTheEndOfTheCelebration)
     ASSERT_EQ(Controller().State(), GameState::GameOver);
     engine::SceneObject& back = game->GameMenu->BackButton->Owner();
     world.Advance(0.5);
+    gameplay_test::TakeEffects(mixer);
     Tap(back);
     world.Advance(1.5);
     EXPECT_TRUE(game->Owner().ActiveSelf());
+    EXPECT_TRUE(gameplay_test::TakeEffects(mixer).empty()) << "a refused tap makes no sound";
     EXPECT_EQ(game->PuzzlePieces.size(), 6u);
 
     ASSERT_TRUE(StepUntil([&] { return game->GameMenu->RestartButton->Owner().ActiveInHierarchy(); }, 3.0));
     Tap(back);
+    EXPECT_EQ(gameplay_test::TakeEffects(mixer), std::vector<std::string>{"kids_ok"});
     EXPECT_TRUE(StepUntil([&] { return !game->Owner().ActiveSelf(); }, 3.0));
     EXPECT_TRUE(game->PuzzlePieces.empty());
 }
