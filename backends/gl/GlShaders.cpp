@@ -73,13 +73,22 @@ uniform sampler2D uTex7;
 // The quad's own texture among the batch's eight, read with gradients taken outside the branch.
 vec4 SampleSlot(vec2 uv, vec2 dx, vec2 dy)
 {
+    // Branches, not selections: a selection would read every texture it chooses between.
     float slot = vParams.w;
     if (slot < 3.5) {
-        if (slot < 1.5) return slot < 0.5 ? textureGrad(uTex0, uv, dx, dy) : textureGrad(uTex1, uv, dx, dy);
-        return slot < 2.5 ? textureGrad(uTex2, uv, dx, dy) : textureGrad(uTex3, uv, dx, dy);
+        if (slot < 1.5) {
+            if (slot < 0.5) return textureGrad(uTex0, uv, dx, dy);
+            return textureGrad(uTex1, uv, dx, dy);
+        }
+        if (slot < 2.5) return textureGrad(uTex2, uv, dx, dy);
+        return textureGrad(uTex3, uv, dx, dy);
     }
-    if (slot < 5.5) return slot < 4.5 ? textureGrad(uTex4, uv, dx, dy) : textureGrad(uTex5, uv, dx, dy);
-    return slot < 6.5 ? textureGrad(uTex6, uv, dx, dy) : textureGrad(uTex7, uv, dx, dy);
+    if (slot < 5.5) {
+        if (slot < 4.5) return textureGrad(uTex4, uv, dx, dy);
+        return textureGrad(uTex5, uv, dx, dy);
+    }
+    if (slot < 6.5) return textureGrad(uTex6, uv, dx, dy);
+    return textureGrad(uTex7, uv, dx, dy);
 }
 
 void main()
@@ -112,10 +121,16 @@ vec2 gMaskDy;
 float MaskAt(vec2 uv)
 {
     vec2 inside = step(vUvRect.xy, uv) * step(uv, vUvRect.zw);
+    // Branches, not selections: a selection would read every texture it chooses between.
     float slot = vParams.w;
     float a;
-    if (slot < 1.5) a = slot < 0.5 ? textureGrad(uTex0, uv, gMaskDx, gMaskDy).a : textureGrad(uTex1, uv, gMaskDx, gMaskDy).a;
-    else a = slot < 2.5 ? textureGrad(uTex2, uv, gMaskDx, gMaskDy).a : textureGrad(uTex3, uv, gMaskDx, gMaskDy).a;
+    if (slot < 1.5) {
+        if (slot < 0.5) a = textureGrad(uTex0, uv, gMaskDx, gMaskDy).a;
+        else a = textureGrad(uTex1, uv, gMaskDx, gMaskDy).a;
+    } else {
+        if (slot < 2.5) a = textureGrad(uTex2, uv, gMaskDx, gMaskDy).a;
+        else a = textureGrad(uTex3, uv, gMaskDx, gMaskDy).a;
+    }
     return a * inside.x * inside.y;
 }
 
@@ -139,19 +154,29 @@ void main()
     gMaskDx = dFdx(vUv) * mainScale;
     gMaskDy = dFdy(vUv) * mainScale;
     float motifScale = exp2(uMotiveBias);
-    vec4 motif = textureGrad(uMotive, vMotifUv, dFdx(vMotifUv) * motifScale, dFdy(vMotifUv) * motifScale);
+    vec2 motifDx = dFdx(vMotifUv) * motifScale;
+    vec2 motifDy = dFdy(vMotifUv) * motifScale;
     // Texture-space size of one screen pixel, so rims and blur keep their width at every zoom.
     vec2 pixel = max(abs(dFdx(vUv)) + abs(dFdy(vUv)), vec2(1e-6));
     float alpha = MaskAt(vUv);
-    vec3 picture = motif.a > 0.0 ? motif.rgb / motif.a : vec3(0.0);
     float mode = vParams.z;
 
     if (mode < 1.5) {
-        float rim = clamp((1.0 - Ring(pixel, 3.0)) * 3.0, 0.0, 1.0);
-        float band = clamp((1.0 - Ring(pixel, 8.0)) * 1.6, 0.0, 1.0) * (1.0 - rim);
+        // Outside the shape nothing shows; skip the edge search.
+        if (alpha <= 0.0) {
+            fragColor = vec4(0.0);
+            return;
+        }
+        vec4 motif = textureGrad(uMotive, vMotifUv, motifDx, motifDy);
+        vec3 picture = motif.a > 0.0 ? motif.rgb / motif.a : vec3(0.0);
         vec3 color = mix(picture, vColor.rgb, vColor.a);
-        color = mix(color, vHighlight.rgb, vHighlight.a * rim);
-        color = mix(color, vInner.rgb, vInner.a * band);
+        // Finished pieces carry no highlight: skip the edge search.
+        if (vHighlight.a + vInner.a > 0.0) {
+            float rim = clamp((1.0 - Ring(pixel, 3.0)) * 3.0, 0.0, 1.0);
+            float band = clamp((1.0 - Ring(pixel, 8.0)) * 1.6, 0.0, 1.0) * (1.0 - rim);
+            color = mix(color, vHighlight.rgb, vHighlight.a * rim);
+            color = mix(color, vInner.rgb, vInner.a * band);
+        }
         if (vParams.x > 0.0 && alpha > vParams.x) alpha = 1.0;
         float a = alpha * vTint.a;
         fragColor = vec4(color * vTint.rgb * a, a);
@@ -161,6 +186,8 @@ void main()
         float a = soft * c.a;
         fragColor = vec4(c.rgb * a, a);
     } else {
+        vec4 motif = textureGrad(uMotive, vMotifUv, motifDx, motifDy);
+        vec3 picture = motif.a > 0.0 ? motif.rgb / motif.a : vec3(0.0);
         vec4 c = vTint * vColor;
         float a = alpha * vParams.y * c.a;
         fragColor = vec4(picture * c.rgb * a, a);
