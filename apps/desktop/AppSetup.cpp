@@ -1,0 +1,52 @@
+#include "AppSetup.h"
+
+#include "engine/EngineServices.h"
+#include "engine/assets/PackagedData.h"
+#include "engine/assets/Resources.h"
+#include "engine/audio/Mixer.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/ui/UiSystem.h"
+#include "scenes/GameScenes.h"
+
+#include <system_error>
+
+AppSetup::AppSetup(engine::Platform platform, const AppPaths& paths)
+{
+    engine::Resources::SetRoot((paths.DataDir / "Resources").string());
+    engine::PackagedData::SetRoot((paths.DataDir / "StreamingAssets").string());
+    if (!paths.PrefsFile.empty()) engine::Preferences::Instance().Open(paths.PrefsFile);
+
+    _engine = std::make_unique<engine::Engine>(platform);
+    engine::Log::SetTimeSource([this] { return _engine ? _engine->Time().GameTime() : 0.0; });
+    _services = std::make_unique<engine::EngineServices>(*_engine);
+    if (!_engine->Service<engine::UiSystem>()) _ui = std::make_unique<engine::UiSystem>(*_engine);
+    if (!_engine->Service<engine::Mixer>()) _mixer = std::make_unique<engine::Mixer>(*_engine);
+    RegisterGameScenes(_engine->Scenes());
+}
+
+AppSetup::~AppSetup()
+{
+    engine::Log::SetTimeSource(nullptr);
+    // Modules unhook themselves from the engine, so they go before it; the mixer first, since
+    // closing the sound device stops the thread that reads its voices.
+    _mixer.reset();
+    _ui.reset();
+    _services.reset();
+    _engine.reset();
+}
+
+void AppSetup::LoadFirstScene() { _engine->Scenes().LoadScene(SPLASH_SCENE_NAME); }
+
+std::filesystem::path AppSetup::FindDataDir(const std::string& option, const std::filesystem::path& executableDir)
+{
+    if (!option.empty()) return option;
+    std::error_code ec;
+    for (const char* relative : {"data", "../data", "../../data"}) {
+        const std::filesystem::path candidate = (executableDir / relative).lexically_normal();
+        if (std::filesystem::is_directory(candidate / "Resources", ec)) return candidate;
+    }
+    return {};
+}
+
+std::filesystem::path AppSetup::PrefsFileIn(const std::filesystem::path& folder) { return folder / PREFS_FILE_NAME; }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The desktop app's command line: device emulation, where data and preferences live, and
+// window modes. Options the parser does not know are kept, in order, for the other run modes
+// of the same executable to claim.
+struct DesktopOptions {
+    // The emulated screen in pixels; 0 uses the window's own size.
+    int ScreenWidth = 0;
+    int ScreenHeight = 0;
+    std::optional<float> Dpi;
+    // Pixels from the bottom-left corner.
+    std::optional<engine::Rect> SafeArea;
+    std::optional<std::string> Language;
+    std::optional<std::string> Model;
+    bool Touch = false;
+    bool Fullscreen = false;
+    bool NoVSync = false;
+    std::string PrefsDir;
+    std::string DataDir;
+    bool Help = false;
+    std::vector<std::string> Unparsed;
+};
+
+// Fills `options` from the arguments (argv[0] excluded). False with `error` for a malformed
+// value; an unknown option is not an error here but is left in Unparsed.
+bool ParseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& options, std::string& error);
+
+// The --help text.
+std::string DesktopUsage(const std::string& program);
+
+// "1280x800" into its two sides; both from 1 to 16384.
+bool ParseScreenSize(const std::string& text, int& width, int& height);
+// "x,y,w,h" with non-negative numbers and a positive width and height.
+bool ParseSafeArea(const std::string& text, engine::Rect& area);
+// A locale tag as platforms write them: letters, digits, '-', '_', '.', '@', at most 35
+// characters, starting with a letter.
+bool IsLocaleTag(const std::string& text);

@@ -1,0 +1,69 @@
+#include "FrameLoop.h"
+
+#include "RedrawFilter.h"
+#include "backends/sdl2/SdlWindow.h"
+#include "engine/Engine.h"
+#include "engine/platform/IDevice.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+FrameLoop::FrameLoop(engine::Engine& engine, sdl::SdlWindow& window, RedrawFilter& filter)
+    : _engine(engine), _window(window), _filter(filter)
+{
+}
+
+bool FrameLoop::ShouldStop() const { return _window.CloseRequested() || _engine.Device().QuitRequested(); }
+
+void FrameLoop::Run(const std::function<bool()>& afterFrame)
+{
+    while (!ShouldStop()) {
+        Step();
+        if (afterFrame && !afterFrame()) break;
+    }
+}
+
+void FrameLoop::WaitUntil(std::uint64_t deadline, bool wakeOnEvent)
+{
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    for (;;) {
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        if (now >= deadline) return;
+        const int ms = int((deadline - now) * 1000 / frequency);
+        // Below a millisecond the wait would spin; the frame is close enough.
+        if (ms <= 0) return;
+        if (!wakeOnEvent) {
+            SDL_Delay(Uint32(ms));
+            continue;
+        }
+        // Returns early when an event arrives, which then is handled in the next frame.
+        if (SDL_WaitEventTimeout(nullptr, ms) == 1) return;
+    }
+}
+
+void FrameLoop::Step()
+{
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    const std::uint64_t start = SDL_GetPerformanceCounter();
+    if (_last == 0) _last = start - frequency / 60;
+    const double dt = std::min(double(start - _last) / double(frequency), MAX_FRAME_SECONDS);
+    _last = start;
+
+    _engine.Frame(dt);
+    ++_frames;
+
+    const bool still = !_filter.LastFrameDrawn() && !_window.HadInput();
+    _stillSeconds = still ? _stillSeconds + dt : 0.0;
+    _idle = _stillSeconds >= IDLE_AFTER_SECONDS;
+
+    int rate = _engine.Time().TargetFrameRate();
+    if (rate <= 0) rate = 60;
+    if (_idle) rate = std::min(rate, IDLE_FRAMES_PER_SECOND);
+    std::uint64_t deadline = start + frequency / std::uint64_t(rate);
+    // A drawn frame with vsync has waited for the display in its swap; the margin keeps the
+    // loop from missing the next refresh and halving the rate.
+    if (!_idle && _filter.LastFrameDrawn() && _window.VSyncOn()) deadline -= frequency / 500;
+    // Only an idle loop wakes early: a busy one would otherwise run a frame per mouse event.
+    WaitUntil(deadline, _idle);
+}
