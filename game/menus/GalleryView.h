@@ -69,7 +69,4 @@ private:
 
     std::vector<engine::Ref<ThumbnailView>> _thumbnails;
     std::map<std::string, float> lastScrollPositionByEdition;
-    // The position ShowEdition restored, until the scroll view has reported it: putting the row
-    // back where it was is no scroll of the child's and must not cancel the hint.
-    std::optional<float> _restoredScrollX;
 };

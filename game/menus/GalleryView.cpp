@@ -1,0 +1,147 @@
+#include "game/menus/GalleryView.h"
+
+#include "game/app/AudioManager.h"
+#include "game/gameplay/Game.h"
+#include "game/menus/GUIHelper.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/MusicToggleButton.h"
+#include "game/menus/ThumbnailView.h"
+#include "game/menus/TitleScreenView.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+
+void GalleryView::Initialize()
+{
+    SetVisible(false);
+    GameEditionAnimals = GameEditionConfig::Load(GameEditionConfig::ANIMALS_PATH);
+    GameEditionComics = GameEditionConfig::Load(GameEditionConfig::COMICS_PATH);
+
+    _thumbnails.clear();
+    for (ThumbnailView* thumbnail : Owner().GetComponentsInChildren<ThumbnailView>(true)) {
+        _thumbnails.emplace_back(thumbnail);
+        thumbnail->Initialize();
+    }
+
+    const engine::Ref<GalleryView> self(this);
+    if (engine::ScrollView* scroll = _scrollRect.Get()) {
+        scroll->OnValueChanged().AddListener([self](engine::Vector2) {
+            if (GalleryView* gallery = self.Get()) gallery->HidePointingHand();
+        });
+    } else {
+        engine::Log::Error("GalleryView: the scroll view is not set");
+    }
+    if (engine::Button* back = _backButton.Get()) {
+        GUIHelper::Connect(*back, [self] {
+            if (GalleryView* gallery = self.Get()) gallery->OnBackButton();
+        });
+    } else {
+        engine::Log::Error("GalleryView: the back button is not set");
+    }
+    if (::MusicToggleButton* toggle = _musicToggleButton.Get()) {
+        toggle->Initialize();
+    } else {
+        engine::Log::Error("GalleryView: the music toggle is not set");
+    }
+}
+
+void GalleryView::ShowEdition(const std::string& editionName)
+{
+    Game::Setup.Edition = editionName;
+    const GameEditionConfig& config = editionName == EDITION_ANIMALS ? GameEditionAnimals : GameEditionComics;
+    for (std::size_t i = 0; i < _thumbnails.size(); ++i) {
+        ThumbnailView* thumbnail = _thumbnails[i].Get();
+        if (!thumbnail) continue;
+        // The gallery has views for the larger edition; the ones this edition leaves over are
+        // hidden rather than shown with another edition's motif.
+        const bool used = i < config.Thumbnails.size();
+        thumbnail->Owner().SetActive(used);
+        if (used) thumbnail->ShowMotif(config.Thumbnails[i]);
+    }
+    if (engine::ScrollView* scroll = _scrollRect.Get()) {
+        if (engine::RectTransform* content = scroll->Content()) {
+            const auto it = lastScrollPositionByEdition.find(editionName);
+            const float x = it != lastScrollPositionByEdition.end() ? it->second : 0.0f;
+            content->SetAnchoredPosition({x, content->AnchoredPosition().y});
+        }
+    }
+    SetVisible(true);
+}
+
+float GalleryView::ContentX() const
+{
+    engine::ScrollView* scroll = _scrollRect.Get();
+    engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
+    return content ? content->AnchoredPosition().x : 0.0f;
+}
+
+std::optional<float> GalleryView::LastScrollPosition(const std::string& editionName) const
+{
+    const auto it = lastScrollPositionByEdition.find(editionName);
+    if (it == lastScrollPositionByEdition.end()) return std::nullopt;
+    return it->second;
+}
+
+void GalleryView::Close()
+{
+    lastScrollPositionByEdition[Game::Setup.Edition] = ContentX();
+    MainMenu* menu = MainMenu::Instance();
+    ::TitleScreenView* title = menu ? menu->TitleScreenView.Get() : nullptr;
+    if (!title) {
+        engine::Log::Error("GalleryView: there is no title screen to return to");
+        SetVisible(false);
+        return;
+    }
+    title->SetVisible(true);
+    const engine::Ref<GalleryView> self(this);
+    title->FadeToVisible([self] {
+        if (GalleryView* gallery = self.Get()) gallery->SetVisible(false);
+    });
+}
+
+void GalleryView::OnBackButton()
+{
+    AudioManager::PlayClick();
+    Close();
+}
+
+void GalleryView::SetVisible(bool visible)
+{
+    if (visible) {
+        ShowPointingHandSoon();
+    } else {
+        HidePointingHand();
+    }
+    Owner().SetActive(visible);
+}
+
+void GalleryView::ShowPointingHandSoon()
+{
+    const engine::Ref<GalleryView> self(this);
+    Tweens().DelayedCall(Owner(), POINTING_HAND_DELAY, [self] {
+        if (GalleryView* gallery = self.Get()) gallery->ShowPointingHand();
+    });
+}
+
+void GalleryView::ShowPointingHand()
+{
+    if (engine::Image* hand = _pointingHandScrolling.Get()) hand->Owner().SetActive(true);
+}
+
+void GalleryView::HidePointingHand()
+{
+    Tweens().CancelAll(Owner());
+    if (engine::Image* hand = _pointingHandScrolling.Get()) hand->Owner().SetActive(false);
+}
+
+void GalleryView::UpdateThumbnailStars()
+{
+    for (const engine::Ref<ThumbnailView>& ref : _thumbnails) {
+        if (ThumbnailView* thumbnail = ref.Get()) thumbnail->UpdateStars();
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+
+#include <optional>
+#include <string>
+
+namespace engine {
+class Button;
+class Image;
+class Label;
+class Scene;
+class SceneObject;
+}
+
+// Small builders shared by the menu screens assembled in code: interface sprites by name, images,
+// round buttons and localised labels, placed in canvas units of the 2048x1536 reference canvas.
+namespace MenuWidgets {
+
+// Round buttons: a 220-pixel sprite whose face sits a little above the middle; the whole sprite
+// is the touch area.
+constexpr engine::Vector2 ROUND_BUTTON_SIZE{220.0f, 220.0f};
+constexpr engine::Vector2 ROUND_BUTTON_PIVOT{0.5f, 0.518f};
+// Distance of a corner button's face centre from the edges of the safe area.
+constexpr float CORNER_INSET = 160.0f;
+
+// Resources/UI/<name> with the given pivot, or none with a warning naming the builder.
+std::optional<engine::Sprite> LoadUiSprite(const std::string& name, engine::Vector2 pivot = {0.5f, 0.5f});
+
+// An interface object placed on one anchor point of its parent.
+engine::SceneObject& CreatePlaced(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+    engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size, engine::Vector2 pivot = {0.5f, 0.5f});
+// An interface object filling its parent.
+engine::SceneObject& CreateStretched(engine::Scene& scene, engine::SceneObject& parent, const std::string& name);
+
+// An image on the object showing the sprite, aspect kept.
+engine::Image& AddImage(engine::SceneObject& object, const std::optional<engine::Sprite>& sprite,
+    bool raycastTarget = true);
+// A flat coloured image filling the object's rectangle.
+engine::Image& AddColor(engine::SceneObject& object, const engine::Color& color, bool raycastTarget);
+
+// A round button showing a UI sprite, its face centred on `position` from `anchor`.
+engine::Button& CreateRoundButton(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+    const std::string& spriteName, engine::Vector2 anchor, engine::Vector2 position,
+    engine::Vector2 size = ROUND_BUTTON_SIZE);
+
+// A label filled from the localisation table by key, shrinking to fit its rectangle.
+engine::Label& CreateLocalizedLabel(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+    const std::string& key, engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size, float fontSize,
+    const engine::Color& color);
+
+// The scale at which a 4:3 background covers a screen of this many pixels on a canvas fitted
+// to its height.
+float CoverScale(int screenWidth, int screenHeight);
+
+// Dark outline colour of the interface's texts, matching the art's soft outlines.
+constexpr engine::Color TEXT_COLOR{0.16f, 0.22f, 0.42f, 1.0f};
+
+} // namespace MenuWidgets
