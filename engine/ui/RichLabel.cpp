@@ -105,6 +105,27 @@ std::size_t LastBreak(const std::vector<Entry>& entries, char32_t next)
 
 const char* RichLabel::KindName() const { return "RichLabel"; }
 
+Color RichLabel::GlyphTint(const GlyphQuad& glyph) const
+{
+    if (_rangesFor != Text()) {
+        _rangesFor = Text();
+        _colouredRanges.clear();
+        std::size_t offset = 0;
+        for (const RichTextRun& run : Parse(Text(), FontSize())) {
+            if (run.RunColor) _colouredRanges.emplace_back(offset, offset + run.Text.size());
+            offset += run.Text.size();
+        }
+    }
+    for (const auto& [begin, end] : _colouredRanges) {
+        if (glyph.ByteOffset >= begin && glyph.ByteOffset < end) {
+            Color c = glyph.GlyphColor;
+            c.a *= GetColor().a;
+            return c;
+        }
+    }
+    return glyph.GlyphColor * GetColor();
+}
+
 std::vector<RichTextRun> RichLabel::Parse(const std::string& tagged, float baseFontSize)
 {
     std::vector<RichTextRun> runs;

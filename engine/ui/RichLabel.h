@@ -29,6 +29,14 @@ public:
 protected:
     TextLayoutResult LayoutAt(float pixelSize, float wrapWidth, const std::string& language, bool wordsAlone) override;
     const char* KindName() const override;
+    // A run with a colour tag shows that colour (faded by the label's alpha); the rest takes the
+    // label's colour.
+    Color GlyphTint(const GlyphQuad& glyph) const override;
+
+private:
+    // Byte ranges (in the text without tags) of the runs that carry a colour, for the text below.
+    mutable std::string _rangesFor;
+    mutable std::vector<std::pair<std::size_t, std::size_t>> _colouredRanges;
 };
 
 } // namespace engine

@@ -235,14 +235,30 @@ void TextGraphic::Populate(UiDrawContext& context)
     const float left = r.x + (r.width - boxWidth) * hf;
     const float top = r.YMax() - (r.height - height) * vf;
     const Material* material = fonts.TextMaterial().get();
+    // Drawn at the size it was rasterised at (no rotation, no extra scale, no pressed button
+    // around it), glyphs go on whole pixels and stay as sharp as the atlas has them.
+    const Vector3 lossy = Transform().LossyScale();
+    const bool upright = context.Scales.empty() && Transform().Rotation() == 0.0f &&
+                         std::abs(lossy.x - _layoutScale) <= 1e-4f * _layoutScale &&
+                         std::abs(lossy.y - _layoutScale) <= 1e-4f * _layoutScale;
     for (const GlyphQuad& g : _layout.Glyphs) {
         if (!g.Page) continue;
+        if (upright) {
+            const Vector2 topLeft = context.ToScreen(Rect(), {left + g.Position.x * k, top + g.Position.y * k});
+            const float sx = std::round(topLeft.x);
+            const float sy = std::round(topLeft.y);
+            context.AddScreenQuad(*this,
+                                  {Vector2{sx, sy - g.Size.y}, Vector2{sx + g.Size.x, sy - g.Size.y},
+                                   Vector2{sx + g.Size.x, sy}, Vector2{sx, sy}},
+                                  g.Page, g.Uv, GlyphTint(g), material);
+            continue;
+        }
         const float x0 = left + g.Position.x * k;
         const float y1 = top + g.Position.y * k;
         const float x1 = x0 + g.Size.x * k;
         const float y0 = y1 - g.Size.y * k;
         context.AddQuad(*this, {Vector2{x0, y0}, Vector2{x1, y0}, Vector2{x1, y1}, Vector2{x0, y1}}, g.Page, g.Uv,
-                        g.GlyphColor * GetColor(), material);
+                        GlyphTint(g), material);
     }
 }
 

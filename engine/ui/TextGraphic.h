@@ -63,6 +63,8 @@ protected:
     // which measures the widest word.
     virtual TextLayoutResult LayoutAt(float pixelSize, float wrapWidth, const std::string& language,
                                       bool wordsAlone) = 0;
+    // The colour of one drawn glyph: by default the glyph's own colour times the label's.
+    virtual Color GlyphTint(const GlyphQuad& glyph) const { return glyph.GlyphColor * GetColor(); }
     // The name warnings begin with.
     virtual const char* KindName() const = 0;
     // Spaces become line breaks and every CJK character is followed by one.

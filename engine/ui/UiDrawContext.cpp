@@ -19,6 +19,15 @@ Vector2 UiDrawContext::ToScreen(const RectTransform& rect, Vector2 local) const
 void UiDrawContext::AddQuad(const Graphic& graphic, const std::array<Vector2, 4>& localCorners, const Texture* texture,
                             const SpriteUv& uv, Color color, const Material* material)
 {
+    const RectTransform& rect = graphic.Rect();
+    std::array<Vector2, 4> screen;
+    for (std::size_t i = 0; i < 4; ++i) screen[i] = ToScreen(rect, localCorners[i]);
+    AddScreenQuad(graphic, screen, texture, uv, color, material);
+}
+
+void UiDrawContext::AddScreenQuad(const Graphic& graphic, const std::array<Vector2, 4>& screenCorners,
+                                  const Texture* texture, const SpriteUv& uv, Color color, const Material* material)
+{
     if (!List) return;
     Color tint = color * graphic.StateTint();
     tint.a *= GroupAlpha;
@@ -28,8 +37,7 @@ void UiDrawContext::AddQuad(const Graphic& graphic, const std::array<Vector2, 4>
     q.Space = DrawSpace::Screen;
     q.Mat = material ? material : (graphic.GetMaterial() ? graphic.GetMaterial().get() : DefaultMaterial);
     q.MainTexture = texture;
-    const RectTransform& rect = graphic.Rect();
-    for (std::size_t i = 0; i < 4; ++i) q.Corners[i] = ToScreen(rect, localCorners[i]);
+    q.Corners = screenCorners;
     q.Uv = uv;
     q.Tint = tint;
     q.SortingOrder = SortOrder;

@@ -45,6 +45,9 @@ public:
     // are handed to the render system for upload.
     void AddQuad(const Graphic& graphic, const std::array<Vector2, 4>& localCorners, const Texture* texture,
                  const SpriteUv& uv, Color color, const Material* material = nullptr);
+    // The same with corners already in screen pixels.
+    void AddScreenQuad(const Graphic& graphic, const std::array<Vector2, 4>& screenCorners, const Texture* texture,
+                       const SpriteUv& uv, Color color, const Material* material = nullptr);
     // Makes sure a texture drawn this frame has a current GPU copy.
     void Upload(Texture& texture) const;
 };

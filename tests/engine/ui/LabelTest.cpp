@@ -219,7 +219,7 @@ TEST(RichLabelTest, DrawsRunsInTheirColourAndSize)
     world.Step();
     auto& label = MakeText<engine::RichLabel>(world, "Rich", {1400.0f, 300.0f},
                                               "<color=#ff0000>H</color>H<size=30>H</size>", 60.0f);
-    label.SetColor({1.0f, 1.0f, 1.0f, 0.5f});
+    label.SetColor({0.2f, 0.3f, 0.4f, 0.5f});
     world.Step();
     std::vector<const engine::DrawQuad*> glyphs;
     for (const auto& q : world.render->LastFrame().Quads) {
@@ -227,7 +227,8 @@ TEST(RichLabelTest, DrawsRunsInTheirColourAndSize)
     }
     ASSERT_EQ(glyphs.size(), 3u);
     EXPECT_EQ(glyphs[0]->Tint, (engine::Color{1.0f, 0.0f, 0.0f, 0.5f}));
-    EXPECT_EQ(glyphs[1]->Tint, (engine::Color{1.0f, 1.0f, 1.0f, 0.5f}));
+    // A tagged run shows its own colour, faded by the label's alpha; the rest the label's colour.
+    EXPECT_EQ(glyphs[1]->Tint, (engine::Color{0.2f, 0.3f, 0.4f, 0.5f}));
     const float big = glyphs[1]->Corners[2].y - glyphs[1]->Corners[0].y;
     const float small = glyphs[2]->Corners[2].y - glyphs[2]->Corners[0].y;
     EXPECT_NEAR(small, big * 0.5f, 2.0f);
