@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 using engine::Vector2;
 
@@ -241,4 +242,52 @@ TEST(RichLabelTest, DrawsRunsInTheirColourAndSize)
     EXPECT_LT(label.AppliedFontSize(), 60.0f);
     EXPECT_LE(label.TextSize().x, 301.0f);
     EXPECT_LE(label.TextSize().y, 201.0f);
+}
+
+// Every text of the shipped table, in every language, fits a button-sized box once shrunk:
+// Latin, Greek and Cyrillic words, and CJK lines that break between characters.
+TEST(LabelTest, EveryTranslationFits)
+{
+    std::ifstream in(std::string(LURV_SOURCE_DIR) + "/assets/localization/Lurvanetto.tsv");
+    ASSERT_TRUE(in) << "the localisation table";
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> cells;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+            cells.push_back(line.substr(start, tab - start));
+        }
+        cells.push_back(line.substr(start));
+        rows.push_back(std::move(cells));
+    }
+    ASSERT_GT(rows.size(), 1u);
+    const std::vector<std::string>& languages = rows.front();
+
+    uitest::UiWorld world(1920, 1080);
+    world.Step();
+    auto& label = MakeText<engine::Label>(world, "Cell", {700.0f, 220.0f}, "", 90.0f);
+    int checked = 0;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        for (std::size_t c = 1; c < rows[r].size() && c < languages.size(); ++c) {
+            std::string text;
+            const std::string& cell = rows[r][c];
+            for (std::size_t i = 0; i < cell.size(); ++i) {
+                if (cell[i] == '\\' && i + 1 < cell.size() && cell[i + 1] == 'n') {
+                    text += '\n';
+                    ++i;
+                } else {
+                    text += cell[i];
+                }
+            }
+            SCOPED_TRACE(rows[r][0] + " " + languages[c]);
+            label.SetLanguage(languages[c]);
+            label.SetText(text);
+            EXPECT_FALSE(label.Overflows());
+            EXPECT_LE(label.TextSize().x, 701.0f);
+            EXPECT_LE(label.TextSize().y, 221.0f);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
 }
