@@ -1,0 +1,177 @@
+// Audio clips: WAV formats, Ogg Vorbis from the data folder, resampling to the mixer's rate and
+// damaged files.
+#include "engine/audio/AudioClip.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/audio/Mixer.h"
+#include "engine/core/Log.h"
+
+#include "support/World.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::AudioClip;
+using Bytes = std::vector<std::uint8_t>;
+
+void Put32(Bytes& b, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+}
+void Put16(Bytes& b, std::uint16_t v)
+{
+    b.push_back(std::uint8_t(v));
+    b.push_back(std::uint8_t(v >> 8));
+}
+void PutTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+
+// A RIFF/WAVE file with one format chunk and one data chunk of raw sample bytes.
+Bytes Wav(int format, int channels, int rate, int bits, const Bytes& data)
+{
+    Bytes b;
+    PutTag(b, "RIFF");
+    Put32(b, std::uint32_t(4 + 8 + 16 + 8 + data.size()));
+    PutTag(b, "WAVE");
+    PutTag(b, "fmt ");
+    Put32(b, 16);
+    Put16(b, std::uint16_t(format));
+    Put16(b, std::uint16_t(channels));
+    Put32(b, std::uint32_t(rate));
+    Put32(b, std::uint32_t(rate * channels * bits / 8));
+    Put16(b, std::uint16_t(channels * bits / 8));
+    Put16(b, std::uint16_t(bits));
+    PutTag(b, "data");
+    Put32(b, std::uint32_t(data.size()));
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+Bytes Floats(std::initializer_list<float> values)
+{
+    Bytes b;
+    for (float v : values) {
+        std::uint32_t raw = 0;
+        std::memcpy(&raw, &v, 4);
+        Put32(b, raw);
+    }
+    return b;
+}
+
+constexpr int RATE = engine::Mixer::SAMPLE_RATE;
+
+TEST(AudioClipTest, DecodesEveryWavSampleFormat)
+{
+    struct Case {
+        const char* name;
+        int format, channels, bits;
+        Bytes data;
+        std::vector<float> expected; // interleaved
+    };
+    const Case cases[] = {
+        {"8-bit", 1, 1, 8, {0, 128, 255}, {-1.0f, 0.0f, 127.0f / 128.0f}},
+        {"16-bit stereo", 1, 2, 16, {0x00, 0x80, 0xFF, 0x7F, 0x00, 0x40, 0x00, 0x00}, {-1.0f, 32767.0f / 32768.0f, 0.5f, 0.0f}},
+        {"24-bit", 1, 1, 24, {0x00, 0x00, 0xC0, 0x00, 0x00, 0x40}, {-0.5f, 0.5f}},
+        {"32-bit", 1, 1, 32, {0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x20}, {-1.0f, 0.25f}},
+        {"float", 3, 1, 32, Floats({0.75f, -0.125f}), {0.75f, -0.125f}},
+        // Out of range and not-a-number floats would wreck the mix: clamped and silenced.
+        {"float out of range", 3, 1, 32, Floats({4.0f, std::nanf("")}), {1.0f, 0.0f}},
+        // More than two channels keep the first two.
+        {"16-bit four channels", 1, 4, 16, {0x00, 0x40, 0x00, 0xC0, 0x11, 0x11, 0x22, 0x22}, {0.5f, -0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clip = AudioClip::Decode(Wav(c.format, c.channels, RATE, c.bits, c.data), "tone", RATE);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->Name(), "tone");
+        EXPECT_EQ(clip->Channels(), std::min(c.channels, 2));
+        EXPECT_EQ(clip->SampleRate(), RATE);
+        ASSERT_EQ(clip->Samples().size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_NEAR(clip->Samples()[i], c.expected[i], 1e-4f) << i;
+    }
+}
+
+TEST(AudioClipTest, OtherRatesAreResampledKeepingTheLength)
+{
+    // A ramp of 100 frames at 24 kHz lasts as long as 200 frames at 48 kHz.
+    std::vector<float> ramp(100);
+    for (int i = 0; i < 100; ++i) ramp[std::size_t(i)] = float(i) / 100.0f;
+    auto clip = AudioClip::FromSamples("ramp", 1, 24000, ramp, RATE);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Frames(), 200);
+    EXPECT_NEAR(clip->Length(), 100.0f / 24000.0f, 1e-6f);
+    // Frames between two source frames are interpolated, not repeated.
+    EXPECT_NEAR(clip->Sample(21, 0), 0.105f, 1e-4f);
+    EXPECT_FLOAT_EQ(clip->Sample(20, 0), 0.10f);
+
+    auto cd = AudioClip::FromSamples("cd", 2, 44100, std::vector<float>(44100 * 2, 0.25f), RATE);
+    ASSERT_TRUE(cd);
+    EXPECT_EQ(cd->Frames(), RATE);
+    EXPECT_NEAR(cd->Length(), 1.0f, 1e-6f);
+}
+
+TEST(AudioClipTest, DamagedFilesGiveNoneWithAWarning)
+{
+    test::World world;
+    Bytes hugeChunk = Wav(1, 1, RATE, 16, {1, 2, 3, 4});
+    hugeChunk[16] = hugeChunk[17] = hugeChunk[18] = hugeChunk[19] = 0xFF; // fmt chunk claims 4 GB
+    Bytes noData = Wav(1, 1, RATE, 16, {});
+    noData.resize(noData.size() - 8); // the data chunk's header gone
+    Bytes oggHeaderOnly = {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}},
+        {"riff only", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}},
+        {"huge chunk", hugeChunk},
+        {"no data chunk", noData},
+        {"adpcm", Wav(2, 1, RATE, 4, {1, 2, 3, 4})},
+        {"zero channels", Wav(1, 0, RATE, 16, {1, 2})},
+        {"rate zero", Wav(1, 1, 0, 16, {1, 2})},
+        {"ogg header only", oggHeaderOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::Reset();
+        EXPECT_EQ(AudioClip::Decode(c.bytes, c.name, RATE), nullptr);
+        EXPECT_TRUE(world.LogContains(engine::LogLevel::Warning, std::string("AudioClip: cannot read ") + c.name));
+    }
+    // A data chunk cut short by the end of the file plays what is there.
+    Bytes cut = Wav(1, 1, RATE, 16, {0x00, 0x40, 0x00, 0x40, 0x00, 0x40});
+    cut.resize(cut.size() - 3);
+    auto clip = AudioClip::Decode(cut, "cut", RATE);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Frames(), 1);
+}
+
+TEST(AudioClipTest, TheGameClipsLoadFromTheAudioFolder)
+{
+    test::World world;
+    const auto clips = AudioClip::LoadAll("Audio");
+    std::vector<std::string> names;
+    for (const auto& c : clips) names.push_back(c->Name());
+    for (const char* roster : {"kids_ok", "kids_cancel", "kids_comics_win", "kids_start", "kids_drag", "kids_drop",
+             "kids_snap"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), roster), names.end()) << roster;
+    }
+    auto ok = AudioClip::Load("Audio/kids_ok");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->Name(), "kids_ok");
+    EXPECT_EQ(ok->SampleRate(), RATE);
+    EXPECT_GT(ok->Length(), 0.01f);
+    float peak = 0.0f;
+    for (float s : ok->Samples()) peak = std::max(peak, std::fabs(s));
+    EXPECT_GT(peak, 0.05f) << "the decoded Vorbis clip is silent";
+    EXPECT_EQ(AudioClip::Load("Audio/no_such_clip"), nullptr);
+    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning), 0u) << "a missing resource is the caller's to report";
+}
+
+} // namespace
