@@ -150,7 +150,10 @@ GalleryView& BuildGallery(engine::Scene& scene, engine::SceneObject& parent)
         {MenuWidgets::CORNER_INSET, -MenuWidgets::CORNER_INSET});
     engine::Button& music = MenuWidgets::CreateRoundButton(scene, safe, "MusicToggleButton", "music_on",
         {1.0f, 1.0f}, {-MenuWidgets::CORNER_INSET, -MenuWidgets::CORNER_INSET});
-    gallery._musicToggleButton = &music.Owner().AddComponent<MusicToggleButton>();
+    MusicToggleButton& toggle = music.Owner().AddComponent<MusicToggleButton>();
+    toggle.SetImage(*music.Owner().GetComponent<engine::Image>());
+    toggle.SetButton(music);
+    gallery._musicToggleButton = &toggle;
 
     engine::SceneObject& hand = CreatePlaced(scene, safe, "PointingHandScrolling", {0.5f, 0.5f}, HAND_POSITION,
         HAND_SIZE, HAND_PIVOT);
