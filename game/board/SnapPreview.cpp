@@ -21,16 +21,31 @@ void SnapPreview::UpdatePreviewSprite(const engine::Sprite& sprite, std::shared_
     if (renderer) {
         renderer->SetColor(engine::Color::White());
         renderer->SetSprite(sprite);
-        engine::Material& material = renderer->GetMaterial();
-        material.SetTexture(MOTIVE, std::move(motif));
-        material.SetTextureScale(MOTIVE, {Punch::MirrorScaleX, Punch::MirrorScaleY});
-        material.SetTextureOffset(MOTIVE, {Punch::MirrorScaleX < 0.0f ? 1.0f : 0.0f, Punch::MirrorScaleY < 0.0f ? 1.0f : 0.0f});
+        engine::Vector2 scale{Punch::MirrorScaleX, Punch::MirrorScaleY};
+        const engine::Vector2 offset{Punch::MirrorScaleX < 0.0f ? 1.0f : 0.0f, Punch::MirrorScaleY < 0.0f ? 1.0f : 0.0f};
         // A device that pads textures to powers of two keeps the picture in the lower-left part
         // of the padded texture: sample only that part.
         if (!engine::Texture::SupportsFullNonPowerOfTwo()) {
-            material.SetTextureScale(MOTIVE, {Punch::MirrorScaleX * GetNextPowerOfTwo(Punch::Width) / Punch::Width,
-                                                 Punch::MirrorScaleY * GetNextPowerOfTwo(Punch::Height) / Punch::Height});
+            scale = {Punch::MirrorScaleX * GetNextPowerOfTwo(Punch::Width) / Punch::Width,
+                Punch::MirrorScaleY * GetNextPowerOfTwo(Punch::Height) / Punch::Height};
         }
+        // The preview sprite may share an atlas texture with the pieces: the mapping above is meant
+        // for the sprite's own rectangle, so texture coordinates are first taken into that
+        // rectangle. A sprite with a texture of its own is left as it is.
+        engine::Vector2 rectScale{1.0f, 1.0f};
+        engine::Vector2 rectOffset{0.0f, 0.0f};
+        if (const engine::Texture* texture = sprite.GetTexture().get();
+            texture && sprite.Rect().Width > 0.0f && sprite.Rect().Height > 0.0f) {
+            const float texW = static_cast<float>(texture->Width());
+            const float texH = static_cast<float>(texture->Height());
+            const engine::SpriteRect& rect = sprite.Rect();
+            rectScale = {texW / rect.Width, texH / rect.Height};
+            rectOffset = {-rect.X / rect.Width, -(texH - (rect.Y + rect.Height)) / rect.Height};
+        }
+        engine::Material& material = renderer->GetMaterial();
+        material.SetTexture(MOTIVE, std::move(motif));
+        material.SetTextureScale(MOTIVE, {rectScale.x * scale.x, rectScale.y * scale.y});
+        material.SetTextureOffset(MOTIVE, {rectOffset.x * scale.x + offset.x, rectOffset.y * scale.y + offset.y});
     }
     Transform().SetLocalScale({Punch::MirrorScaleX, Punch::MirrorScaleY, 1.0f});
     Transform().SetLocalRotation(static_cast<float>(Punch::CorrectRotation));

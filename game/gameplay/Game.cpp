@@ -8,15 +8,11 @@
 #include "game/gameplay/GameInputController.h"
 #include "game/gameplay/GameParticleSystem.h"
 #include "game/gameplay/GameMenu.h"
+#include "game/menus/GalleryView.h"
 #include "game/menus/InteractionSpacer.h"
-
-#if __has_include("game/app/AudioManager.h") && __has_include("game/app/AudioPlayer.h")
+#include "game/menus/MainMenu.h"
 #include "game/app/AudioManager.h"
 #include "game/app/AudioPlayer.h"
-#define LURV_HAS_AUDIO 1
-#else
-#define LURV_HAS_AUDIO 0
-#endif
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -53,26 +49,11 @@ std::map<std::string, ZoomData> BuildZoomTable()
 // functions, so that the wiring to those modules lives in one place.
 namespace {
 
-void StartGameMusic()
-{
-#if LURV_HAS_AUDIO
-    AudioManager::PlayRandomGameMusic();
-#endif
-}
+void StartGameMusic() { AudioManager::PlayRandomGameMusic(); }
 
-void StartTitleMusic()
-{
-#if LURV_HAS_AUDIO
-    AudioManager::PlayTitleTrackMusic();
-#endif
-}
+void StartTitleMusic() { AudioManager::PlayTitleTrackMusic(); }
 
-void PlayStartSound()
-{
-#if LURV_HAS_AUDIO
-    AudioPlayer::PlaySound(Game::START_SOUND, false, 0.0f, 1.0f, 1.0f);
-#endif
-}
+void PlayStartSound() { AudioPlayer::PlaySound(Game::START_SOUND, false, 0.0f, 1.0f, 1.0f); }
 
 // The play button of the detail view blocks the interface until the game fades the menu away;
 // a game that cannot start must lift that block, or every button would stay dead.
@@ -82,6 +63,14 @@ void ReleaseInteractionBlock() { InteractionSpacer::Block = false; }
 
 void Game::ShowMainMenu(std::function<void()> whenShown)
 {
+    if (MainMenu* mainMenu = MainMenu::Instance()) {
+        // A star earned in this game shows at once.
+        if (::GalleryView* gallery = mainMenu->GalleryView.Get()) gallery->UpdateThumbnailStars();
+        mainMenu->SetVisible(true);
+        StartTitleMusic();
+        mainMenu->FadeToVisible(std::move(whenShown));
+        return;
+    }
     StartTitleMusic();
     // Without a main menu (a play root on its own) the menu counts as shown at once.
     whenShown();

@@ -134,4 +134,24 @@ TEST_F(SnapTest, DressingThePreviewShowsTheMotifOverTheWholeSprite)
     }
 }
 
+TEST_F(SnapTest, APreviewPackedInAnAtlasShowsTheMotifOverItsOwnRectangle)
+{
+    engine::Texture::SetSupportsFullNonPowerOfTwo(true);
+    // A 1440 x 1080 preview packed 100 pixels in from the left at the bottom of a 2048 x 2048 page
+    // (its rect's top 968 pixels from the page's top).
+    const engine::Sprite sprite("p_snap_preview", board_test::MakeTexture("page", 2048, 2048),
+        {100.0f, 968.0f, 1440.0f, 1080.0f}, {0.5f, 0.5f}, 70.0f);
+    preview->UpdatePreviewSprite(sprite, board_test::MakeTexture("motif", 1600, 1200));
+    const engine::Material& m = preview->GetComponent<engine::SpriteRenderer>()->GetMaterial();
+    const engine::Vector2 scale = m.GetTextureScale("_Motive");
+    const engine::Vector2 offset = m.GetTextureOffset("_Motive");
+    // The rect's corners in bottom-up page coordinates land on the motif's corners.
+    const engine::Vector2 lo{100.0f / 2048.0f, 0.0f};
+    const engine::Vector2 hi{1540.0f / 2048.0f, 1080.0f / 2048.0f};
+    EXPECT_NEAR(lo.x * scale.x + offset.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(lo.y * scale.y + offset.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(hi.x * scale.x + offset.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(hi.y * scale.y + offset.y, 1.0f, 1e-5f);
+}
+
 } // namespace

@@ -9,6 +9,8 @@
 #include "game/menus/InteractionSpacer.h"
 
 #include "engine/prefs/Preferences.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/menus/MainMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +294,31 @@ TEST(GameInitializeTest, HidesTheRootAndCopiesTheMaterials)
     EXPECT_NE(fresh.PuzzlePieceMaterial(), shared);
     EXPECT_NE(fresh.PuzzlePieceShadowMaterial(), sharedShadow);
     EXPECT_EQ(fresh.PuzzlePieceMaterial()->ShaderName(), shared->ShaderName());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FlowTest, QuitShowsTheMainMenuAtOnceAndReleasesThePiecesAfterItsFadeIn)
+{
+    engine::SceneObject& menuObject = world.CreateObject("MainMenu");
+    menuObject.AddComponent<engine::CanvasGroup>();
+    auto& mainMenu = menuObject.AddComponent<MainMenu>();
+    mainMenu.Initialize();
+    mainMenu.SetVisible(false);
+
+    PlayToRunning("3x2");
+    game->Quit();
+    EXPECT_TRUE(menuObject.ActiveSelf());
+    EXPECT_EQ(game->PuzzlePieces.size(), 6u);
+    world.Advance(MainMenu::FADE_TIME * 0.5);
+    EXPECT_EQ(game->PuzzlePieces.size(), 6u);
+    EXPECT_TRUE(game->Owner().ActiveSelf());
+    world.Advance(MainMenu::FADE_TIME * 0.5 + 0.05);
+    EXPECT_TRUE(game->PuzzlePieces.empty());
+    EXPECT_FALSE(game->Owner().ActiveSelf());
+    EXPECT_TRUE(menuObject.ActiveSelf());
 }
 
 } // namespace
