@@ -1,5 +1,7 @@
 #include "tests/game/board/BoardFixture.h"
 
+#include "game/app/AudioManager.h"
+#include "game/app/AudioPlayer.h"
 #include "game/app/PersistenceManager.h"
 #include "game/board/PuzzleLayouter.h"
 #include "game/board/SnapPreview.h"
@@ -8,6 +10,7 @@
 #include "game/gameplay/GameParticleSystem.h"
 #include "game/menus/InteractionSpacer.h"
 
+#include "engine/audio/Mixer.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/menus/MainMenu.h"
@@ -319,6 +322,36 @@ TEST_F(FlowTest, QuitShowsTheMainMenuAtOnceAndReleasesThePiecesAfterItsFadeIn)
     EXPECT_TRUE(game->PuzzlePieces.empty());
     EXPECT_FALSE(game->Owner().ActiveSelf());
     EXPECT_TRUE(menuObject.ActiveSelf());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FlowTest, GameMusicAtPlayTheStartSoundBeforeInputAndTheTitleTrackAtQuit)
+{
+    engine::Mixer mixer{world.Engine()};
+    AudioManager::Initialize();
+    mixer.ClearPlayLog();
+
+    PlayToRunning("4x3");
+    const double running = Now();
+    std::vector<engine::Mixer::PlayRecord> records(mixer.PlayLog().begin(), mixer.PlayLog().end());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Source, AudioPlayer::MUSIC_SOURCE_NAME);
+    EXPECT_TRUE(records[0].Clip == AudioManager::GAME_TRACK_1 || records[0].Clip == AudioManager::GAME_TRACK_2)
+        << records[0].Clip;
+    EXPECT_EQ(records[1].Clip, "kids_start");
+    EXPECT_FALSE(records[1].Loop);
+    EXPECT_EQ(records[1].Volume, 1.0f);
+    EXPECT_EQ(records[1].Pitch, 1.0f);
+    EXPECT_NEAR(records[1].GameTime, callbackTime + 2.8, 0.04);
+    EXPECT_NEAR(running - records[1].GameTime, 0.5, 0.04);
+
+    mixer.ClearPlayLog();
+    game->Quit();
+    ASSERT_FALSE(mixer.PlayLog().empty());
+    EXPECT_EQ(mixer.PlayLog().back().Clip, AudioManager::TITLE_TRACK);
 }
 
 } // namespace
