@@ -108,7 +108,8 @@ void main()
 //            its alpha; the highlight as a rim two to three pixels wide inside the edge, the inner
 //            highlight as a softer band inside that; above the alpha ceiling threshold the shape
 //            is opaque, so finished pieces meet without seams.
-//   shadow:  the shape blurred over a few pixels, in the tint's colour and opacity.
+//   shadow:  the shape blurred over a few pixels (coarser mip levels), in the tint's colour and
+//            opacity.
 //   preview: the motif, faint, inside the preview sprite's shape.
 const char* const BOARD = R"(
 uniform sampler2D uMotive;
@@ -181,7 +182,13 @@ void main()
         float a = alpha * vTint.a;
         fragColor = vec4(color * vTint.rgb * a, a);
     } else if (mode < 2.5) {
-        float soft = alpha * 0.2 + Ring(pixel, 2.0) * 0.4 + Ring(pixel, 4.5) * 0.4;
+        // Read two mip levels coarser (a four-pixel box) at five points: a soft edge for a
+        // third of the samples two rings would take.
+        gMaskDx *= 4.0;
+        gMaskDy *= 4.0;
+        vec2 d = vec2(2.5) * pixel;
+        float soft = (MaskAt(vUv) + MaskAt(vUv + d) + MaskAt(vUv - d) + MaskAt(vUv + vec2(d.x, -d.y))
+                    + MaskAt(vUv - vec2(d.x, -d.y))) * 0.2;
         vec4 c = vTint * vColor;
         float a = soft * c.a;
         fragColor = vec4(c.rgb * a, a);

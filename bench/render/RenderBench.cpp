@@ -2,7 +2,8 @@
 // preview, and an interface canvas (images and three text labels). Measured three ways:
 //   BM_RenderCpu_*   our own CPU work per frame: collecting and sorting the renderers, running
 //                    the overlays, checking uploads (BuildFrame), and batching (Batcher)
-//   BM_RenderGlFrame the whole frame on the GL renderer, finished on the GPU (software GL here)
+//   BM_RenderGlFrame the whole frame on the GL renderer, finished on the GPU (software GL here),
+//                    with and without the forty shadows
 //   BM_UploadAtlas   one 2048 atlas upload with premultiplying and mip-maps
 // Counters: quads, batches and draw calls per frame.
 #include "backends/gl/GlBatcher.h"
@@ -44,7 +45,7 @@ constexpr int PIECES = 40;
 // One engine with the board, on whichever renderer is given.
 class Board {
 public:
-    explicit Board(engine::IRenderer& renderer)
+    explicit Board(engine::IRenderer& renderer, bool shadows = true) : _shadows(shadows)
     {
         engine::Log::SetEcho(false);
         engine::Resources::SetRoot(std::string(LURV_DATA_DIR) + "/Resources");
@@ -120,6 +121,7 @@ private:
             shadow.SetSharedMaterial(shadowMaterial);
             shadow.SetColor({0.4f, 0.4f, 0.4f, 0.7f});
             shadow.SetSortingOrder(2 + 2 * i);
+            shadow.SetShown(_shadows);
         }
 
         // The interface canvas: buttons and frames from the interface sprites, three labels.
@@ -170,6 +172,7 @@ private:
     std::vector<std::shared_ptr<engine::Texture>> _uiTextures;
     std::shared_ptr<engine::Material> _uiMaterial;
     std::vector<engine::TextLayoutResult> _labels;
+    bool _shadows = true;
     bool _ok = false;
 };
 
@@ -237,7 +240,7 @@ void BM_RenderGlFrame(benchmark::State& state)
         return;
     }
     {
-        Board board(*gl.renderer);
+        Board board(*gl.renderer, state.range(0) != 0);
         if (!board.Ok()) {
             state.SkipWithError("no punch archive or motif: build runtime_assets");
             return;
@@ -253,7 +256,9 @@ void BM_RenderGlFrame(benchmark::State& state)
         gl.renderer->SaveScreenshot("bench-render-frame.png");
     }
 }
-BENCHMARK(BM_RenderGlFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Arg 1: every piece shows its shadow; arg 0: none (in play only the held piece has one).
+// Real time: the software rasteriser works on its own threads.
+BENCHMARK(BM_RenderGlFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 void BM_UploadAtlas(benchmark::State& state)
 {
@@ -273,6 +278,6 @@ void BM_UploadAtlas(benchmark::State& state)
         gl.renderer->DestroyTexture(id);
     }
 }
-BENCHMARK(BM_UploadAtlas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadAtlas)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
