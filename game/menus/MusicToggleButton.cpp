@@ -28,16 +28,13 @@ void MusicToggleButton::SetSprites(std::optional<engine::Sprite> spriteMusicOn, 
     _spriteMusicOff = std::move(spriteMusicOff);
 }
 
-void MusicToggleButton::Awake()
-{
-    // The image and the button usually sit on the toggle's own object.
-    if (!_image.Get()) _image = GetComponent<engine::Image>();
-    if (!_button.Get()) _button = GetComponent<engine::Button>();
-}
-
 void MusicToggleButton::Initialize()
 {
     (void)REGISTERED;
+    // The image and the button usually sit on the toggle's own object. Looked up here rather
+    // than when the toggle awakes: a toggle under a hidden panel is initialised before it awakes.
+    if (!_image.Get()) _image = GetComponent<engine::Image>();
+    if (!_button.Get()) _button = GetComponent<engine::Button>();
     if (!_spriteMusicOn && !_spriteMusicOff) {
         _spriteMusicOn = engine::Resources::LoadSprite(DEFAULT_SPRITE_MUSIC_ON);
         _spriteMusicOff = engine::Resources::LoadSprite(DEFAULT_SPRITE_MUSIC_OFF);

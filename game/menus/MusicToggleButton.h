@@ -37,9 +37,6 @@ public:
     // Back to the state at program start (between test worlds).
     static void ResetStatics();
 
-protected:
-    void Awake() override;
-
 private:
     // The same for every toggle, whichever was clicked.
     static void OnClick();

@@ -3,7 +3,7 @@
 #include "game/app/AudioPlayer.h"
 #include "game/app/PersistenceManager.h"
 
-#include "tests/game/app/AudioTestFixture.h"
+#include "tests/game/app/ShellWorld.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -29,7 +29,7 @@ class AudioManagerTest : public ::testing::Test {
 protected:
     engine::AudioSource& Music() { return *AudioPlayer::MusicSource(); }
 
-    test::AudioWorld audio;
+    test::ShellWorld audio;
     test::World& world = audio.world;
 };
 

@@ -1,6 +1,6 @@
 #include "game/app/AudioPlayer.h"
 
-#include "tests/game/app/AudioTestFixture.h"
+#include "tests/game/app/ShellWorld.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -43,7 +43,7 @@ protected:
         return AudioPlayer::PlaySound(name, false, delay, 1.0f, 1.0f);
     }
 
-    test::AudioWorld audio;
+    test::ShellWorld audio;
     test::World& world = audio.world;
 };
 
@@ -317,7 +317,7 @@ TEST_F(MusicRotationTest, AMissingNameInTheListIsRetriedAFrameLater)
 
 TEST(AudioPlayerEmpty, AnEmptyFolderWarnsAtSetUpAndEveryRequestWarnsAfter)
 {
-    test::AudioWorld audio;
+    test::ShellWorld audio;
     EXPECT_TRUE(AudioPlayer::Initialize("NoSuchFolder", 2));
     EXPECT_TRUE(audio.world.LogContains(engine::LogLevel::Warning,
         "AudioPlayer LoadAllSoundAssets: Couldn't load any audio clips from path=NoSuchFolder"));
@@ -329,7 +329,7 @@ TEST(AudioPlayerEmpty, AnEmptyFolderWarnsAtSetUpAndEveryRequestWarnsAfter)
 
 TEST(AudioPlayerNotSetUp, RequestsBeforeSetUpAreDroppedQuietlyApartFromTheLookup)
 {
-    test::AudioWorld audio;
+    test::ShellWorld audio;
     EXPECT_EQ(AudioPlayer::Instance(), nullptr);
     EXPECT_EQ(AudioPlayer::PlaySound("kids_ok", false, 0.0f, 1.0f, 1.0f), nullptr);
     AudioPlayer::StopMusic();

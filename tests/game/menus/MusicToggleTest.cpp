@@ -6,7 +6,7 @@
 #include "game/menus/GUIHelper.h"
 #include "game/menus/InteractionSpacer.h"
 
-#include "tests/game/app/AudioTestFixture.h"
+#include "tests/game/app/ShellWorld.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -54,7 +54,7 @@ protected:
         return count;
     }
 
-    test::AudioWorld audio;
+    test::ShellWorld audio;
     test::World& world = audio.world;
 };
 
@@ -159,7 +159,7 @@ TEST(MusicToggleRestart, TheMuteSettingSurvivesARestart)
     std::filesystem::remove_all(folder);
     const std::filesystem::path file = folder / "preferences.txt";
     {
-        test::AudioWorld audio;
+        test::ShellWorld audio;
         test::World& world = audio.world;
         ASSERT_TRUE(engine::Preferences::Instance().Open(file));
         AudioManager::Initialize();
@@ -172,7 +172,7 @@ TEST(MusicToggleRestart, TheMuteSettingSurvivesARestart)
         button.Click();
         ASSERT_TRUE(AudioPlayer::MuteMusic());
     }
-    test::AudioWorld audio;
+    test::ShellWorld audio;
     EXPECT_FALSE(AudioPlayer::MuteMusic());
     ASSERT_TRUE(engine::Preferences::Instance().Open(file));
     AudioManager::Initialize();

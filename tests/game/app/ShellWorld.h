@@ -5,6 +5,7 @@
 #include "tests/support/World.h"
 
 #include "engine/audio/Mixer.h"
+#include "engine/ui/UiSystem.h"
 
 #include <memory>
 #include <string>
@@ -12,18 +13,19 @@
 
 namespace test {
 
-// A world with the engine's mixer (made here while the engine's services do not make one yet)
-// and a fresh store, for the sound tests.
-class AudioWorld {
+// A world with the engine's interface system and mixer (made here while the engine's services do
+// not make them yet) and a fresh store, for the tests of sound, start-up and the music toggle.
+class ShellWorld {
 public:
-    AudioWorld()
+    ShellWorld()
     {
         PersistenceManager::ResetInstance();
+        if (!world.Engine().Service<engine::UiSystem>()) ownUi = std::make_unique<engine::UiSystem>(world.Engine());
         if (!world.Engine().Service<engine::Mixer>()) ownMixer = std::make_unique<engine::Mixer>(world.Engine());
     }
-    ~AudioWorld() { PersistenceManager::ResetInstance(); }
-    AudioWorld(const AudioWorld&) = delete;
-    AudioWorld& operator=(const AudioWorld&) = delete;
+    ~ShellWorld() { PersistenceManager::ResetInstance(); }
+    ShellWorld(const ShellWorld&) = delete;
+    ShellWorld& operator=(const ShellWorld&) = delete;
 
     engine::Mixer& Mixer() { return *world.Engine().Service<engine::Mixer>(); }
 
@@ -36,7 +38,8 @@ public:
     }
 
     World world;
-    // Declared after the world: gone before the engine it hooks into.
+    // Declared after the world: gone before the engine they hook into.
+    std::unique_ptr<engine::UiSystem> ownUi;
     std::unique_ptr<engine::Mixer> ownMixer;
 };
 
