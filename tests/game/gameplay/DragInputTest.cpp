@@ -251,6 +251,40 @@ TEST(DragInput, ADropJustOutsideTheSnappingRadiusStaysWhereItFell)
     EXPECT_EQ(piece.SortingOrder(), board.Controller().CurrentSortingOrder());
 }
 
+// On a desktop build the mouse buttons are the fingers: the left button drags a piece, and with
+// both held the right one takes the piece below it.
+TEST(DragInput, MouseButtonsDragPiecesOnTheDesktop)
+{
+    HandBoard board(3, 2);
+    MouseTouchInputController::SetUseTouchesOverride(false);
+    PuzzlePiece& lower = board.AddPiece(0, 0, {0.0f, 0.0f, 0.0f});
+    PuzzlePiece& upper = board.AddPiece(1, 0, {0.3f, 0.0f, 0.0f});
+    board.StartPlay();
+
+    board.world.MouseMove(board.Screen({0.2f, 0.0f, 0.0f}));
+    board.world.TouchDown(0, board.Screen({0.2f, 0.0f, 0.0f})); // touches are not read here
+    board.world.Step();
+    EXPECT_TRUE(board.Controller().GameInputs().empty());
+
+    board.world.MouseButton(engine::MouseButton::Left, true);
+    board.world.Step();
+    EXPECT_EQ(upper.CurrentFinger, 0);
+    board.world.MouseButton(engine::MouseButton::Right, true);
+    board.world.Step();
+    EXPECT_EQ(lower.CurrentFinger, 1);
+
+    board.world.MouseMove(board.Screen({-2.8f, 2.0f, 0.0f}));
+    board.world.Step();
+    EXPECT_NEAR(upper.Position().x, -2.7f, 1e-3f);
+    EXPECT_NEAR(lower.Position().x, -3.0f, 1e-3f);
+
+    board.world.MouseButton(engine::MouseButton::Left, false);
+    board.world.Step();
+    EXPECT_FALSE(upper.CurrentFinger.has_value());
+    EXPECT_EQ(lower.CurrentFinger, 1);
+    EXPECT_EQ(board.Effects(), (std::vector<std::string>{"kids_drag", "kids_drag", "kids_drop"}));
+}
+
 TEST(DragInput, NothingMovesWhilePlayIsNotRunning)
 {
     for (GameState state : {GameState::Initializing, GameState::GameOver}) {
