@@ -57,7 +57,10 @@ void ParentalGate::OnEvent(engine::BaseEventData& eventData, engine::PointerEven
         if (pointer && pointer->EligibleForClick) ResetTargetHoldTime(pointer->Position);
         break;
     case engine::PointerEventType::Drag:
-        if (pointer && (pointer->Position - _eventDragPosition).SquaredLength() > MOVEMENT_TOLERANCE) {
+        // Drags keep coming after the finger has slid off the area; only a finger on the area
+        // may begin a hold, or one that slid off and came to rest would open the gate.
+        if (pointer && IsOverArea(*pointer) &&
+            (pointer->Position - _eventDragPosition).SquaredLength() > MOVEMENT_TOLERANCE) {
             ResetTargetHoldTime(pointer->Position);
         }
         break;
@@ -96,6 +99,16 @@ void ParentalGate::ProcessTap()
         _nextTapTime.reset();
         if (_callbackClose) _callbackClose();
     }
+}
+
+bool ParentalGate::IsOverArea(const engine::PointerEventData& pointer) const
+{
+    const engine::EventTrigger* trigger = _eventTrigger.Get();
+    if (!trigger) return false;
+    for (const engine::SceneObject* o = pointer.PointerEnter.Get(); o; o = o->Parent()) {
+        if (o == &trigger->Owner()) return true;
+    }
+    return false;
 }
 
 double ParentalGate::Now() const { return Time().GameTime(); }

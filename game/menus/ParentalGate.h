@@ -10,6 +10,7 @@
 namespace engine {
 class BaseEventData;
 class EventTrigger;
+class PointerEventData;
 enum class PointerEventType;
 } // namespace engine
 
@@ -58,6 +59,8 @@ private:
     void OnEvent(engine::BaseEventData& eventData, engine::PointerEventType type);
     void ProcessTap();
     void CreateEventTriggerEntry(engine::PointerEventType type);
+    // Whether the pointer is over the gate's area (or something on it).
+    bool IsOverArea(const engine::PointerEventData& pointer) const;
     double Now() const;
 
     engine::Ref<engine::EventTrigger> _eventTrigger;

@@ -1,0 +1,165 @@
+#include "game/scenes/PrivacyPanelBuilder.h"
+
+#include "game/localisation/LocalizationKeys.h"
+#include "game/localisation/LocalizedText.h"
+#include "game/menus/AdjustView.h"
+#include "game/menus/MipMapBiasAdjuster.h"
+#include "game/menus/ParentalGate.h"
+#include "game/menus/PrivacyPolicyView.h"
+#include "game/menus/SafeAreaRect.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace Keys = Kestrune::Internationalization::LocalizationKeys;
+using engine::Vector2;
+
+// The panel sprite's own size: children are placed in its pixels (y down from its top edge) and
+// anchored by their share of it, so they follow the panel when it takes its tablet size.
+constexpr Vector2 PANEL_PIXELS{1400.0f, 1000.0f};
+// Phones show the panel larger, so its text stays readable on a small screen; tablets at its
+// designed size, a little above the middle, away from the bottom edge a resting hand covers.
+constexpr Vector2 PANEL_SIZE_ON_PHONE{1820.0f, 1300.0f};
+constexpr Vector2 PANEL_SIZE_ON_TABLET{1400.0f, 1000.0f};
+constexpr Vector2 PANEL_POSITION_ON_TABLET{0.0f, 40.0f};
+
+constexpr Vector2 ROUND_BUTTON_SIZE{220.0f, 220.0f};
+// The round button's face sits a little above the sprite's middle, over its darker rim.
+constexpr Vector2 ROUND_BUTTON_PIVOT{0.5f, 0.518f};
+constexpr Vector2 GATE_SIZE{440.0f, 440.0f};
+constexpr Vector2 GATE_PIVOT{0.5f, 0.505f};
+
+const engine::Color DIM{0.04f, 0.08f, 0.16f, 0.6f};
+const engine::Color HEADER_TEXT{0.02f, 0.22f, 0.22f, 1.0f};
+const engine::Color BODY_TEXT{0.13f, 0.25f, 0.28f, 1.0f};
+
+std::optional<engine::Sprite> LoadUiSprite(const std::string& name)
+{
+    std::optional<engine::Sprite> sprite = engine::Resources::LoadSprite("UI/" + name);
+    if (!sprite) engine::Log::Warning("PrivacyPanelBuilder: missing interface sprite UI/" + name);
+    return sprite;
+}
+
+// Anchors a rectangle to a region of the panel given in panel pixels.
+void PlaceInPanel(engine::RectTransform& rect, float left, float top, float right, float bottom)
+{
+    rect.SetAnchors({left / PANEL_PIXELS.x, 1.0f - bottom / PANEL_PIXELS.y},
+                    {right / PANEL_PIXELS.x, 1.0f - top / PANEL_PIXELS.y});
+    rect.SetSizeDelta({0.0f, 0.0f});
+    rect.SetAnchoredPosition({0.0f, 0.0f});
+}
+
+// Places a fixed-size rectangle with its pivot on a point of the panel given in panel pixels.
+void PlaceAtPanelPoint(engine::RectTransform& rect, Vector2 point, Vector2 size, Vector2 pivot)
+{
+    rect.Place({point.x / PANEL_PIXELS.x, 1.0f - point.y / PANEL_PIXELS.y}, {0.0f, 0.0f}, size, pivot);
+}
+
+engine::Image& AddImage(engine::SceneObject& object, const std::optional<engine::Sprite>& sprite)
+{
+    auto& image = object.AddComponent<engine::Image>();
+    image.SetSprite(sprite);
+    image.SetPreserveAspect(true);
+    return image;
+}
+
+engine::Label& AddLocalizedLabel(engine::SceneObject& object, std::string_view key, float fontSize,
+                                 engine::Color color, bool bold, engine::TextAlignment alignment)
+{
+    auto& label = object.AddComponent<engine::Label>();
+    label.SetFontSize(fontSize);
+    label.SetMinFontSize(fontSize * 0.5f);
+    label.SetColor(color);
+    label.SetBold(bold);
+    label.SetAlignment(alignment);
+    label.SetRaycastTarget(false);
+    object.AddComponent<Kestrune::Internationalization::LocalizedText>(std::string(key));
+    return label;
+}
+
+} // namespace
+
+PrivacyPolicyView& BuildPrivacyPanel(engine::Scene& scene, engine::SceneObject& parent)
+{
+    engine::SceneObject& root = engine::CreateUiObject(scene, "PrivacyPolicyView", &parent);
+    engine::RectTransform::On(root).Stretch();
+    auto& view = root.AddComponent<PrivacyPolicyView>();
+
+    // The dimmed screen behind the panel: a tap anywhere on it closes the panel. It covers the
+    // whole screen, notch included, and does not shrink or darken when pressed.
+    engine::SceneObject& background = engine::CreateUiObject(scene, "Background", &root);
+    engine::RectTransform::On(background).Stretch();
+    background.AddComponent<engine::Image>().SetColor(DIM);
+    auto& backgroundButton = background.AddComponent<engine::Button>();
+    backgroundButton.PressedScale = 1.0f;
+    backgroundButton.PressedColor = engine::Color::White();
+
+    engine::SceneObject& safeArea = engine::CreateUiObject(scene, "SafeArea", &root);
+    engine::RectTransform::On(safeArea).Stretch();
+    safeArea.AddComponent<SafeAreaRect>();
+
+    const std::optional<engine::Sprite> panelSprite = LoadUiSprite("panel_privacy");
+    const std::optional<engine::Sprite> gateSprite = LoadUiSprite("gate_hold");
+    const std::optional<engine::Sprite> backSprite = LoadUiSprite("button_back");
+
+    // The panel takes the taps that miss its widgets, so they do not reach the background.
+    engine::SceneObject& panel = engine::CreateUiObject(scene, "Panel", &safeArea);
+    engine::RectTransform::On(panel).Place({0.5f, 0.5f}, {0.0f, 0.0f}, PANEL_SIZE_ON_PHONE);
+    panel.AddComponent<AdjustView>(PANEL_SIZE_ON_TABLET, PANEL_POSITION_ON_TABLET);
+    AddImage(panel, panelSprite).SetPreserveAspect(false);
+    // Phones draw these pictures at well under their size.
+    std::vector<engine::Sprite> sharpened;
+    for (const auto& sprite : {panelSprite, gateSprite, backSprite}) {
+        if (sprite) sharpened.push_back(*sprite);
+    }
+    panel.AddComponent<MipMapBiasAdjuster>(std::move(sharpened));
+
+    // The heading in the header band, between its two shields.
+    engine::SceneObject& title = engine::CreateUiObject(scene, "Title", &panel);
+    PlaceInPanel(engine::RectTransform::On(title), 200.0f, 28.0f, 1200.0f, 140.0f);
+    AddLocalizedLabel(title, Keys::PRIVACY_TITLE, 72.0f, HEADER_TEXT, true, engine::TextAlignment::Center);
+    title.GetComponent<engine::Label>()->SetWrap(false);
+
+    // Top left of the body, where a grown-up looks for the way back and a resting wrist is not.
+    engine::SceneObject& backObject = engine::CreateUiObject(scene, "BackButton", &panel);
+    PlaceAtPanelPoint(engine::RectTransform::On(backObject), {170.0f, 330.0f}, ROUND_BUTTON_SIZE, ROUND_BUTTON_PIVOT);
+    AddImage(backObject, backSprite);
+    auto& backButton = backObject.AddComponent<engine::Button>();
+
+    engine::SceneObject& text = engine::CreateUiObject(scene, "Text", &panel);
+    PlaceInPanel(engine::RectTransform::On(text), 310.0f, 230.0f, 830.0f, 900.0f);
+    AddLocalizedLabel(text, Keys::PRIVACY_TEXT, 50.0f, BODY_TEXT, false, engine::TextAlignment::Left);
+
+    // The gate on the right with the grown-ups' instructions beneath it.
+    engine::SceneObject& gateObject = engine::CreateUiObject(scene, "ParentalGate", &panel);
+    PlaceAtPanelPoint(engine::RectTransform::On(gateObject), {1090.0f, 470.0f}, GATE_SIZE, GATE_PIVOT);
+    AddImage(gateObject, gateSprite);
+    auto& trigger = gateObject.AddComponent<engine::EventTrigger>();
+    auto& gate = gateObject.AddComponent<ParentalGate>(trigger);
+
+    engine::SceneObject& instruction = engine::CreateUiObject(scene, "GateInstruction", &panel);
+    PlaceInPanel(engine::RectTransform::On(instruction), 860.0f, 700.0f, 1330.0f, 920.0f);
+    AddLocalizedLabel(instruction, Keys::PARENTAL_GATE_INSTRUCTION, 40.0f, BODY_TEXT, true,
+                      engine::TextAlignment::Center);
+
+    view.SetBackButton(&backButton);
+    view.SetBackgroundBackButton(&backgroundButton);
+    view.SetParentalGate(&gate);
+    return view;
+}

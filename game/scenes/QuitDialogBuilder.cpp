@@ -1,0 +1,158 @@
+#include "game/scenes/QuitDialogBuilder.h"
+
+#include "game/localisation/LocalizationKeys.h"
+#include "game/localisation/LocalizedText.h"
+#include "game/menus/AdjustView.h"
+#include "game/menus/MipMapBiasAdjuster.h"
+#include "game/menus/QuitGameView.h"
+#include "game/menus/SafeAreaRect.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace Keys = Kestrune::Internationalization::LocalizationKeys;
+using engine::Vector2;
+
+// The panel sprite's own size: children are placed in its pixels (y down from its top edge) and
+// anchored by their share of it, so they follow the panel when it takes its tablet size.
+constexpr Vector2 PANEL_PIXELS{1400.0f, 1000.0f};
+// Phones show the panel larger, so its words stay readable on a small screen; tablets at its
+// designed size, a little above the middle, away from the bottom edge a resting hand covers.
+constexpr Vector2 PANEL_SIZE_ON_PHONE{1820.0f, 1300.0f};
+constexpr Vector2 PANEL_SIZE_ON_TABLET{1400.0f, 1000.0f};
+constexpr Vector2 PANEL_POSITION_ON_TABLET{0.0f, 40.0f};
+
+// The two round buttons, a little above their designed size; the face sits above the sprite's
+// middle, over its darker rim.
+constexpr Vector2 BUTTON_SIZE{250.0f, 250.0f};
+constexpr Vector2 BUTTON_PIVOT{0.5f, 0.518f};
+// A button's word lies under it, as part of it: a tap on the word presses the button.
+constexpr Vector2 BUTTON_WORD_SIZE{440.0f, 110.0f};
+constexpr float BUTTON_WORD_GAP = 10.0f;
+
+const engine::Color DIM{0.04f, 0.06f, 0.16f, 0.6f};
+const engine::Color HEADER_TEXT{0.33f, 0.16f, 0.02f, 1.0f};
+const engine::Color BODY_TEXT{0.30f, 0.20f, 0.10f, 1.0f};
+
+std::optional<engine::Sprite> LoadUiSprite(const std::string& name)
+{
+    std::optional<engine::Sprite> sprite = engine::Resources::LoadSprite("UI/" + name);
+    if (!sprite) engine::Log::Warning("QuitDialogBuilder: missing interface sprite UI/" + name);
+    return sprite;
+}
+
+// Anchors a rectangle to a region of the panel given in panel pixels.
+void PlaceInPanel(engine::RectTransform& rect, float left, float top, float right, float bottom)
+{
+    rect.SetAnchors({left / PANEL_PIXELS.x, 1.0f - bottom / PANEL_PIXELS.y},
+                    {right / PANEL_PIXELS.x, 1.0f - top / PANEL_PIXELS.y});
+    rect.SetSizeDelta({0.0f, 0.0f});
+    rect.SetAnchoredPosition({0.0f, 0.0f});
+}
+
+engine::Label& AddLocalizedLabel(engine::SceneObject& object, std::string_view key, float fontSize,
+                                 engine::Color color, bool bold)
+{
+    auto& label = object.AddComponent<engine::Label>();
+    label.SetFontSize(fontSize);
+    label.SetMinFontSize(fontSize * 0.5f);
+    label.SetColor(color);
+    label.SetBold(bold);
+    label.SetAlignment(engine::TextAlignment::Center);
+    object.AddComponent<Kestrune::Internationalization::LocalizedText>(std::string(key));
+    return label;
+}
+
+engine::Button& CreateWordButton(engine::Scene& scene, engine::SceneObject& panel, const std::string& name,
+                                 const std::optional<engine::Sprite>& sprite, Vector2 centre, std::string_view wordKey)
+{
+    engine::SceneObject& object = engine::CreateUiObject(scene, name, &panel);
+    engine::RectTransform::On(object).Place({centre.x / PANEL_PIXELS.x, 1.0f - centre.y / PANEL_PIXELS.y},
+                                            {0.0f, 0.0f}, BUTTON_SIZE, BUTTON_PIVOT);
+    auto& image = object.AddComponent<engine::Image>();
+    image.SetSprite(sprite);
+    image.SetPreserveAspect(true);
+    auto& button = object.AddComponent<engine::Button>();
+
+    engine::SceneObject& word = engine::CreateUiObject(scene, "Label", &object);
+    // Under the button's rectangle, centred on it.
+    engine::RectTransform::On(word).Place({0.5f, 0.0f}, {0.0f, -BUTTON_WORD_GAP}, BUTTON_WORD_SIZE, {0.5f, 1.0f});
+    engine::Label& label = AddLocalizedLabel(word, wordKey, 52.0f, BODY_TEXT, true);
+    label.SetWrap(false);
+    label.SetRaycastTarget(true);
+    return button;
+}
+
+} // namespace
+
+QuitGameView& BuildQuitDialog(engine::Scene& scene, engine::SceneObject& parent)
+{
+    // The dialog grows and shrinks about the middle of the screen as a whole.
+    engine::SceneObject& root = engine::CreateUiObject(scene, "QuitGameView", &parent);
+    engine::RectTransform::On(root).Stretch();
+    auto& view = root.AddComponent<QuitGameView>();
+
+    // The dimmed screen behind the panel: a tap anywhere on it closes the dialog. It does not
+    // shrink or darken when pressed.
+    engine::SceneObject& background = engine::CreateUiObject(scene, "Background", &root);
+    engine::RectTransform::On(background).Stretch();
+    background.AddComponent<engine::Image>().SetColor(DIM);
+    auto& backgroundButton = background.AddComponent<engine::Button>();
+    backgroundButton.PressedScale = 1.0f;
+    backgroundButton.PressedColor = engine::Color::White();
+
+    engine::SceneObject& safeArea = engine::CreateUiObject(scene, "SafeArea", &root);
+    engine::RectTransform::On(safeArea).Stretch();
+    safeArea.AddComponent<SafeAreaRect>();
+
+    const std::optional<engine::Sprite> panelSprite = LoadUiSprite("panel_quit");
+    const std::optional<engine::Sprite> noSprite = LoadUiSprite("button_no");
+    const std::optional<engine::Sprite> yesSprite = LoadUiSprite("button_yes");
+
+    // The panel takes the taps that miss its buttons, so they do not reach the background.
+    engine::SceneObject& panel = engine::CreateUiObject(scene, "Panel", &safeArea);
+    engine::RectTransform::On(panel).Place({0.5f, 0.5f}, {0.0f, 0.0f}, PANEL_SIZE_ON_PHONE);
+    panel.AddComponent<AdjustView>(PANEL_SIZE_ON_TABLET, PANEL_POSITION_ON_TABLET);
+    panel.AddComponent<engine::Image>().SetSprite(panelSprite);
+    std::vector<engine::Sprite> sharpened;
+    for (const auto& sprite : {panelSprite, noSprite, yesSprite}) {
+        if (sprite) sharpened.push_back(*sprite);
+    }
+    panel.AddComponent<MipMapBiasAdjuster>(std::move(sharpened));
+
+    // The question in the header band, clear of the moon and the stars.
+    engine::SceneObject& title = engine::CreateUiObject(scene, "Title", &panel);
+    PlaceInPanel(engine::RectTransform::On(title), 200.0f, 28.0f, 1160.0f, 140.0f);
+    AddLocalizedLabel(title, Keys::QUIT_TITLE, 72.0f, HEADER_TEXT, true).SetWrap(false);
+    title.GetComponent<engine::Label>()->SetRaycastTarget(false);
+
+    engine::SceneObject& text = engine::CreateUiObject(scene, "Text", &panel);
+    PlaceInPanel(engine::RectTransform::On(text), 140.0f, 240.0f, 1260.0f, 420.0f);
+    AddLocalizedLabel(text, Keys::QUIT_TEXT, 54.0f, BODY_TEXT, false).SetRaycastTarget(false);
+
+    // Keep playing on the left, quit on the right, well apart, in the middle of the panel.
+    auto& cancelButton = CreateWordButton(scene, panel, "CancelGameButton", noSprite, {430.0f, 590.0f},
+                                          Keys::QUIT_CANCEL);
+    auto& quitButton = CreateWordButton(scene, panel, "QuitGameButton", yesSprite, {970.0f, 590.0f},
+                                        Keys::QUIT_CONFIRM);
+
+    view.SetBackgroundButton(&backgroundButton);
+    view.SetQuitGameButton(&quitButton);
+    view.SetCancelGameButton(&cancelButton);
+    return view;
+}
