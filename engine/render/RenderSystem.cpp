@@ -17,8 +17,9 @@ RenderSystem::RenderSystem(Engine& engine) : _engine(engine)
     _engine.SetService<RenderSystem>(this);
     _hookId = _engine.AddStageHook(FrameStage::Render, [this](Engine&) { RenderStage(); });
     if (IRenderer* renderer = _engine.Renderer()) {
-        Texture::SetGpuReleaseHook([renderer](Texture& texture) {
+        Texture::SetGpuReleaseHook([this, renderer](Texture& texture) {
             if (texture.GpuHandle() != 0) renderer->DestroyTexture(texture.GpuHandle());
+            _uploaded.erase(&texture);
         });
     }
 }
@@ -27,7 +28,15 @@ RenderSystem::~RenderSystem()
 {
     _engine.RemoveStageHook(_hookId);
     if (_engine.Service<RenderSystem>() == this) _engine.SetService<RenderSystem>(nullptr);
-    if (_engine.Renderer()) Texture::SetGpuReleaseHook(nullptr);
+    if (IRenderer* renderer = _engine.Renderer()) {
+        Texture::SetGpuReleaseHook(nullptr);
+        // Handles name this renderer's copies; another engine's renderer must not see them.
+        for (Texture* texture : _uploaded) {
+            if (texture->GpuHandle() != 0) renderer->DestroyTexture(texture->GpuHandle());
+            texture->SetGpuHandle(0);
+            texture->SetGpuRevision(0);
+        }
+    }
 }
 
 void RenderSystem::Register(SpriteRenderer& renderer)
@@ -78,6 +87,8 @@ void RenderSystem::Upload(Texture& texture)
     desc.mipMapBias = texture.MipMapBias();
     texture.SetGpuHandle(renderer->CreateTexture(desc));
     texture.SetGpuRevision(texture.Revision());
+    if (texture.GpuHandle() != 0) _uploaded.insert(&texture);
+    else _uploaded.erase(&texture);
 }
 
 const DrawList& RenderSystem::BuildFrame()

@@ -3,6 +3,7 @@
 #include "engine/render/DrawList.h"
 
 #include <cstdint>
+#include <unordered_set>
 #include <functional>
 #include <vector>
 
@@ -26,8 +27,10 @@ public:
 // Builds each frame's draw list and hands it to the renderer: every visible sprite renderer
 // and world drawable sorted by sorting order (then registration order), then the overlays (the interface canvases) in
 // the order they were added. It also uploads textures whose pixels changed and frees GPU copies
-// when textures are released. Created once per engine, before any sprite renderer; it registers
-// itself as the engine's RenderSystem service and its render-stage hook.
+// when textures are released; when it goes, it frees the GPU copies it made and clears their
+// handles, so a texture that outlives this engine (a shared font atlas, say) is uploaded afresh
+// to the next one. Created once per engine, before any sprite renderer; it registers itself as
+// the engine's RenderSystem service and its render-stage hook. The renderer must outlive it.
 class RenderSystem {
 public:
     explicit RenderSystem(Engine& engine);
@@ -82,6 +85,8 @@ private:
         const WorldDrawable* drawable;
     };
     std::vector<VisibleEntry> _visible;
+    // Textures holding a GPU copy made here; a released or destroyed texture leaves the set.
+    std::unordered_set<Texture*> _uploaded;
     void UploadQuadTextures(std::size_t fromQuad);
 };
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 std::shared_ptr<engine::Texture> MakeTexture(const char* name, int size)
@@ -52,6 +54,40 @@ TEST(RenderSystemUploads, OverlayTexturesAreUploadedAndRefreshedWhenTheyChange)
     EXPECT_EQ(world.Renderer().Textures.count(firstHandle), 0u);
     EXPECT_EQ(world.Renderer().Textures.at(page->GpuHandle()).width, 16);
     EXPECT_EQ(world.Renderer().Textures.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RenderSystemUploads, ATextureOutlivingItsEngineIsUploadedAfreshToTheNext)
+{
+    // A shared font atlas page lives across engines (one process, many worlds).
+    auto page = MakeTexture("shared page", 4);
+    auto drawPage = [&page](engine::DrawList& list) {
+        engine::DrawQuad q;
+        q.Space = engine::DrawSpace::Screen;
+        q.MainTexture = page.get();
+        list.Quads.push_back(q);
+    };
+    {
+        test::World first;
+        std::optional<engine::RenderSystem> render;
+        render.emplace(first.Engine());
+        render->AddOverlay(drawPage);
+        first.Step();
+        ASSERT_NE(page->GpuHandle(), 0u);
+        EXPECT_EQ(first.Renderer().Textures.size(), 1u);
+        render.reset();
+        EXPECT_TRUE(first.Renderer().Textures.empty()) << "its copies go with the render system";
+        EXPECT_EQ(page->GpuHandle(), 0u);
+    }
+    test::World second;
+    engine::RenderSystem render(second.Engine());
+    render.AddOverlay(drawPage);
+    second.Step();
+    ASSERT_NE(page->GpuHandle(), 0u);
+    EXPECT_EQ(second.Renderer().Textures.count(page->GpuHandle()), 1u);
 }
 
 } // namespace
