@@ -9,6 +9,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/sequence/Routine.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/board/Punch.h"
 #include "game/board/PuzzleLayouter.h"
 #include "game/board/PuzzleLoader.h"
 #include "game/board/PuzzlePiece.h"
@@ -128,5 +129,32 @@ void BM_Layout35Pieces(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Layout35Pieces)->Unit(benchmark::kMicrosecond);
+
+// The building part of a load alone, with the archive's sprites already read (what every load
+// does after the background read): the record, the grid, and 35 pieces with their shadows.
+void BM_BuildPieces35(benchmark::State& state)
+{
+    BoardEngine board;
+    board.Load("7x5");
+    Game& game = board.GetGame();
+    if (game.PuzzlePieces.size() != 35) {
+        state.SkipWithError("the 7x5 punch did not load");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.Loader().DestroyPuzzlePieces();
+        board.Engine().Frame(FRAME);
+        game.GameInputController->Reset();
+        Punch::Initialize();
+        state.ResumeTiming();
+        auto pieces = game.Loader().LoadPuzzlePieces(game.PuzzlePieceMaterial(), game.PuzzlePieceShadowMaterial(), Game::Setup);
+        benchmark::DoNotOptimize(pieces);
+        state.PauseTiming();
+        if (pieces) game.PuzzlePieces = std::move(*pieces);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildPieces35)->Unit(benchmark::kMicrosecond);
 
 } // namespace
