@@ -2,6 +2,7 @@
 
 #include "game/app/AudioManager.h"
 #include "game/app/PersistenceManager.h"
+#include "game/gameplay/Game.h"
 #include "game/menus/DetailView.h"
 #include "game/menus/GalleryView.h"
 #include "game/menus/MainMenu.h"
@@ -34,6 +35,9 @@ public:
         world.SetScreenSize(width, height);
         world.SetDpi(dpi);
         PersistenceManager::ResetInstance();
+        // The play root registers its reset only once it has awoken, which a hidden root may never
+        // have done in this process.
+        Game::ResetStatics();
         // Made here while the engine's services do not make them yet.
         if (!world.Engine().Service<engine::Mixer>()) ownMixer = std::make_unique<engine::Mixer>(world.Engine());
         if (!world.Engine().Service<engine::UiSystem>()) ownUi = std::make_unique<engine::UiSystem>(world.Engine());
