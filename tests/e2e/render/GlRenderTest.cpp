@@ -398,6 +398,34 @@ protected:
         }
         // Glyph strokes of 36 px text: hundreds of solid pixels per line.
         EXPECT_GT(ink, 400);
+
+        // Each glyph shows exactly its coverage from the atlas: quads sit on whole pixels at the
+        // size the glyphs were rasterised, so every pixel reads one texel.
+        std::map<std::pair<int, int>, int> covered;
+        for (const auto& g : layouts[i].Glyphs) {
+            const int x0 = int(std::lround(tl.x + g.Position.x));
+            const int top = int(std::lround(tl.y + g.Position.y));
+            for (int r = 0; r < int(g.Size.y); ++r)
+                for (int c = 0; c < int(g.Size.x); ++c) ++covered[{x0 + c, top - 1 - r}];
+        }
+        int compared = 0;
+        for (const auto& g : layouts[i].Glyphs) {
+            const engine::ImageData& page = g.Page->Image();
+            const int x0 = int(std::lround(tl.x + g.Position.x));
+            const int top = int(std::lround(tl.y + g.Position.y));
+            const int u = int(std::lround(g.Uv.U0 * float(page.Width)));
+            const int v = int(std::lround(g.Uv.V0 * float(page.Height)));
+            for (int r = 0; r < int(g.Size.y); ++r) {
+                for (int c = 0; c < int(g.Size.x); ++c) {
+                    if (covered[{x0 + c, top - 1 - r}] != 1) continue; // overlapping neighbours
+                    const float a = float(page.Pixels[(std::size_t(v + r) * std::size_t(page.Width) + std::size_t(u + c)) * 4 + 3]) / 255.0f;
+                    const Rgb expected = Blend({255, 255, 255}, a, ToRgb(BACKGROUND));
+                    ASSERT_TRUE(Near(f.At(x0 + c, top - 1 - r), expected, 2)) << "glyph pixel " << c << "," << r;
+                    ++compared;
+                }
+            }
+        }
+        EXPECT_GT(compared, 1000);
     }
     // Three text lines share one atlas page, the two sprites one texture: a few calls in all.
     EXPECT_LE(_renderer->LastFrameStats().drawCalls, 3);
