@@ -229,6 +229,20 @@ TEST_P(FinishedBoardTest, LooksLikeTheMotifDrawnWhole)
     // Cut lines cover well under 2 % of the picture; away from them the two must agree.
     EXPECT_LT(d.overEight, 0.02) << c.punch;
     EXPECT_LT(d.overSixtyFour, 0.002) << c.punch;
+
+    // As the intro shows it: the finished pieces over the faint preview, which must not show
+    // through along the cuts.
+    whole.SetActive(false);
+    game.SnapPreview->Owner().SetActive(true);
+    for (PuzzlePiece* piece : game.PuzzlePieces) piece->Owner().SetActive(true);
+    board.Step();
+    const std::vector<std::uint8_t> intro = board.Pixels();
+    board.Save(std::string("intro_") + c.punch + ".png");
+    const Difference withPreview = Compare(intro, reference, board.Width(), x0, top, x1, bottom);
+    std::cout << c.punch << " over the preview: mean " << withPreview.mean << ", over 8 levels "
+              << withPreview.overEight * 100.0 << " %\n";
+    EXPECT_LT(withPreview.mean, 1.0) << c.punch;
+    EXPECT_LT(withPreview.overEight, 0.02) << c.punch;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPunch, FinishedBoardTest,
