@@ -105,7 +105,7 @@ GalleryView& BuildGallery(engine::Scene& scene, engine::SceneObject& parent)
     // The 4:3 picture covering the screen; it also keeps taps that miss the row off the panels
     // beneath.
     engine::SceneObject& background =
-        CreatePlaced(scene, root, "Background", {0.5f, 0.5f}, {0.0f, 0.0f}, BACKGROUND_SIZE);
+        CreatePlaced(scene, root, "GalleryBackground", {0.5f, 0.5f}, {0.0f, 0.0f}, BACKGROUND_SIZE);
     MenuWidgets::AddImage(background, MenuWidgets::LoadUiSprite("gallery_background")).SetPreserveAspect(false);
     engine::IDevice& device = root.GetEngine().Device();
     const float cover = MenuWidgets::CoverScale(device.ScreenWidth(), device.ScreenHeight());

@@ -74,7 +74,7 @@ TitleScreenView& BuildTitleScreen(engine::Scene& scene, engine::SceneObject& par
     // The 4:3 picture, scaled by the title to cover the screen. It takes the taps that miss
     // every button, so they do not reach the gallery beneath.
     engine::SceneObject& background =
-        CreatePlaced(scene, root, "Background", {0.5f, 0.5f}, {0.0f, 0.0f}, BACKGROUND_SIZE);
+        CreatePlaced(scene, root, "TitleBackground", {0.5f, 0.5f}, {0.0f, 0.0f}, BACKGROUND_SIZE);
     MenuWidgets::AddImage(background, MenuWidgets::LoadUiSprite("title_background")).SetPreserveAspect(false);
 
     engine::SceneObject& safe = MenuWidgets::CreateStretched(scene, root, "SafeArea");

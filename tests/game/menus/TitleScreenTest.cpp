@@ -38,7 +38,7 @@ TEST(TitleScreenTest, InitializeScalesTheBackgroundOnceForTheScreen)
 {
     test::MenuWorld menus(2400, 1080);
     menus.Load();
-    engine::SceneObject* background = menus.Title().Owner().FindChild("Background");
+    engine::SceneObject* background = menus.Title().Owner().FindChild("TitleBackground");
     ASSERT_NE(background, nullptr);
     const engine::Vector3 scale = background->Transform().LocalScale();
     EXPECT_FLOAT_EQ(scale.x, 5.0f / 3.0f);
