@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -177,6 +178,8 @@ struct FinishedCase {
     const char* punch;
 };
 
+void PrintTo(const FinishedCase& c, std::ostream* out) { *out << c.punch << " of " << c.edition << "/" << c.motif; }
+
 class FinishedBoardTest : public ::testing::TestWithParam<FinishedCase> {};
 
 TEST_P(FinishedBoardTest, LooksLikeTheMotifDrawnWhole)
@@ -256,6 +259,8 @@ struct RingCase {
     const char* punch;
     float zoom;
 };
+
+void PrintTo(const RingCase& c, std::ostream* out) { *out << c.punch << " on " << c.width << "x" << c.height; }
 
 class RingLayoutTest : public ::testing::TestWithParam<RingCase> {};
 
