@@ -5,7 +5,13 @@
 
 namespace engine {
 
-RectTransform& Graphic::Rect() const { return RectTransform::On(Owner()); }
+RectTransform& Graphic::Rect() const
+{
+    if (RectTransform* rect = _rect.Get(); rect && !rect->IsDestroying()) return *rect;
+    RectTransform& rect = RectTransform::On(Owner());
+    _rect = &rect;
+    return rect;
+}
 
 bool Graphic::HitTest(Vector2 screenPoint) const { return Rect().ContainsScreenPoint(screenPoint); }
 

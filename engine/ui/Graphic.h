@@ -2,6 +2,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 #include <memory>
 
@@ -52,6 +53,8 @@ private:
     Color _stateTint = Color::White();
     std::shared_ptr<Material> _material;
     bool _raycastTarget = true;
+    // The rectangle on the same object, looked up once.
+    mutable Ref<RectTransform> _rect;
 };
 
 } // namespace engine

@@ -53,7 +53,14 @@ void RectTransform::SyncFromTransform() const
 RectTransform* RectTransform::ParentRect() const
 {
     SceneObject* parent = Owner().Parent();
-    return parent ? parent->GetComponent<RectTransform>() : nullptr;
+    if (!parent) return nullptr;
+    if (parent == _parentRectOf) {
+        if (RectTransform* cached = _parentRect.Get(); cached && !cached->IsDestroying()) return cached;
+    }
+    RectTransform* rect = parent->GetComponent<RectTransform>();
+    _parentRectOf = parent;
+    _parentRect = rect;
+    return rect;
 }
 
 Canvas* RectTransform::GetCanvas() const { return Owner().GetComponentInParent<Canvas>(); }

@@ -101,6 +101,9 @@ private:
     mutable Vector2 _writtenReference{};
     mutable const SceneObject* _writtenParent = nullptr;
     mutable bool _initialised = false;
+    // The parent's rectangle, looked up again only when the parent changes (or it is gone).
+    mutable const SceneObject* _parentRectOf = nullptr;
+    mutable Ref<RectTransform> _parentRect;
 };
 
 } // namespace engine

@@ -10,7 +10,14 @@ namespace engine {
 
 Vector2 UiDrawContext::ToScreen(const RectTransform& rect, Vector2 local) const
 {
-    Vector2 p = rect.Transform().TransformPoint(Vector3(local)).XY();
+    if (_mappedRect != &rect) {
+        const engine::Transform& t = rect.Transform();
+        _origin = t.TransformPoint(Vector3(0.0f, 0.0f)).XY();
+        _axisX = t.TransformPoint(Vector3(1.0f, 0.0f)).XY() - _origin;
+        _axisY = t.TransformPoint(Vector3(0.0f, 1.0f)).XY() - _origin;
+        _mappedRect = &rect;
+    }
+    Vector2 p = _origin + _axisX * local.x + _axisY * local.y;
     // Innermost pressed scale first: each centre is a point of the unscaled layout.
     for (auto it = Scales.rbegin(); it != Scales.rend(); ++it) p = it->Center + (p - it->Center) * it->Scale;
     return p;

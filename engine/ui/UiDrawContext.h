@@ -50,6 +50,14 @@ public:
                        const SpriteUv& uv, Color color, const Material* material = nullptr);
     // Makes sure a texture drawn this frame has a current GPU copy.
     void Upload(Texture& texture) const;
+
+private:
+    // The screen mapping of the rectangle drawn last (an affine map: origin and the images of the
+    // two local axes), so the corners of its quads cost no walk up the transform chain.
+    mutable const RectTransform* _mappedRect = nullptr;
+    mutable Vector2 _origin;
+    mutable Vector2 _axisX;
+    mutable Vector2 _axisY;
 };
 
 } // namespace engine

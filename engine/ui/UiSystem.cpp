@@ -15,6 +15,7 @@
 #include "engine/ui/UiDrawContext.h"
 
 #include <algorithm>
+#include <array>
 
 namespace engine {
 
@@ -23,17 +24,6 @@ struct UiSystem::PointerState {
 };
 
 namespace {
-
-// Whether the object clips what lies below it: a mask, or a scroll view that has no viewport of
-// its own (it clips at itself).
-bool Clips(const SceneObject& object)
-{
-    if (auto* mask = object.GetComponent<RectMask>(); mask && mask->Enabled()) return true;
-    if (auto* scroll = object.GetComponent<ScrollView>(); scroll && scroll->Enabled()) {
-        return scroll->Viewport() == object.GetComponent<RectTransform>();
-    }
-    return false;
-}
 
 std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b)
 {
@@ -150,24 +140,65 @@ float UiSystem::CanvasScaleAt(const SceneObject* object) const
 
 namespace {
 
+// The interface parts of one object, found in a single pass over its components (the walks
+// below visit every shown object each frame, so lookups are kept to one cast chain each).
+struct Parts {
+    RectTransform* Rect = nullptr;
+    Button* PressButton = nullptr;
+    RectMask* Mask = nullptr;
+    ScrollView* Scroll = nullptr;
+    float Alpha = 1.0f;
+    bool IgnoreParentAlpha = false;
+    bool BlocksRaycasts = true;
+    std::array<Graphic*, 4> Graphics{};
+    std::size_t GraphicCount = 0;
+    std::vector<Graphic*> MoreGraphics;
+
+    explicit Parts(const SceneObject& object)
+    {
+        for (const auto& owned : object.Components()) {
+            Component* c = owned.get();
+            if (c->IsDestroying() || !c->Enabled()) continue;
+            if (auto* g = dynamic_cast<Graphic*>(c)) {
+                if (GraphicCount < Graphics.size()) Graphics[GraphicCount++] = g;
+                else MoreGraphics.push_back(g);
+            } else if (auto* r = dynamic_cast<RectTransform*>(c)) {
+                if (!Rect) Rect = r;
+            } else if (auto* b = dynamic_cast<Button*>(c)) {
+                if (!PressButton) PressButton = b;
+            } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+                Alpha = group->IgnoreParentGroups() ? group->Alpha() : Alpha * group->Alpha();
+                IgnoreParentAlpha = IgnoreParentAlpha || group->IgnoreParentGroups();
+                BlocksRaycasts = BlocksRaycasts && group->BlocksRaycasts();
+            } else if (auto* m = dynamic_cast<RectMask*>(c)) {
+                Mask = m;
+            } else if (auto* sv = dynamic_cast<ScrollView*>(c)) {
+                Scroll = sv;
+            }
+        }
+    }
+    // A mask, or a scroll view with no viewport of its own, clips what lies below.
+    bool Clips() const { return Rect && (Mask || (Scroll && Scroll->Viewport() == Rect)); }
+    template <class F>
+    void ForEachGraphic(F&& f) const
+    {
+        for (std::size_t i = 0; i < GraphicCount; ++i) f(*Graphics[i]);
+        for (Graphic* g : MoreGraphics) f(*g);
+    }
+};
+
 void DrawObject(SceneObject& object, UiDrawContext& context, float parentAlpha)
 {
     if (!object.ActiveInHierarchy() || object.IsDestroying()) return;
-    float alpha = parentAlpha;
-    for (CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
-        if (!group->Enabled()) continue;
-        alpha = group->IgnoreParentGroups() ? group->Alpha() : alpha * group->Alpha();
-    }
+    const Parts parts(object);
+    const float alpha = parts.IgnoreParentAlpha ? parts.Alpha : parentAlpha * parts.Alpha;
     const std::optional<Rect> savedClip = context.Clip;
     const std::size_t savedScales = context.Scales.size();
-    RectTransform* rect = object.GetComponent<RectTransform>();
-    if (rect) {
-        if (Button* button = object.GetComponent<Button>(); button && button->IsActiveAndEnabled()) {
-            if (button->VisualScale() != 1.0f) {
-                context.Scales.push_back({context.ToScreen(*rect, {}), button->VisualScale()});
-            }
+    if (RectTransform* rect = parts.Rect) {
+        if (parts.PressButton && parts.PressButton->VisualScale() != 1.0f) {
+            context.Scales.push_back({context.ToScreen(*rect, {}), parts.PressButton->VisualScale()});
         }
-        if (Clips(object)) {
+        if (parts.Clips()) {
             const Rect r = rect->GetRect();
             Vector2 lo = context.ToScreen(*rect, {r.x, r.y});
             Vector2 hi = lo;
@@ -182,9 +213,7 @@ void DrawObject(SceneObject& object, UiDrawContext& context, float parentAlpha)
     const bool visible = !(context.Clip && (context.Clip->width <= 0.0f || context.Clip->height <= 0.0f));
     if (visible) {
         context.GroupAlpha = alpha;
-        for (Graphic* graphic : object.GetComponents<Graphic>()) {
-            if (graphic->Enabled()) graphic->Populate(context);
-        }
+        parts.ForEachGraphic([&](Graphic& graphic) { graphic.Populate(context); });
         for (SceneObject* child : object.Children()) DrawObject(*child, context, alpha);
     }
     context.Clip = savedClip;
@@ -213,16 +242,12 @@ namespace {
 void CollectHits(SceneObject& object, Vector2 point, Canvas* canvas, std::vector<UiSystem::RaycastHit>& hits)
 {
     if (!object.ActiveInHierarchy() || object.IsDestroying()) return;
-    for (CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
-        if (group->Enabled() && !group->BlocksRaycasts()) return;
-    }
-    RectTransform* rect = object.GetComponent<RectTransform>();
-    if (rect && Clips(object) && !rect->ContainsScreenPoint(point)) return;
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
-        if (graphic->Enabled() && graphic->RaycastTarget() && graphic->HitTest(point)) {
-            hits.push_back({graphic, &object, canvas});
-        }
-    }
+    const Parts parts(object);
+    if (!parts.BlocksRaycasts) return;
+    if (parts.Clips() && !parts.Rect->ContainsScreenPoint(point)) return;
+    parts.ForEachGraphic([&](Graphic& graphic) {
+        if (graphic.RaycastTarget() && graphic.HitTest(point)) hits.push_back({&graphic, &object, canvas});
+    });
     for (SceneObject* child : object.Children()) CollectHits(*child, point, canvas, hits);
 }
 
