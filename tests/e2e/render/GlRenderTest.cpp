@@ -568,6 +568,8 @@ TEST_F(GlRenderTest, ShadowAndPreviewAndCulledMirror)
 
     const Frame f = Render("e2e-render-board");
     EXPECT_EQ(_renderer->LastFrameStats().culled, 1);
+    // The preview, the pieces and the shadow, from the punch's atlas pages: one draw call.
+    EXPECT_EQ(_renderer->LastFrameStats().drawCalls, 1);
 
     // The preview over the background: motif times the faintness.
     Image previewMask{&previewSprite.GetTexture()->Image()};
