@@ -355,3 +355,23 @@ TEST_F(FlowTest, GameMusicAtPlayTheStartSoundBeforeInputAndTheTitleTrackAtQuit)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FlowTest, LeavingWhileTheArchiveIsStillReadBuildsNothingAndTheNextGameStarts)
+{
+    Play("7x5");
+    world.Step();
+    game->Quit();
+    EXPECT_FALSE(game->Owner().ActiveSelf());
+    world.Advance(1.0);
+    EXPECT_TRUE(game->PuzzlePieces.empty());
+    EXPECT_EQ(game->PuzzleLayouter->Owner().Children().size(), 0u);
+    EXPECT_EQ(callbacks, 0);
+
+    PlayToRunning("7x5");
+    EXPECT_EQ(game->PuzzlePieces.size(), 35u);
+    EXPECT_EQ(callbacks, 1);
+}
+
+} // namespace
