@@ -20,7 +20,7 @@ enum class ScreenMatchMode { Expand, Shrink, MatchWidthOrHeight };
 // wider than 4:3 the canvas is 1536 units tall and wider than 2048, so the reference layout is
 // never cut and a 4:3 background scaled by the screen's aspect over 4/3 covers the screen.
 // A canvas sits on a root object (or is placed as one); canvases draw in sort order, then in
-// the order they were enabled. A canvas nested under another canvas is drawn as part of it.
+// the order they were made. A canvas nested under another canvas is drawn as part of it.
 class Canvas : public Component {
 public:
     Canvas();

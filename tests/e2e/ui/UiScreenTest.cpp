@@ -1,7 +1,7 @@
 // A screen of interface widgets drawn by the GL renderer on a software context: a background,
 // picture buttons with labels in several scripts, a held button, a clipped scrolling row of
 // thumbnails, a faded panel and rich text; pixels are read back where the result is certain and
-// the frame is saved to the build folder to be looked at.
+// the frame is saved to the build folder to be looked at, on a 4:3 tablet, a 16:9 and a 20:9 phone.
 #include "backends/gl/GlContext.h"
 #include "backends/gl/GlRenderer.h"
 #include "backends/headless/HeadlessDevice.h"
@@ -255,7 +255,7 @@ TEST_P(UiScreenTest, AScreenOfWidgets)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, UiScreenTest,
-                         ::testing::Values(std::pair{1024, 768}, std::pair{1280, 720}, std::pair{1200, 540}),
+                         ::testing::Values(std::pair{2048, 1536}, std::pair{1920, 1080}, std::pair{2400, 1080}),
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
