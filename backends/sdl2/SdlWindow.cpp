@@ -28,8 +28,6 @@ SdlWindow::SdlWindow(const WindowOptions& options) : _options(options)
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
-    // The game runs idle frames at a low rate; a screensaver must still be allowed.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         _error = std::string("SDL video: ") + SDL_GetError();
         return;
@@ -53,25 +51,21 @@ SdlWindow::SdlWindow(const WindowOptions& options) : _options(options)
     if (emulated && !options.Fullscreen) {
         // On a HiDPI monitor a point is several pixels: size the window so that an emulated
         // screen that fits is shown pixel for pixel.
-        auto [dw, dh] = DrawableSize();
-        auto [ww, wh] = WindowSize();
+        const int dw = DrawableSize().first;
+        const int ww = WindowSize().first;
         if (dw > ww && ww > 0) {
             const float ratio = float(dw) / float(ww);
             SDL_SetWindowSize(_window, std::max(1, int(std::lround(width / ratio))),
                 std::max(1, int(std::lround(height / ratio))));
         }
-        (void)dh;
-        (void)wh;
     }
     _vsync = options.VSync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.VSync) SDL_GL_SetSwapInterval(0);
     if (emulated) {
-        auto [dw, dh] = DrawableSize();
-        if (dw != options.ScreenWidth || dh != options.ScreenHeight || options.Fullscreen || options.Resizable) {
-            _scaler = std::make_unique<PresentScaler>(options.ScreenWidth, options.ScreenHeight);
-            if (_scaler->Ok()) _scaler->Bind();
-            else _scaler.reset();
-        }
+        // Drawn at the emulated size and scaled into whatever size the window has or gets.
+        _scaler = std::make_unique<PresentScaler>(options.ScreenWidth, options.ScreenHeight);
+        if (_scaler->Ok()) _scaler->Bind();
+        else _scaler.reset();
     }
     if (!options.Hidden) SDL_RaiseWindow(_window);
 }
