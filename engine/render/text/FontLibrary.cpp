@@ -49,6 +49,8 @@ struct SharedState {
     std::unique_ptr<FontLibrary> library;
     std::string folder;     // set by SetSharedFolder
     std::string loadedFrom; // the folder the library was loaded from
+    std::string derivedFrom; // the Resources root the derived folder was made from
+    std::string derived;     // "Fonts" beside that root
 };
 
 SharedState& Shared()
@@ -137,10 +139,14 @@ ResolvedGlyph FontLibrary::Resolve(char32_t codePoint, std::string_view language
 FontLibrary& FontLibrary::Shared()
 {
     SharedState& s = engine::Shared();
-    std::string folder = s.folder;
-    if (folder.empty() && !Resources::Root().empty()) {
-        folder = (std::filesystem::path(Resources::Root()) / ".." / "Fonts").lexically_normal().string();
+    // The folder beside the Resources root, worked out again only when the root changes.
+    if (s.folder.empty() && Resources::Root() != s.derivedFrom) {
+        s.derivedFrom = Resources::Root();
+        s.derived = s.derivedFrom.empty()
+                        ? std::string()
+                        : (std::filesystem::path(s.derivedFrom) / ".." / "Fonts").lexically_normal().string();
     }
+    const std::string& folder = s.folder.empty() ? s.derived : s.folder;
     // Loaded again only when the folder changes (a test pointing at another data folder); a
     // library made before any folder was known is replaced as soon as one is.
     if (!s.library || (s.loadedFrom != folder && !folder.empty())) {
@@ -168,6 +174,8 @@ void FontLibrary::ResetShared()
     s.library.reset();
     s.folder.clear();
     s.loadedFrom.clear();
+    s.derivedFrom.clear();
+    s.derived.clear();
 }
 
 } // namespace engine

@@ -54,7 +54,8 @@ public:
 
     // The process-wide library, loading the fonts from the "Fonts" folder beside the
     // Resources root on first use (or from SetSharedFolder). Fonts are large and never change,
-    // so every engine of a process shares them.
+    // so every engine of a process shares them. Pointing it at another folder makes a new
+    // library, and layouts made with the old one must not be drawn any more.
     static FontLibrary& Shared();
     static void SetSharedFolder(std::string folder);
     static void ResetShared();

@@ -1,5 +1,6 @@
 // Text on the CPU side with the game's real fonts: decoding, per-language fallback, line
 // breaking, alignment and metrics, the glyph atlas, and the quads handed to the renderer.
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Material.h"
@@ -328,6 +329,26 @@ TEST_F(TextLayoutTest, BrokenFontFilesWarnAndLoadNothing)
     EXPECT_FALSE(empty.LoadFolder("/nonexistent/fonts"));
     EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "FontLibrary: cannot read"));
     EXPECT_TRUE(TextLayout::Layout("still fine", TextStyle{}, empty).Glyphs.empty());
+}
+
+TEST(FontLibraryShared, FindsTheFontsBesideTheResourcesRootOnceItIsKnown)
+{
+    engine::Log::Reset();
+    engine::Log::SetEcho(false);
+    FontLibrary::ResetShared();
+    engine::Resources::Reset();
+    EXPECT_FALSE(FontLibrary::Shared().HasFonts());
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "FontLibrary: no font folder known"));
+
+    engine::Resources::SetRoot(std::string(LURV_DATA_DIR) + "/Resources");
+    FontLibrary& loaded = FontLibrary::Shared();
+    EXPECT_TRUE(loaded.HasFonts());
+    EXPECT_EQ(&FontLibrary::Shared(), &loaded) << "loaded once";
+    // Forgetting the root (between tests) keeps the fonts.
+    engine::Resources::Reset();
+    EXPECT_EQ(&FontLibrary::Shared(), &loaded);
+    FontLibrary::ResetShared();
+    engine::Log::SetEcho(true);
 }
 
 } // namespace
