@@ -84,7 +84,8 @@ engine::AudioSource* AudioPlayer::PlayMusic(const std::string& clipName, bool lo
 engine::AudioSource* AudioPlayer::PlayMusic(const std::shared_ptr<engine::AudioClip>& clip, bool loop)
 {
     engine::AudioSource* music = MusicSource();
-    if (!music) return nullptr;
+    // No clip is no request: the channel goes on as it was.
+    if (!music || !clip) return nullptr;
     music->SetClip(clip);
     music->SetLoop(loop);
     music->SetVolume(_volumeMusic);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,8 @@ TEST_F(AudioPlayerTest, MusicPlaysFromTheStartAndAMissingTrackLeavesItAlone)
     EXPECT_EQ(music->Clip()->Name(), "kids_music_game_1");
     EXPECT_TRUE(music->Loop());
     EXPECT_GT(music->Time(), 0.9f);
+    EXPECT_EQ(AudioPlayer::PlayMusic(std::shared_ptr<engine::AudioClip>(), true), nullptr);
+    EXPECT_TRUE(music->IsPlaying());
     // The same track asked for again starts over.
     AudioPlayer::PlayMusic("kids_music_game_1", false);
     EXPECT_LT(music->Time(), 0.1f);
