@@ -529,6 +529,56 @@ TEST_F(GlRenderTest, AlphaCeilingMakesTheSoftEdgeOpaque)
     }
 }
 
+TEST_F(GlRenderTest, FinishedPiecesJoinWithoutSeams)
+{
+    // A two-by-two block of pieces in their places of the picture; punch pixel (205, 216), the
+    // block's top-left, lands on screen pixel (150, 520).
+    const char* cells[] = {"1x1", "2x1", "1x2", "2x2"};
+    struct Placed {
+        const engine::Sprite* sprite;
+        int left, top; // screen pixel of the sprite's top-left corner; rows run downwards from top - 1
+    };
+    std::vector<Placed> placed;
+    for (const char* cell : cells) {
+        const engine::Sprite& sprite = SpriteNamed(cell);
+        const auto [x, y] = _configs.at(cell);
+        const int left = 150 + (x - 205);
+        const int top = 520 - (y - 216);
+        const Vector2 centre{(float(left) + sprite.Rect().Width / 2 - float(WIDTH) / 2) / PPU,
+                             (float(top) - sprite.Rect().Height / 2 - float(HEIGHT) / 2) / PPU};
+        auto& piece = AddPiece(cell, centre, 10);
+        piece.GetMaterial().SetColor("_HighlightColor", Color::Clear());
+        piece.GetMaterial().SetColor("_InnerHighlightColor", Color::Clear());
+        piece.GetMaterial().SetFloat("_AlphaCeilThreshold", 0.5f);
+        placed.push_back({&sprite, left, top});
+    }
+    engine::Camera::Main()->SetBackgroundColor({1, 0, 1, 1});
+    const Frame magenta = Render("e2e-render-seams-magenta");
+    engine::Camera::Main()->SetBackgroundColor({0, 1, 0, 1});
+    const Frame green = Render("e2e-render-seams-green");
+
+    // Seam pixels: covered by the pieces together, but by no piece alone.
+    int seams = 0;
+    for (int sy = 100; sy < 560; ++sy) {
+        for (int sx = 100; sx < 600; ++sx) {
+            int sum = 0;
+            bool partial = false;
+            for (const Placed& p : placed) {
+                Image mask{&p.sprite->GetTexture()->Image()};
+                const int tx = sx - p.left, ty = p.top - 1 - sy;
+                if (tx < 0 || ty < 0 || tx >= int(p.sprite->Rect().Width) || ty >= int(p.sprite->Rect().Height)) continue;
+                const int a = mask.Alpha(int(p.sprite->Rect().X) + tx, int(p.sprite->Rect().Y) + ty);
+                sum += a;
+                partial = partial || (a > 0 && a < 255);
+            }
+            if (!partial || sum < 250) continue;
+            ++seams;
+            EXPECT_TRUE(Near(magenta.At(sx, sy), green.At(sx, sy), 2)) << "seam pixel " << sx << "," << sy;
+        }
+    }
+    EXPECT_GT(seams, 300);
+}
+
 TEST_F(GlRenderTest, ShadowAndPreviewAndCulledMirror)
 {
     engine::Material::SetGlobalInt("_PunchCullMode", 2);
