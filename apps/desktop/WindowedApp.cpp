@@ -1,0 +1,106 @@
+#include "WindowedApp.h"
+
+#include "FrameLoop.h"
+#include "RedrawFilter.h"
+#include "backends/gl/GlRenderer.h"
+#include "backends/sdl2/SdlAudioDevice.h"
+#include "backends/sdl2/SdlDevice.h"
+#include "backends/sdl2/SdlWindow.h"
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+
+namespace {
+
+std::filesystem::path ExecutableDir()
+{
+    char* base = SDL_GetBasePath();
+    if (!base) return std::filesystem::current_path();
+    std::filesystem::path dir(base);
+    SDL_free(base);
+    return dir;
+}
+
+} // namespace
+
+bool ResolveAppPaths(const DesktopOptions& options, AppPaths& paths, std::string& error)
+{
+    paths.DataDir = AppSetup::FindDataDir(options.DataDir, ExecutableDir());
+    std::error_code ec;
+    if (paths.DataDir.empty() || !std::filesystem::is_directory(paths.DataDir / "Resources", ec)) {
+        error = "no game data found" + (paths.DataDir.empty() ? std::string() : " in " + paths.DataDir.string())
+                + "; build the runtime_assets target or pass --data DIR";
+        return false;
+    }
+    if (!options.PrefsDir.empty()) {
+        paths.PrefsFile = AppSetup::PrefsFileIn(options.PrefsDir);
+        return true;
+    }
+    char* folder = SDL_GetPrefPath("Orvendale", "Lurvanetto");
+    if (!folder) {
+        // Not fatal: the game plays, it only forgets stars and settings when it ends.
+        engine::Log::Warning(std::string("WindowedApp: no folder for saved settings (") + SDL_GetError()
+                             + "); nothing is kept after the game ends");
+        paths.PrefsFile.clear();
+        return true;
+    }
+    paths.PrefsFile = AppSetup::PrefsFileIn(folder);
+    SDL_free(folder);
+    return true;
+}
+
+WindowedApp::WindowedApp() = default;
+
+WindowedApp::~WindowedApp()
+{
+    // The engine goes first: releasing its textures needs the renderer and the GL context.
+    _loop.reset();
+    _app.reset();
+    _audio.reset();
+    _device.reset();
+    _filter.reset();
+    _renderer.reset();
+    _window.reset();
+}
+
+bool WindowedApp::Open(const DesktopOptions& options, const AppPaths& paths, std::string& error)
+{
+    sdl::WindowOptions windowOptions;
+    windowOptions.ScreenWidth = options.ScreenWidth;
+    windowOptions.ScreenHeight = options.ScreenHeight;
+    windowOptions.Fullscreen = options.Fullscreen;
+    windowOptions.MouseAsTouch = options.Touch;
+    windowOptions.VSync = !options.NoVSync;
+    _window = std::make_unique<sdl::SdlWindow>(windowOptions);
+    if (!_window->Ok()) {
+        error = "cannot open a window: " + _window->Error();
+        return false;
+    }
+    _renderer = std::make_unique<gl::GlRenderer>();
+    if (!_renderer->Ok()) {
+        error = "the GL context cannot draw the game";
+        return false;
+    }
+    engine::Log::Info("WindowedApp: " + _renderer->Version() + (_window->VSyncOn() ? ", vsync" : ", no vsync"));
+    _filter = std::make_unique<RedrawFilter>(*_renderer, _window.get());
+
+    sdl::DeviceOverrides overrides;
+    overrides.Dpi = options.Dpi;
+    overrides.SafeArea = options.SafeArea;
+    overrides.Language = options.Language;
+    overrides.Model = options.Model;
+    _device = std::make_unique<sdl::SdlDevice>(_window.get(), overrides);
+    _audio = std::make_unique<sdl::SdlAudioDevice>();
+
+    engine::Platform platform;
+    platform.device = _device.get();
+    platform.window = _window.get();
+    platform.renderer = _filter.get();
+    platform.audio = _audio.get();
+    _app = std::make_unique<AppSetup>(platform, paths);
+    _app->LoadFirstScene();
+    _loop = std::make_unique<FrameLoop>(_app->Engine(), *_window, *_filter);
+    return true;
+}
+
+void WindowedApp::Run() { _loop->Run(); }

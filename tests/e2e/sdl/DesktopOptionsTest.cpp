@@ -1,0 +1,60 @@
+// The desktop app's command line and where it finds its folders.
+#include "SdlTestSupport.h"
+
+#include "AppSetup.h"
+#include "DesktopOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DesktopOptionsTest, EmulationOptionsAreReadWithTheirValues)
+{
+    DesktopOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseDesktopOptions({"--screen", "2400x1080", "--dpi=401", "--safe-area", "80,0,2240,1080",
+        "--language", "de_DE", "--model", "Pixel 7", "--touch", "--prefs-dir", "/tmp/p", "--data=/tmp/d",
+        "--fullscreen", "--headless", "--script", "-"}, o, error)) << error;
+    EXPECT_EQ(o.ScreenWidth, 2400);
+    EXPECT_EQ(o.ScreenHeight, 1080);
+    EXPECT_FLOAT_EQ(*o.Dpi, 401.0f);
+    EXPECT_EQ(*o.SafeArea, (engine::Rect{80, 0, 2240, 1080}));
+    EXPECT_EQ(*o.Language, "de_DE");
+    EXPECT_EQ(*o.Model, "Pixel 7");
+    EXPECT_TRUE(o.Touch);
+    EXPECT_TRUE(o.Fullscreen);
+    EXPECT_EQ(o.PrefsDir, "/tmp/p");
+    EXPECT_EQ(o.DataDir, "/tmp/d");
+    // Options of other run modes are kept in order for them.
+    EXPECT_EQ(o.Unparsed, (std::vector<std::string>{"--headless", "--script", "-"}));
+}
+
+TEST(DesktopOptionsTest, MalformedValuesAreRefusedWithAReason)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--screen"}, {"--screen", "1280"}, {"--screen", "0x800"}, {"--screen", "1280x-1"}, {"--screen", "99999x10"},
+        {"--screen", "12a0x800"}, {"--dpi", "0"}, {"--dpi", "abc"}, {"--dpi", "nan"}, {"--dpi", "inf"},
+        {"--safe-area", "1,2,3"}, {"--safe-area", "1,2,3,4,5"}, {"--safe-area", "0,0,0,10"},
+        {"--safe-area", "-1,0,10,10"}, {"--language", ""}, {"--language", "de DE"}, {"--language", "../../x"},
+        {"--language", "x$(id)"}, {"--prefs-dir", ""}, {"--data"}, {"--model", std::string(101, 'm')}};
+    for (const auto& args : cases) {
+        DesktopOptions o;
+        std::string error;
+        EXPECT_FALSE(ParseDesktopOptions(args, o, error)) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(DesktopOptionsTest, TheDataFolderIsFoundBesideTheExecutable)
+{
+    sdltest::TempDir dir("data");
+    const auto exeDir = dir.Path() / "build" / "apps" / "desktop";
+    std::filesystem::create_directories(exeDir);
+    EXPECT_TRUE(AppSetup::FindDataDir("", exeDir).empty());
+    std::filesystem::create_directories(dir.Path() / "build" / "data" / "Resources");
+    EXPECT_EQ(AppSetup::FindDataDir("", exeDir), dir.Path() / "build" / "data");
+    EXPECT_EQ(AppSetup::FindDataDir("/somewhere", exeDir), "/somewhere");
+    EXPECT_EQ(AppSetup::PrefsFileIn("/p"), std::filesystem::path("/p/prefs.txt"));
+}
+
+} // namespace
