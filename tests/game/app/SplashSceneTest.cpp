@@ -1,13 +1,15 @@
 #include "game/app/SplashScene.h"
 #include "game/scenes/SplashSceneBuilder.h"
 
-#include "tests/support/World.h"
+#include "tests/game/app/ShellWorld.h"
 
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -39,7 +41,8 @@ protected:
         return object ? object->GetComponent<engine::Image>() : nullptr;
     }
 
-    test::World world;
+    test::ShellWorld shell;
+    test::World& world = shell.world;
     engine::Image* maker = nullptr;
     engine::Image* product = nullptr;
     int mainBuilds = 0;
@@ -119,6 +122,32 @@ TEST_F(SplashSceneTest, LogoPicturesAreLoaded)
     ASSERT_TRUE(maker->GetSprite().has_value());
     ASSERT_TRUE(product->GetSprite().has_value());
     EXPECT_FALSE(world.LogContains(engine::LogLevel::Warning, "SplashSceneBuilder"));
+}
+
+TEST_F(SplashSceneTest, BothLogosFitOnLandscapeScreensOneAboveTheOther)
+{
+    struct Screen {
+        int width;
+        int height;
+    };
+    LoadSplash();
+    for (const Screen screen : {Screen{2048, 1536}, Screen{1920, 1080}, Screen{2400, 1080}, Screen{1280, 800}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        world.SetScreenSize(screen.width, screen.height);
+        world.Step();
+        const engine::Rect top = maker->Rect().ScreenRect();
+        const engine::Rect bottom = product->Rect().ScreenRect();
+        for (const engine::Rect& r : {top, bottom}) {
+            EXPECT_GE(r.x, 0.0f);
+            EXPECT_GE(r.y, 0.0f);
+            EXPECT_LE(r.x + r.width, static_cast<float>(screen.width) + 0.5f);
+            EXPECT_LE(r.y + r.height, static_cast<float>(screen.height) + 0.5f);
+            // Large enough to read from arm's length: a quarter of the screen's height at least.
+            EXPECT_GE(r.height, screen.height / 4.0f);
+        }
+        // The maker's logo above, without overlap.
+        EXPECT_GE(top.y, bottom.y + bottom.height);
+    }
 }
 
 } // namespace
