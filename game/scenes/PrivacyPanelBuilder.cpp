@@ -38,11 +38,14 @@ constexpr Vector2 PANEL_PIXELS{1400.0f, 1000.0f};
 constexpr Vector2 PANEL_SIZE_ON_PHONE{1820.0f, 1300.0f};
 constexpr Vector2 PANEL_SIZE_ON_TABLET{1400.0f, 1000.0f};
 constexpr Vector2 PANEL_POSITION_ON_TABLET{0.0f, 40.0f};
+// Texts are sized for the phone's larger panel; on a tablet's the labels shrink to fit, which
+// keeps them in the same proportion to the panel.
+constexpr float PHONE_SCALE = PANEL_SIZE_ON_PHONE.x / PANEL_PIXELS.x;
 
 constexpr Vector2 ROUND_BUTTON_SIZE{220.0f, 220.0f};
 // The round button's face sits a little above the sprite's middle, over its darker rim.
 constexpr Vector2 ROUND_BUTTON_PIVOT{0.5f, 0.518f};
-constexpr Vector2 GATE_SIZE{440.0f, 440.0f};
+constexpr Vector2 GATE_SIZE{400.0f, 400.0f};
 constexpr Vector2 GATE_PIVOT{0.5f, 0.505f};
 
 const engine::Color DIM{0.04f, 0.08f, 0.16f, 0.6f};
@@ -65,10 +68,13 @@ void PlaceInPanel(engine::RectTransform& rect, float left, float top, float righ
     rect.SetAnchoredPosition({0.0f, 0.0f});
 }
 
-// Places a fixed-size rectangle with its pivot on a point of the panel given in panel pixels.
+// Anchors a rectangle of the given size in panel pixels centred on a point of the panel, so it
+// grows with the panel; the pivot is where a pressed button shrinks to.
 void PlaceAtPanelPoint(engine::RectTransform& rect, Vector2 point, Vector2 size, Vector2 pivot)
 {
-    rect.Place({point.x / PANEL_PIXELS.x, 1.0f - point.y / PANEL_PIXELS.y}, {0.0f, 0.0f}, size, pivot);
+    PlaceInPanel(rect, point.x - size.x * 0.5f, point.y - size.y * 0.5f, point.x + size.x * 0.5f, point.y + size.y * 0.5f);
+    rect.SetPivot(pivot);
+    rect.SetAnchoredPosition({0.0f, 0.0f});
 }
 
 engine::Image& AddImage(engine::SceneObject& object, const std::optional<engine::Sprite>& sprite)
@@ -133,7 +139,7 @@ PrivacyPolicyView& BuildPrivacyPanel(engine::Scene& scene, engine::SceneObject& 
     // The heading in the header band, between its two shields.
     engine::SceneObject& title = engine::CreateUiObject(scene, "Title", &panel);
     PlaceInPanel(engine::RectTransform::On(title), 200.0f, 28.0f, 1200.0f, 140.0f);
-    AddLocalizedLabel(title, Keys::PRIVACY_TITLE, 72.0f, HEADER_TEXT, true, engine::TextAlignment::Center);
+    AddLocalizedLabel(title, Keys::PRIVACY_TITLE, 72.0f * PHONE_SCALE, HEADER_TEXT, true, engine::TextAlignment::Center);
     title.GetComponent<engine::Label>()->SetWrap(false);
 
     // Top left of the body, where a grown-up looks for the way back and a resting wrist is not.
@@ -143,19 +149,19 @@ PrivacyPolicyView& BuildPrivacyPanel(engine::Scene& scene, engine::SceneObject& 
     auto& backButton = backObject.AddComponent<engine::Button>();
 
     engine::SceneObject& text = engine::CreateUiObject(scene, "Text", &panel);
-    PlaceInPanel(engine::RectTransform::On(text), 310.0f, 230.0f, 830.0f, 900.0f);
-    AddLocalizedLabel(text, Keys::PRIVACY_TEXT, 50.0f, BODY_TEXT, false, engine::TextAlignment::Left);
+    PlaceInPanel(engine::RectTransform::On(text), 310.0f, 230.0f, 850.0f, 900.0f);
+    AddLocalizedLabel(text, Keys::PRIVACY_TEXT, 50.0f * PHONE_SCALE, BODY_TEXT, false, engine::TextAlignment::Left);
 
     // The gate on the right with the grown-ups' instructions beneath it.
     engine::SceneObject& gateObject = engine::CreateUiObject(scene, "ParentalGate", &panel);
-    PlaceAtPanelPoint(engine::RectTransform::On(gateObject), {1090.0f, 470.0f}, GATE_SIZE, GATE_PIVOT);
+    PlaceAtPanelPoint(engine::RectTransform::On(gateObject), {1095.0f, 445.0f}, GATE_SIZE, GATE_PIVOT);
     AddImage(gateObject, gateSprite);
     auto& trigger = gateObject.AddComponent<engine::EventTrigger>();
     auto& gate = gateObject.AddComponent<ParentalGate>(trigger);
 
     engine::SceneObject& instruction = engine::CreateUiObject(scene, "GateInstruction", &panel);
-    PlaceInPanel(engine::RectTransform::On(instruction), 860.0f, 700.0f, 1330.0f, 920.0f);
-    AddLocalizedLabel(instruction, Keys::PARENTAL_GATE_INSTRUCTION, 40.0f, BODY_TEXT, true,
+    PlaceInPanel(engine::RectTransform::On(instruction), 860.0f, 660.0f, 1340.0f, 925.0f);
+    AddLocalizedLabel(instruction, Keys::PARENTAL_GATE_INSTRUCTION, 40.0f * PHONE_SCALE, BODY_TEXT, true,
                       engine::TextAlignment::Center);
 
     view.SetBackButton(&backButton);

@@ -36,13 +36,16 @@ constexpr Vector2 PANEL_PIXELS{1400.0f, 1000.0f};
 constexpr Vector2 PANEL_SIZE_ON_PHONE{1820.0f, 1300.0f};
 constexpr Vector2 PANEL_SIZE_ON_TABLET{1400.0f, 1000.0f};
 constexpr Vector2 PANEL_POSITION_ON_TABLET{0.0f, 40.0f};
+// Texts are sized for the phone's larger panel; on a tablet's the labels shrink to fit, which
+// keeps them in the same proportion to the panel.
+constexpr float PHONE_SCALE = PANEL_SIZE_ON_PHONE.x / PANEL_PIXELS.x;
 
 // The two round buttons, a little above their designed size; the face sits above the sprite's
 // middle, over its darker rim.
 constexpr Vector2 BUTTON_SIZE{250.0f, 250.0f};
 constexpr Vector2 BUTTON_PIVOT{0.5f, 0.518f};
 // A button's word lies under it, as part of it: a tap on the word presses the button.
-constexpr Vector2 BUTTON_WORD_SIZE{440.0f, 110.0f};
+constexpr Vector2 BUTTON_WORD_SIZE{520.0f, 170.0f};
 constexpr float BUTTON_WORD_GAP = 10.0f;
 
 const engine::Color DIM{0.04f, 0.06f, 0.16f, 0.6f};
@@ -82,18 +85,27 @@ engine::Button& CreateWordButton(engine::Scene& scene, engine::SceneObject& pane
                                  const std::optional<engine::Sprite>& sprite, Vector2 centre, std::string_view wordKey)
 {
     engine::SceneObject& object = engine::CreateUiObject(scene, name, &panel);
-    engine::RectTransform::On(object).Place({centre.x / PANEL_PIXELS.x, 1.0f - centre.y / PANEL_PIXELS.y},
-                                            {0.0f, 0.0f}, BUTTON_SIZE, BUTTON_PIVOT);
+    // Anchored by its share of the panel, so it grows with it.
+    engine::RectTransform& rect = engine::RectTransform::On(object);
+    PlaceInPanel(rect, centre.x - BUTTON_SIZE.x * 0.5f, centre.y - BUTTON_SIZE.y * 0.5f, centre.x + BUTTON_SIZE.x * 0.5f,
+                 centre.y + BUTTON_SIZE.y * 0.5f);
+    rect.SetPivot(BUTTON_PIVOT);
+    rect.SetAnchoredPosition({0.0f, 0.0f});
     auto& image = object.AddComponent<engine::Image>();
     image.SetSprite(sprite);
     image.SetPreserveAspect(true);
     auto& button = object.AddComponent<engine::Button>();
 
     engine::SceneObject& word = engine::CreateUiObject(scene, "Label", &object);
-    // Under the button's rectangle, centred on it.
-    engine::RectTransform::On(word).Place({0.5f, 0.0f}, {0.0f, -BUTTON_WORD_GAP}, BUTTON_WORD_SIZE, {0.5f, 1.0f});
-    engine::Label& label = AddLocalizedLabel(word, wordKey, 52.0f, BODY_TEXT, true);
-    label.SetWrap(false);
+    // Under the button's rectangle, centred on it, in shares of the button so it grows with it.
+    engine::RectTransform& wordRect = engine::RectTransform::On(word);
+    const Vector2 share{BUTTON_WORD_SIZE.x / BUTTON_SIZE.x, BUTTON_WORD_SIZE.y / BUTTON_SIZE.y};
+    const float gap = BUTTON_WORD_GAP / BUTTON_SIZE.y;
+    wordRect.SetAnchors({0.5f - share.x * 0.5f, -gap - share.y}, {0.5f + share.x * 0.5f, -gap});
+    wordRect.SetSizeDelta({0.0f, 0.0f});
+    wordRect.SetAnchoredPosition({0.0f, 0.0f});
+    engine::Label& label = AddLocalizedLabel(word, wordKey, 52.0f * PHONE_SCALE, BODY_TEXT, true);
+    label.SetVerticalAlign(engine::VerticalAlignment::Top);
     label.SetRaycastTarget(true);
     return button;
 }
@@ -138,12 +150,12 @@ QuitGameView& BuildQuitDialog(engine::Scene& scene, engine::SceneObject& parent)
     // The question in the header band, clear of the moon and the stars.
     engine::SceneObject& title = engine::CreateUiObject(scene, "Title", &panel);
     PlaceInPanel(engine::RectTransform::On(title), 200.0f, 28.0f, 1160.0f, 140.0f);
-    AddLocalizedLabel(title, Keys::QUIT_TITLE, 72.0f, HEADER_TEXT, true).SetWrap(false);
+    AddLocalizedLabel(title, Keys::QUIT_TITLE, 72.0f * PHONE_SCALE, HEADER_TEXT, true).SetWrap(false);
     title.GetComponent<engine::Label>()->SetRaycastTarget(false);
 
     engine::SceneObject& text = engine::CreateUiObject(scene, "Text", &panel);
     PlaceInPanel(engine::RectTransform::On(text), 140.0f, 240.0f, 1260.0f, 420.0f);
-    AddLocalizedLabel(text, Keys::QUIT_TEXT, 54.0f, BODY_TEXT, false).SetRaycastTarget(false);
+    AddLocalizedLabel(text, Keys::QUIT_TEXT, 54.0f * PHONE_SCALE, BODY_TEXT, false).SetRaycastTarget(false);
 
     // Keep playing on the left, quit on the right, well apart, in the middle of the panel.
     auto& cancelButton = CreateWordButton(scene, panel, "CancelGameButton", noSprite, {430.0f, 590.0f},

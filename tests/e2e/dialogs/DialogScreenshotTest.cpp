@@ -1,0 +1,230 @@
+// The privacy panel and the quit dialog drawn by the GL renderer on an offscreen context, over
+// the title's picture, on a 4:3 tablet, a 16:9 tablet and a notched 20:9 phone, in five
+// languages. Every label must show a translated text that fits its rectangle, every button must
+// lie inside the safe area and clear of the bottom edge; each frame is saved as a screenshot in
+// the build folder (dialogs/<dialog>_<width>x<height>_<language>.png) to be looked at.
+#include "backends/gl/GlContext.h"
+#include "backends/gl/GlRenderer.h"
+#include "backends/headless/HeadlessDevice.h"
+#include "backends/headless/HeadlessWindow.h"
+#include "game/menus/AdjustView.h"
+#include "game/menus/PrivacyPolicyView.h"
+#include "game/menus/QuitGameView.h"
+#include "game/scenes/PrivacyPanelBuilder.h"
+#include "game/scenes/QuitDialogBuilder.h"
+
+#include "engine/Engine.h"
+#include "engine/EngineServices.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/text/FontLibrary.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextGraphic.h"
+#include "engine/ui/UiFactory.h"
+#include "engine/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+struct Screen {
+    const char* name;
+    int width;
+    int height;
+    float dpi;
+    engine::Rect safeArea; // empty: the whole screen
+    bool phone;
+};
+
+const Screen SCREENS[] = {
+    {"tablet 4:3", 2048, 1536, 264.0f, {}, false},
+    {"tablet 16:9", 1920, 1080, 160.0f, {}, false},
+    // A phone held in landscape: the notch on the left, rounded corners on the right.
+    {"phone 20:9 notched", 2400, 1080, 400.0f, {80.0f, 0.0f, 2240.0f, 1080.0f}, true},
+};
+
+struct Language {
+    const char* tag;  // what the device reports
+    const char* code; // the table's column
+};
+
+const Language LANGUAGES[] = {
+    {"en-US", "en"}, {"de-DE", "de"}, {"ru-RU", "ru"}, {"ja-JP", "ja"}, {"zh-CN", "zh-Hans"},
+};
+
+float Luminance(const std::vector<std::uint8_t>& rgba, int width, int height, engine::Vector2 p)
+{
+    const int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
+    const int y = std::clamp(static_cast<int>(p.y), 0, height - 1);
+    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x)) * 4;
+    return 0.2126f * rgba[i] + 0.7152f * rgba[i + 1] + 0.0722f * rgba[i + 2];
+}
+
+class DialogScreenshots : public ::testing::TestWithParam<std::tuple<int, int>> {
+protected:
+    void SetUp() override
+    {
+        screen = SCREENS[std::get<0>(GetParam())];
+        language = LANGUAGES[std::get<1>(GetParam())];
+        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        engine::Engine::ResetStatics();
+        engine::Log::Reset();
+        engine::Log::SetEcho(false);
+        engine::Resources::SetRoot(std::string(LURV_DATA_DIR) + "/Resources");
+        engine::FontLibrary::SetSharedFolder(std::string(LURV_DATA_DIR) + "/Fonts");
+        _context = std::make_unique<gl::OffscreenContext>(screen.width, screen.height);
+        ASSERT_TRUE(_context->Ok()) << _context->Error();
+        _renderer = std::make_unique<gl::GlRenderer>();
+        ASSERT_TRUE(_renderer->Ok());
+        _device.Width = screen.width;
+        _device.Height = screen.height;
+        _device.DotsPerInch = screen.dpi;
+        _device.Safe = screen.safeArea;
+        _device.Language = language.tag;
+        engine::Platform platform;
+        platform.device = &_device;
+        platform.window = &_window;
+        platform.renderer = _renderer.get();
+        _engine = std::make_unique<engine::Engine>(platform);
+        _services = std::make_unique<engine::EngineServices>(*_engine);
+        if (!_engine->Service<engine::UiSystem>()) _ui = std::make_unique<engine::UiSystem>(*_engine);
+        Scene().CreateObject("Main Camera").AddComponent<engine::Camera>();
+
+        engine::Canvas& canvas = engine::CreateCanvas(Scene(), "MainMenu");
+        // The title's picture, covering the screen as the title scales it.
+        engine::SceneObject& title = engine::CreateUiObject(Scene(), "Title", &canvas.Owner());
+        const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
+        const float cover = std::max(aspect / (4.0f / 3.0f), 1.1042416f);
+        engine::RectTransform::On(title).Place({0.5f, 0.5f}, {0.0f, 0.0f}, {2048.0f * cover, 1536.0f * cover});
+        title.AddComponent<engine::Image>().SetSprite(engine::Resources::LoadSprite("UI/title_background"));
+
+        _privacy = &BuildPrivacyPanel(Scene(), canvas.Owner());
+        _quit = &BuildQuitDialog(Scene(), canvas.Owner());
+        _privacy->Initialize();
+        _quit->Initialize();
+
+        // The notch itself, drawn over everything where the phone has no screen.
+        if (screen.safeArea.width > 0.0f) {
+            engine::Canvas& top = engine::CreateCanvas(Scene(), "Notch", 100);
+            engine::SceneObject& notch = engine::CreateUiObject(Scene(), "Notch", &top.Owner());
+            const float unit = 1.0f / engine::Canvas::ComputeScaleFactor(
+                {float(screen.width), float(screen.height)}, engine::Canvas::REFERENCE_RESOLUTION,
+                engine::ScreenMatchMode::Expand, 1.0f);
+            engine::RectTransform::On(notch).Place({0.0f, 0.5f}, {0.0f, 0.0f},
+                {screen.safeArea.x * unit, 420.0f * unit}, {0.0f, 0.5f});
+            notch.AddComponent<engine::Image>().SetColor({0.0f, 0.0f, 0.0f, 1.0f});
+        }
+        _engine->Frame(1.0 / 60.0);
+    }
+
+    void TearDown() override
+    {
+        _ui.reset();
+        _services.reset();
+        _engine.reset();
+        _renderer.reset();
+        _context.reset();
+        engine::Engine::ResetStatics();
+        engine::Log::SetEcho(true);
+    }
+
+    engine::Scene& Scene() { return _engine->Scenes().ActiveScene(); }
+
+    // Shows the dialog, checks its labels and buttons and the dimming, and saves the frame.
+    void Check(engine::SceneObject& dialog, const std::string& name)
+    {
+        _engine->Frame(1.0 / 60.0);
+        _engine->Frame(1.0 / 60.0);
+
+        engine::SceneObject* panel = dialog.FindChild("SafeArea")->FindChild("Panel");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(AdjustView::IsPhone(), screen.phone);
+        EXPECT_EQ(engine::RectTransform::On(*panel).Size().x, screen.phone ? 1820.0f : 1400.0f);
+
+        for (engine::TextGraphic* label : dialog.GetComponentsInChildren<engine::TextGraphic>()) {
+            SCOPED_TRACE(label->Owner().Name());
+            EXPECT_FALSE(label->Text().empty());
+            EXPECT_EQ(label->Text().find("###"), std::string::npos) << label->Text();
+            EXPECT_EQ(label->Language(), language.code);
+            EXPECT_FALSE(label->Overflows()) << label->Text() << " at " << label->AppliedFontSize();
+        }
+        const engine::Rect safe = _device.SafeArea();
+        for (engine::Button* button : dialog.GetComponentsInChildren<engine::Button>()) {
+            if (button->Owner().Name() == "Background") continue;
+            SCOPED_TRACE(button->Owner().Name());
+            const engine::Rect r = engine::RectTransform::On(button->Owner()).ScreenRect();
+            EXPECT_GE(r.x, safe.x);
+            EXPECT_LE(r.XMax(), safe.XMax());
+            // Clear of the band along the bottom edge where a resting hand lies.
+            EXPECT_GE(r.y, 0.15f * static_cast<float>(screen.height));
+            EXPECT_LE(r.YMax(), safe.YMax());
+        }
+        if (engine::SceneObject* gate = panel->FindChild("ParentalGate")) {
+            const engine::Rect r = engine::RectTransform::On(*gate).ScreenRect();
+            EXPECT_GE(r.y, 0.15f * static_cast<float>(screen.height));
+        }
+
+        const std::vector<std::uint8_t> rgba = _renderer->ReadPixels(0, 0, screen.width, screen.height);
+        std::filesystem::create_directories(std::string(LURV_BINARY_DIR) + "/dialogs");
+        EXPECT_TRUE(_renderer->SaveScreenshot(std::string(LURV_BINARY_DIR) + "/dialogs/" + name + "_" +
+                                              std::to_string(screen.width) + "x" + std::to_string(screen.height) +
+                                              "_" + language.code + ".png"));
+        // The panel's cream body is bright; the dimmed screen beside the panel is darker.
+        const engine::Rect panelRect = engine::RectTransform::On(*panel).ScreenRect();
+        const float body = Luminance(rgba, screen.width, screen.height,
+                                     {panelRect.x + panelRect.width * 0.5f, panelRect.y + panelRect.height * 0.06f});
+        const float beside = Luminance(rgba, screen.width, screen.height,
+                                       {(safe.x + panelRect.x) * 0.5f, panelRect.y + panelRect.height * 0.5f});
+        EXPECT_GT(body, 200.0f);
+        EXPECT_LT(beside, body - 60.0f);
+    }
+
+    Screen screen{};
+    Language language{};
+    headless::HeadlessDevice _device;
+    headless::HeadlessWindow _window{_device};
+    std::unique_ptr<gl::OffscreenContext> _context;
+    std::unique_ptr<gl::GlRenderer> _renderer;
+    std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<engine::EngineServices> _services;
+    std::unique_ptr<engine::UiSystem> _ui;
+    PrivacyPolicyView* _privacy = nullptr;
+    QuitGameView* _quit = nullptr;
+};
+
+TEST_P(DialogScreenshots, PrivacyPanelAndQuitDialog)
+{
+    _privacy->SetVisible(true);
+    Check(_privacy->Owner(), "privacy");
+    _privacy->SetVisible(false);
+
+    _quit->SetVisible(true, false);
+    Check(_quit->Owner(), "quit");
+    EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, DialogScreenshots,
+    ::testing::Combine(::testing::Range(0, 3), ::testing::Range(0, 5)),
+    [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+        const Screen& s = SCREENS[std::get<0>(info.param)];
+        std::string code = LANGUAGES[std::get<1>(info.param)].code;
+        std::replace(code.begin(), code.end(), '-', '_');
+        return std::to_string(s.width) + "x" + std::to_string(s.height) + "_" + code;
+    });
+
+} // namespace
