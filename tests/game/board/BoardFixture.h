@@ -46,7 +46,8 @@ public:
         UseDataFolder(DATA_DIR);
         SetScreenSize(1920, 1080);
         engine::Material::ResetGlobals();
-        engine::Texture::ResetStatics();
+        // Only this flag is restored: the render system's texture release hook must stay.
+        engine::Texture::SetSupportsFullNonPowerOfTwo(true);
         Punch::ResetToDefaults();
         PuzzleLoader::ResetStatics();
         Game::ResetStatics();
