@@ -99,6 +99,7 @@ void Batcher::Build(const engine::DrawList& list)
     _vertices.clear();
     _batches.clear();
     _culled = 0;
+    _skipped = 0;
     _batchNeedsMotif = false;
     _vertices.reserve(list.Quads.size() * 4);
 
@@ -143,8 +144,13 @@ void Batcher::Build(const engine::DrawList& list)
             }
         }
 
-        const std::uint32_t mainTex =
-            q.MainTexture && !q.MainTexture->IsReleased() ? q.MainTexture->GpuHandle() : 0;
+        // A sprite whose texture has no GPU copy (released at quit, or refused by the device) is
+        // left out rather than drawn as a white block; a quad without texture is a flat colour.
+        if (q.MainTexture && (q.MainTexture->IsReleased() || q.MainTexture->GpuHandle() == 0)) {
+            ++_skipped;
+            continue;
+        }
+        const std::uint32_t mainTex = q.MainTexture ? q.MainTexture->GpuHandle() : 0;
         std::optional<ScissorRect> scissor;
         if (q.ScreenClip) {
             const engine::Rect& r = *q.ScreenClip;

@@ -79,6 +79,8 @@ public:
     const std::vector<Batch>& Batches() const { return _batches; }
     std::size_t QuadCount() const { return _vertices.size() / 4; }
     std::size_t CulledCount() const { return _culled; }
+    // Quads left out because their texture has no GPU copy.
+    std::size_t SkippedCount() const { return _skipped; }
 
     static ShaderKind KindOf(const std::string& shaderName);
 
@@ -86,6 +88,7 @@ private:
     std::vector<QuadVertex> _vertices;
     std::vector<Batch> _batches;
     std::size_t _culled = 0;
+    std::size_t _skipped = 0;
     bool _batchNeedsMotif = false; // whether the last batch's motif was asked for by a quad
 };
 

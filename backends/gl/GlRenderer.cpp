@@ -246,6 +246,7 @@ void GlRenderer::Submit(const engine::DrawList& list)
     _stats = {};
     _stats.quads = int(_batcher.QuadCount());
     _stats.culled = int(_batcher.CulledCount());
+    _stats.skipped = int(_batcher.SkippedCount());
     _stats.textureUploads = _uploadsThisFrame;
     _uploadsThisFrame = 0;
     if (!_ok || _batcher.Batches().empty()) return;

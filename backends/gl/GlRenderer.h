@@ -44,6 +44,7 @@ public:
         int drawCalls = 0;
         int quads = 0;
         int culled = 0;
+        int skipped = 0; // textures without a GPU copy
         int textureUploads = 0;
     };
     const FrameStats& LastFrameStats() const { return _stats; }

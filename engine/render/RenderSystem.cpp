@@ -76,7 +76,9 @@ void RenderSystem::Upload(Texture& texture)
 {
     IRenderer* renderer = _engine.Renderer();
     if (!renderer || texture.IsReleased()) return;
-    if (texture.GpuHandle() != 0 && texture.GpuRevision() == texture.Revision()) return;
+    // This revision was handled already: uploaded, or refused by the renderer (a texture the
+    // device cannot hold is not offered again every frame).
+    if (texture.GpuRevision() == texture.Revision()) return;
     if (texture.Image().Pixels.empty()) return;
     if (texture.GpuHandle() != 0) renderer->DestroyTexture(texture.GpuHandle());
     TextureDesc desc;
@@ -154,7 +156,7 @@ void RenderSystem::UploadQuadTextures(std::size_t fromQuad)
     // the render system's to keep current, like the sprites' textures above.
     for (std::size_t i = fromQuad; i < _list.Quads.size(); ++i) {
         const DrawQuad& q = _list.Quads[i];
-        if (q.MainTexture && (q.MainTexture->GpuHandle() == 0 || q.MainTexture->GpuRevision() != q.MainTexture->Revision()))
+        if (q.MainTexture && q.MainTexture->GpuRevision() != q.MainTexture->Revision())
             Upload(const_cast<Texture&>(*q.MainTexture));
         if (q.Mat && q.Mat->HasProperty("_Motive")) {
             if (auto motif = q.Mat->GetTexture("_Motive")) Upload(*motif);

@@ -204,7 +204,7 @@ TEST_F(GlBatcherTest, MotifUvFollowsTheSlotScaleAndOffset)
     EXPECT_FLOAT_EQ(v[0].rect[2], 200.0f / 2048.0f);
 }
 
-TEST_F(GlBatcherTest, ColoursAreClampedAndReleasedTexturesDrawWhite)
+TEST_F(GlBatcherTest, ColoursAreClampedAndTexturesWithoutGpuCopyAreLeftOut)
 {
     auto t = GpuTexture(9);
     Material m(engine::shaders::SPRITE);
@@ -219,7 +219,12 @@ TEST_F(GlBatcherTest, ColoursAreClampedAndReleasedTexturesDrawWhite)
     EXPECT_EQ(_batcher.Batches()[0].textures[0], 9u);
     t->SetGpuReleaseHook(nullptr);
     t->Release();
+    auto neverUploaded = GpuTexture(0);
+    _list.Quads.push_back(Quad(&m, neverUploaded.get()));
+    _list.Quads.push_back(Quad(&m, nullptr));
     _batcher.Build(_list);
+    EXPECT_EQ(_batcher.SkippedCount(), 2u);
+    ASSERT_EQ(_batcher.QuadCount(), 1u) << "only the flat colour quad";
     EXPECT_EQ(_batcher.Batches()[0].textures[0], 0u);
 }
 

@@ -529,6 +529,29 @@ TEST_F(GlRenderTest, AlphaCeilingMakesTheSoftEdgeOpaque)
     }
 }
 
+TEST_F(GlRenderTest, ATextureTooLargeForTheDeviceIsRefusedOnceAndNotDrawn)
+{
+    // Wider than any device allows, one row high.
+    engine::ImageData image;
+    image.Width = 65536;
+    image.Height = 1;
+    image.Pixels.assign(std::size_t(image.Width) * 4, 255);
+    auto texture = std::make_shared<engine::Texture>("too wide", std::move(image));
+    auto& object = Scene().CreateObject("too wide");
+    auto& r = object.AddComponent<engine::SpriteRenderer>();
+    r.SetSprite(engine::Sprite("too wide", texture, {0, 0, 65536, 1}, {0.5f, 0.5f}, 65536.0f / 2.0f));
+    object.Transform().SetLocalScale({1.0f, 100.0f, 1.0f});
+    const Frame f = Render("e2e-render-too-large");
+    Render("e2e-render-too-large");
+    EXPECT_EQ(texture->GpuHandle(), 0u);
+    std::size_t refusals = 0;
+    for (const auto& e : engine::Log::Entries())
+        if (e.Text.find("GlRenderer: a 65536x1 texture is larger") != std::string::npos) ++refusals;
+    EXPECT_EQ(refusals, 1u);
+    EXPECT_TRUE(Near(f.At(WIDTH / 2, HEIGHT / 2), ToRgb(BACKGROUND), 1));
+    EXPECT_EQ(_renderer->LastFrameStats().skipped, 1);
+}
+
 TEST_F(GlRenderTest, FinishedPiecesJoinWithoutSeams)
 {
     // A two-by-two block of pieces in their places of the picture; punch pixel (205, 216), the
