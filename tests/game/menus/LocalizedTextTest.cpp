@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -45,6 +46,8 @@ protected:
     }
     ~LocalizedTextTest() override
     {
+        // The labels leave the manager's list as the world goes, so the manager goes after it.
+        _world.reset();
         InternationalizationManager::ResetInstance();
         engine::Resources::Reset();
         std::filesystem::remove_all(_root);
@@ -60,7 +63,8 @@ protected:
     }
     static const std::string& TextOf(LocalizedText& text) { return text.GetComponent<engine::Label>()->Text(); }
 
-    test::World world;
+    std::unique_ptr<test::World> _world = std::make_unique<test::World>();
+    test::World& world = *_world;
 
 private:
     std::filesystem::path _root;
