@@ -22,7 +22,10 @@ namespace {
 // The panel at its designed size; its resting place is raised a little above the screen's
 // middle, so the selector row stays clear of the bottom edge.
 constexpr engine::Vector2 PANEL_SIZE{1760.0f, 1400.0f};
-constexpr float PANEL_RAISE = 40.0f;
+constexpr float PANEL_RAISE = 60.0f;
+// Everything on the panel is drawn at this scale, so the panel leaves room above and below it
+// and the selector row (larger still on phones) stays out of the band along the bottom edge.
+constexpr float CONTENT_SCALE = 0.9f;
 // A dimming layer far larger than any screen, so it covers the screen also while the panel is
 // small and over a thumbnail near the edge.
 constexpr engine::Vector2 DIMMER_SIZE{20000.0f, 16000.0f};
@@ -33,7 +36,7 @@ constexpr engine::Vector2 FRAME_SIZE{1280.0f * FRAME_SCALE, 980.0f * FRAME_SCALE
 constexpr engine::Vector2 MOTIF_SIZE{1200.0f * FRAME_SCALE, 900.0f * FRAME_SCALE};
 constexpr engine::Vector2 FRAME_POSITION{-120.0f, 190.0f};
 // The main choice, big; the close button on the panel's top right corner.
-constexpr engine::Vector2 PLAY_BUTTON_SIZE{300.0f, 300.0f};
+constexpr engine::Vector2 PLAY_BUTTON_SIZE{360.0f, 360.0f};
 constexpr engine::Vector2 PLAY_BUTTON_POSITION{675.0f, 190.0f};
 constexpr engine::Vector2 CLOSE_BUTTON_POSITION{790.0f, 610.0f};
 // The selector row in the panel's light band; it is drawn 1.4 times larger on phones, and still
@@ -84,27 +87,30 @@ DetailView& BuildDetailView(engine::Scene& scene, engine::SceneObject& parent)
     engine::SceneObject& dimmer = CreatePlaced(scene, root, "Dimmer", {0.5f, 0.5f}, {}, DIMMER_SIZE);
     MenuWidgets::AddColor(dimmer, DIMMER_COLOR, true);
 
-    engine::SceneObject& panel = CreatePlaced(scene, root, "Panel", {0.5f, 0.5f}, {}, PANEL_SIZE);
+    engine::SceneObject& content = CreatePlaced(scene, root, "Content", {0.5f, 0.5f}, {}, PANEL_SIZE);
+    content.Transform().SetLocalScale({CONTENT_SCALE, CONTENT_SCALE, 1.0f});
+
+    engine::SceneObject& panel = CreatePlaced(scene, content, "Panel", {0.5f, 0.5f}, {}, PANEL_SIZE);
     MenuWidgets::AddImage(panel, MenuWidgets::LoadUiSprite("panel_detail"));
 
-    engine::SceneObject& motif = CreatePlaced(scene, root, "MotifImage", {0.5f, 0.5f}, FRAME_POSITION, MOTIF_SIZE);
+    engine::SceneObject& motif = CreatePlaced(scene, content, "MotifImage", {0.5f, 0.5f}, FRAME_POSITION, MOTIF_SIZE);
     view.MotifImage = &MenuWidgets::AddImage(motif, std::nullopt);
-    engine::SceneObject& white = CreatePlaced(scene, root, "BorderWhite", {0.5f, 0.5f}, FRAME_POSITION, FRAME_SIZE);
+    engine::SceneObject& white = CreatePlaced(scene, content, "BorderWhite", {0.5f, 0.5f}, FRAME_POSITION, FRAME_SIZE);
     MenuWidgets::AddImage(white, MenuWidgets::LoadUiSprite("detail_frame_white"), false);
-    engine::SceneObject& gold = CreatePlaced(scene, root, "BorderGold", {0.5f, 0.5f}, FRAME_POSITION, FRAME_SIZE);
+    engine::SceneObject& gold = CreatePlaced(scene, content, "BorderGold", {0.5f, 0.5f}, FRAME_POSITION, FRAME_SIZE);
     MenuWidgets::AddImage(gold, MenuWidgets::LoadUiSprite("detail_frame_gold"), false);
     gold.SetActive(false);
     view.BorderWhite = &white;
     view.BorderGold = &gold;
 
-    view.PlayButton = &MenuWidgets::CreateRoundButton(scene, root, "PlayButton", "button_play", {0.5f, 0.5f},
+    view.PlayButton = &MenuWidgets::CreateRoundButton(scene, content, "PlayButton", "button_play", {0.5f, 0.5f},
         PLAY_BUTTON_POSITION, PLAY_BUTTON_SIZE);
-    view.HideButton = &MenuWidgets::CreateRoundButton(scene, root, "HideButton", "button_close", {0.5f, 0.5f},
+    view.HideButton = &MenuWidgets::CreateRoundButton(scene, content, "HideButton", "button_close", {0.5f, 0.5f},
         CLOSE_BUTTON_POSITION);
 
     // The selector's own invisible rectangle catches a finger between the items too.
     engine::SceneObject& selector =
-        CreatePlaced(scene, root, "SelectPunchView", {0.5f, 0.5f}, {0.0f, SELECTOR_Y}, SELECTOR_SIZE);
+        CreatePlaced(scene, content, "SelectPunchView", {0.5f, 0.5f}, {0.0f, SELECTOR_Y}, SELECTOR_SIZE);
     MenuWidgets::AddColor(selector, {1.0f, 1.0f, 1.0f, 0.0f}, true);
     selector.AddComponent<engine::EventTrigger>();
     SelectPunchView& select = selector.AddComponent<SelectPunchView>();

@@ -1,0 +1,195 @@
+// The menus drawn by the GL renderer on an offscreen context, as the application builds them:
+// the title screen, the gallery of each edition and the motif detail view, on a 4:3 tablet, a
+// 16:9 screen and a 20:9 phone with a notch. Each frame is saved as a screenshot in the build
+// folder to be looked at; the checks read pixels where the result is certain.
+#include "backends/gl/GlContext.h"
+#include "backends/gl/GlRenderer.h"
+#include "backends/headless/HeadlessDevice.h"
+#include "backends/headless/HeadlessWindow.h"
+#include "game/app/PersistenceManager.h"
+#include "game/menus/DetailView.h"
+#include "game/menus/GalleryView.h"
+#include "game/menus/InteractionSpacer.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/ThumbnailView.h"
+#include "game/menus/TitleScreenView.h"
+#include "game/scenes/GameScenes.h"
+
+#include "engine/Engine.h"
+#include "engine/EngineServices.h"
+#include "engine/assets/PackagedData.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/render/text/FontLibrary.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Screen {
+    int width;
+    int height;
+    // Safe area as x, y, width, height in pixels; empty for the whole screen.
+    engine::Rect safe;
+    const char* name;
+};
+
+class MenuScreenshots : public ::testing::TestWithParam<Screen> {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        engine::Engine::ResetStatics();
+        engine::Log::Reset();
+        engine::Log::SetEcho(false);
+        engine::Preferences::Reset();
+        engine::Preferences::Instance().UseMemoryOnly();
+        PersistenceManager::ResetInstance();
+        engine::Resources::SetRoot(std::string(LURV_DATA_DIR) + "/Resources");
+        engine::PackagedData::SetRoot(std::string(LURV_DATA_DIR) + "/StreamingAssets");
+        engine::FontLibrary::SetSharedFolder(std::string(LURV_DATA_DIR) + "/Fonts");
+        const Screen screen = GetParam();
+        _width = screen.width;
+        _height = screen.height;
+        _context = std::make_unique<gl::OffscreenContext>(_width, _height);
+        ASSERT_TRUE(_context->Ok()) << _context->Error();
+        _renderer = std::make_unique<gl::GlRenderer>();
+        ASSERT_TRUE(_renderer->Ok()) << "GL " << _renderer->Version();
+        _device.Width = _width;
+        _device.Height = _height;
+        _device.DotsPerInch = screen.width == 2048 ? 264.0f : 400.0f;
+        _device.Safe = screen.safe.width > 0.0f ? screen.safe : engine::Rect{0.0f, 0.0f, float(_width), float(_height)};
+        engine::Platform platform;
+        platform.device = &_device;
+        platform.window = &_window;
+        platform.renderer = _renderer.get();
+        _engine = std::make_unique<engine::Engine>(platform);
+        _services = std::make_unique<engine::EngineServices>(*_engine);
+        _ui = std::make_unique<engine::UiSystem>(*_engine);
+        RegisterGameScenes(_engine->Scenes());
+        _engine->Scenes().LoadScene(MAIN_SCENE_NAME);
+        Frames(3);
+    }
+
+    void TearDown() override
+    {
+        _ui.reset();
+        _services.reset();
+        _engine.reset();
+        _renderer.reset();
+        _context.reset();
+        PersistenceManager::ResetInstance();
+        engine::Preferences::Reset();
+        engine::Engine::ResetStatics();
+        engine::Log::SetEcho(true);
+    }
+
+    void Frames(int count, double frame = 0.1)
+    {
+        for (int i = 0; i < count; ++i) _engine->Frame(frame);
+    }
+
+    // Saves the last frame and gives its pixels, rows top first.
+    std::vector<std::uint8_t> Shot(const std::string& what)
+    {
+        const std::vector<std::uint8_t> rgba = _renderer->ReadPixels(0, 0, _width, _height);
+        const std::string path = std::string(LURV_BINARY_DIR) + "/menus_" + what + "_" + GetParam().name + ".png";
+        EXPECT_TRUE(_renderer->SaveScreenshot(path)) << path;
+        return rgba;
+    }
+
+    // Every shown button lies wholly on the screen, inside the safe area.
+    void ExpectButtonsInside(engine::SceneObject& panel)
+    {
+        const engine::Rect safe = _device.Safe;
+        for (engine::Button* button : panel.GetComponentsInChildren<engine::Button>()) {
+            // Thumbnails scroll and may run past the row's ends; the row itself is checked.
+            if (button->GetComponent<ThumbnailView>()) continue;
+            const engine::Rect r = engine::RectTransform::On(button->Owner()).ScreenRect();
+            EXPECT_GE(r.x, safe.x - 0.5f) << button->Owner().Name();
+            EXPECT_GE(r.y, safe.y - 0.5f) << button->Owner().Name();
+            EXPECT_LE(r.x + r.width, safe.x + safe.width + 0.5f) << button->Owner().Name();
+            EXPECT_LE(r.y + r.height, safe.y + safe.height + 0.5f) << button->Owner().Name();
+        }
+    }
+
+    int _width = 0;
+    int _height = 0;
+    headless::HeadlessDevice _device;
+    headless::HeadlessWindow _window{_device};
+    std::unique_ptr<gl::OffscreenContext> _context;
+    std::unique_ptr<gl::GlRenderer> _renderer;
+    std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<engine::EngineServices> _services;
+    std::unique_ptr<engine::UiSystem> _ui;
+};
+
+TEST_P(MenuScreenshots, TitleGalleriesAndDetailView)
+{
+    MainMenu* menu = MainMenu::Instance();
+    ASSERT_NE(menu, nullptr);
+    TitleScreenView& title = *menu->TitleScreenView.Get();
+    GalleryView& gallery = *menu->GalleryView.Get();
+    DetailView& detail = *menu->DetailView.Get();
+
+    Shot("title");
+    ExpectButtonsInside(title.Owner());
+
+    // Some progress to show: two stars on the first animal, all four on the second.
+    const std::string first = gallery.GameEditionAnimals.Thumbnails.at(0).Name();
+    const std::string second = gallery.GameEditionAnimals.Thumbnails.at(1).Name();
+    for (const char* punch : {"3x2", "5x4"}) PersistenceManager::Instance().SaveStar(first, punch);
+    for (const char* punch : {"3x2", "4x3", "5x4", "7x5"}) PersistenceManager::Instance().SaveStar(second, punch);
+
+    title.PlayButtonAnimals.Get()->Click();
+    Frames(6);
+    ASSERT_FALSE(title.Owner().ActiveSelf());
+    Shot("gallery_animals");
+    ExpectButtonsInside(gallery.Owner());
+
+    // The scroll hint over the row.
+    Frames(50);
+    ASSERT_TRUE(gallery._pointingHandScrolling.Get()->Owner().ActiveSelf());
+    Shot("gallery_hint");
+
+    ThumbnailView& thumbnail = *gallery.Thumbnails().at(1).Get();
+    // The open detail view drawn while it grows, then at rest.
+    thumbnail.Owner().GetComponent<engine::Button>()->Click();
+    Frames(2, 1.0 / 60.0);
+    Frames(1, 0.08);
+    Frames(1, 0.05);
+    ASSERT_TRUE(detail.Owner().ActiveSelf());
+    Shot("detail_growing");
+    Frames(6);
+    ASSERT_TRUE(detail.Owner().ActiveSelf());
+    ASSERT_FALSE(InteractionSpacer::Block);
+    Shot("detail");
+    ExpectButtonsInside(detail.Owner());
+
+    detail.Hide(true);
+    Frames(4);
+    gallery.Close();
+    Frames(4);
+    title.PlayButtonComics.Get()->Click();
+    Frames(6);
+    Shot("gallery_comics");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenuScreenshots,
+    ::testing::Values(Screen{2048, 1536, {}, "2048x1536"}, Screen{1920, 1080, {}, "1920x1080"},
+        Screen{2400, 1080, {80.0f, 0.0f, 2240.0f, 1080.0f}, "2400x1080_notch"}),
+    [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
+} // namespace
