@@ -77,9 +77,11 @@ float AudioSource::Time() const
 
 void AudioSource::Awake() { VoiceMixer(); }
 
-void AudioSource::Start()
+void AudioSource::OnEnable()
 {
-    if (_playOnAwake && _clip && !IsPlaying()) Play();
+    // As the source comes alive or back: a source made at run time gets its clip only later, so
+    // it starts when asked; one whose clip was set while it was built or hidden starts here.
+    if (_playOnAwake && _clip) Play();
 }
 
 void AudioSource::OnDisable() { Stop(); }

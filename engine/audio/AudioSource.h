@@ -30,7 +30,7 @@ public:
     void SetPitch(float pitch);
     bool Mute() const { return _settings.Mute; }
     void SetMute(bool mute);
-    // Whether the clip starts by itself before the source's first frame.
+    // Whether the clip starts by itself each time the source becomes active and enabled.
     bool PlayOnAwake() const { return _playOnAwake; }
     void SetPlayOnAwake(bool play) { _playOnAwake = play; }
 
@@ -45,7 +45,7 @@ public:
 
 protected:
     void Awake() override;
-    void Start() override;
+    void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 

@@ -209,14 +209,30 @@ TEST_F(MixerTest, SourceRulesForClipsEnablingAndDestruction)
     EXPECT_EQ(_mixer->PlayingCount(), 0) << "a destroyed source's voice is freed";
 }
 
-TEST_F(MixerTest, PlayOnAwakeStartsBeforeTheFirstFrame)
+TEST_F(MixerTest, PlayOnAwakeStartsWhenTheSourceComesAliveWithAClip)
 {
     MakeMixer();
-    auto& s = _world.CreateObject("Auto").AddComponent<AudioSource>();
+    // Made at run time, the source has no clip when it comes alive: it waits to be asked.
+    auto& late = _world.CreateObject("Late").AddComponent<AudioSource>();
+    late.SetClip(Level("late", 0.1f, 1.0));
+    _world.Step();
+    EXPECT_FALSE(late.IsPlaying());
+    // One given its clip while hidden starts as it is shown, and again each time.
+    auto& object = _world.CreateObject("Auto");
+    object.SetActive(false);
+    auto& s = object.AddComponent<AudioSource>();
     s.SetClip(Level("auto", 0.1f, 1.0));
     EXPECT_FALSE(s.IsPlaying());
-    _world.Step();
+    object.SetActive(true);
     EXPECT_TRUE(s.IsPlaying());
+    object.SetActive(false);
+    EXPECT_FALSE(s.IsPlaying());
+    object.SetActive(true);
+    EXPECT_TRUE(s.IsPlaying());
+    s.SetPlayOnAwake(false);
+    object.SetActive(false);
+    object.SetActive(true);
+    EXPECT_FALSE(s.IsPlaying());
 }
 
 TEST(MixerlessTest, ASourceWithoutAMixerStaysSilentWithOneWarning)
