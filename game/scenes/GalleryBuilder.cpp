@@ -5,6 +5,7 @@
 #include "game/menus/MenuWidgets.h"
 #include "game/menus/MusicToggleButton.h"
 #include "game/menus/SafeAreaRect.h"
+#include "game/menus/ScrollHintHand.h"
 #include "game/menus/ThumbnailView.h"
 
 #include "engine/Engine.h"
@@ -159,5 +160,6 @@ GalleryView& BuildGallery(engine::Scene& scene, engine::SceneObject& parent)
         HAND_SIZE, HAND_PIVOT);
     gallery._pointingHandScrolling = &MenuWidgets::AddImage(hand, MenuWidgets::LoadUiSprite("hand_scroll", HAND_PIVOT),
         false);
+    hand.AddComponent<ScrollHintHand>();
     return gallery;
 }

@@ -210,13 +210,18 @@ TEST(GalleryTest, PointingHandAfterFiveIdleSeconds)
     EXPECT_FALSE(Hand(menus).ActiveSelf());
     menus.world.Advance(4.0);
     EXPECT_FALSE(Hand(menus).ActiveSelf());
+    const float rest = engine::RectTransform::On(Hand(menus)).AnchoredPosition().x;
     menus.world.Advance(1.0);
     EXPECT_TRUE(Hand(menus).ActiveSelf());
+    // It strokes towards the start of the row and back.
+    menus.world.Advance(0.5);
+    EXPECT_LT(engine::RectTransform::On(Hand(menus)).AnchoredPosition().x, rest - 50.0f);
 
-    // Hiding the gallery hides the hand.
+    // Hiding the gallery hides the hand and leaves it at its place.
     menus.BackKey();
     menus.world.Advance(0.5);
     EXPECT_FALSE(Hand(menus).ActiveSelf());
+    EXPECT_FLOAT_EQ(engine::RectTransform::On(Hand(menus)).AnchoredPosition().x, rest);
 }
 
 TEST(GalleryTest, AScrollBeforeFiveSecondsCancelsTheHintForThisVisit)
