@@ -170,8 +170,9 @@ bool DecodeOgg(std::span<const std::uint8_t> bytes, Pcm& pcm, std::string& error
     return true;
 }
 
-// Linear interpolation between neighbouring frames; enough for effects and music that were
-// made at a nearby rate (44.1 kHz to 48 kHz).
+// Cubic (Catmull-Rom) interpolation over four neighbouring frames: keeps the highs of effects
+// and music made at a nearby rate (44.1 kHz to 48 kHz) that a straight line between two frames
+// would dull, and reproduces a straight line exactly.
 std::vector<float> Resample(const std::vector<float>& in, int channels, int from, int to)
 {
     const std::int64_t inFrames = static_cast<std::int64_t>(in.size()) / channels;
@@ -183,12 +184,17 @@ std::vector<float> Resample(const std::vector<float>& in, int channels, int from
     for (std::int64_t i = 0; i < outFrames; ++i) {
         const double at = i * step;
         const std::int64_t a = std::min<std::int64_t>(static_cast<std::int64_t>(at), inFrames - 1);
-        const std::int64_t b = std::min<std::int64_t>(a + 1, inFrames - 1);
         const float t = static_cast<float>(at - static_cast<double>(a));
+        auto frame = [&](std::int64_t f) { return std::clamp<std::int64_t>(f, 0, inFrames - 1) * channels; };
+        const std::int64_t f0 = frame(a - 1), f1 = frame(a), f2 = frame(a + 1), f3 = frame(a + 2);
         for (int c = 0; c < channels; ++c) {
-            const float x = in[static_cast<std::size_t>(a * channels + c)];
-            const float y = in[static_cast<std::size_t>(b * channels + c)];
-            out[static_cast<std::size_t>(i * channels + c)] = x + (y - x) * t;
+            const float p0 = in[static_cast<std::size_t>(f0 + c)];
+            const float p1 = in[static_cast<std::size_t>(f1 + c)];
+            const float p2 = in[static_cast<std::size_t>(f2 + c)];
+            const float p3 = in[static_cast<std::size_t>(f3 + c)];
+            const float v = p1 + 0.5f * t * (p2 - p0 + t * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3 + t * (3.0f * (p1 - p2) + p3 - p0)));
+            // The curve may overshoot a full-scale step a little.
+            out[static_cast<std::size_t>(i * channels + c)] = std::clamp(v, -1.0f, 1.0f);
         }
     }
     return out;

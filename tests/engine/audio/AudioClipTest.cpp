@@ -113,6 +113,18 @@ TEST(AudioClipTest, OtherRatesAreResampledKeepingTheLength)
     ASSERT_TRUE(cd);
     EXPECT_EQ(cd->Frames(), RATE);
     EXPECT_NEAR(cd->Length(), 1.0f, 1e-6f);
+
+    // A bright tone made at 44.1 kHz comes out close to the same tone made at 48 kHz: the
+    // interpolation must not dull or distort the highs of the game's effects.
+    std::vector<float> tone(4410);
+    const double hz = 6000.0;
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = float(0.8 * std::sin(2.0 * M_PI * hz * double(i) / 44100.0));
+    auto bright = AudioClip::FromSamples("bright", 1, 44100, tone, RATE);
+    ASSERT_TRUE(bright);
+    float worst = 0.0f;
+    for (std::int64_t i = 4; i < bright->Frames() - 4; ++i)
+        worst = std::max(worst, std::fabs(bright->Sample(i, 0) - float(0.8 * std::sin(2.0 * M_PI * hz * double(i) / RATE))));
+    EXPECT_LT(worst, 0.02f);
 }
 
 TEST(AudioClipTest, DamagedFilesGiveNoneWithAWarning)
