@@ -198,6 +198,7 @@ TEST_F(InternationalizationManagerTest, TheInstanceIsMadeOnceFromTheStoredTempla
 
     // Building a world resets the statics: the next use reads the template and decides anew.
     test::World another;
+    PointResourcesHere();
     another.SetLanguage("de");
     EXPECT_EQ(Manager().GetString("K"), "Hallo");
 }

@@ -24,7 +24,7 @@ protected:
                     testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(_root);
         std::filesystem::create_directories(_root / "Localization");
-        engine::Resources::SetRoot(_root.string());
+        PointResourcesHere();
         engine::Preferences::Reset();
     }
     ~ManagerFixture() override
@@ -35,6 +35,8 @@ protected:
         std::filesystem::remove_all(_root);
     }
 
+    // A new world points the resources at the build's data folder; this points them back.
+    void PointResourcesHere() { engine::Resources::SetRoot(_root.string()); }
     void WriteFile(const std::string& relativePath, const std::string& content)
     {
         std::ofstream(_root / relativePath, std::ios::binary) << content;
