@@ -1,5 +1,7 @@
 #include "game/menus/MainMenu.h"
 
+#include "game/app/PersistenceManager.h"
+#include "game/gameplay/Game.h"
 #include "game/menus/DetailView.h"
 #include "game/menus/GalleryView.h"
 #include "game/menus/InteractionSpacer.h"
@@ -12,6 +14,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,40 @@ TEST(MainMenuTest, AMenuWithoutPanelsReportsTheWiringFault)
     EXPECT_TRUE(test::World::LogContains(engine::LogLevel::Error, "MainMenu: the gallery is not set"));
     EXPECT_TRUE(test::World::LogContains(engine::LogLevel::Error, "MainMenu: the title screen is not set"));
     EXPECT_TRUE(object.ActiveSelf());
+}
+
+} // namespace
+
+namespace {
+
+TEST(MainMenuTest, LeavingAGameReturnsToTheGalleryAsItWasLeft)
+{
+    test::MenuWorld menus;
+    menus.Load();
+    menus.OpenGallery("Comics");
+    engine::RectTransform* content = menus.Gallery()._scrollRect.Get()->Content();
+    content->SetAnchoredPosition({-150.0f, content->AnchoredPosition().y});
+    menus.world.Step();
+    menus.OpenDetail(0);
+    const std::string motif = Game::Setup.Motif;
+    menus.Tap(*menus.Detail().PlayButton.Get());
+    for (int frame = 0; frame < 600 && MainMenu::Instance()->Owner().ActiveSelf(); ++frame) menus.world.Step();
+    ASSERT_FALSE(MainMenu::Instance()->Owner().ActiveSelf());
+    menus.world.Advance(4.0);
+
+    // A star earned meanwhile, then the back key leaves the game.
+    for (const char* punch : {"3x2", "4x3", "5x4", "7x5"}) PersistenceManager::Instance().SaveStar(motif, punch);
+    menus.BackKey();
+    EXPECT_TRUE(MainMenu::Instance()->Owner().ActiveSelf());
+    menus.world.Advance(0.5);
+    EXPECT_FLOAT_EQ(MainMenu::Instance()->GetCanvasGroup()->Alpha(), 1.0f);
+    EXPECT_FALSE(InteractionSpacer::Block);
+    EXPECT_TRUE(menus.Gallery().Owner().ActiveSelf());
+    EXPECT_FALSE(menus.Detail().Owner().ActiveSelf());
+    EXPECT_FALSE(menus.Title().Owner().ActiveSelf());
+    EXPECT_FLOAT_EQ(menus.ContentX(), -150.0f);
+    EXPECT_EQ(menus.Gallery().Thumbnails()[0].Get()->Border.Get()->SpriteName(), "border_gold");
+    EXPECT_FALSE(Game::Instance()->Owner().ActiveSelf());
 }
 
 } // namespace
