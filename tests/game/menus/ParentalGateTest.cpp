@@ -214,3 +214,28 @@ TEST_F(ParentalGateTest, EventsWithoutPointerDataBeginNoHold)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ParentalGateWithoutActions, AHoldAndATapSeriesPassHarmlessly)
+{
+    test::DialogWorld dialogs;
+    engine::SceneObject& object = engine::CreateUiObject(dialogs.world.Scene(), "Gate", &dialogs.CanvasObject());
+    engine::RectTransform::On(object).Place({0.5f, 0.5f}, {0.0f, 0.0f}, {440.0f, 440.0f});
+    object.AddComponent<engine::Image>();
+    auto& gate = object.AddComponent<ParentalGate>(object.AddComponent<engine::EventTrigger>());
+    gate.Initialize();
+    dialogs.world.Step();
+    const engine::Vector2 centre{1024.0f, 768.0f};
+    dialogs.world.TouchDown(0, centre);
+    dialogs.world.Step();
+    dialogs.world.Advance(ParentalGate::HOLD_TIME + 0.1);
+    EXPECT_FALSE(gate.IsHolding());
+    dialogs.world.TouchUp(0, centre);
+    dialogs.world.Step();
+    for (int i = 1; i < ParentalGate::TAP_COUNT; ++i) dialogs.Tap(centre);
+    EXPECT_EQ(gate.TapCount(), 0);
+    EXPECT_EQ(dialogs.Clicks(), 1 + ParentalGate::TAP_COUNT);
+}
+
+} // namespace
