@@ -67,7 +67,11 @@ bool UsesMotif(ShaderKind k) { return k == ShaderKind::Piece || k == ShaderKind:
 
 } // namespace
 
-int TextureSlots(ProgramKind program) { return program == ProgramKind::Board ? 4 : MAX_BATCH_TEXTURES; }
+void Batcher::SetTextureSlots(TextureSlots slots)
+{
+    _slots.board = std::clamp(slots.board, 1, MAX_BOARD_TEXTURES);
+    _slots.sprite = std::clamp(slots.sprite, 1, MAX_BATCH_TEXTURES);
+}
 
 ProgramKind ProgramOf(ShaderKind kind) { return Cullable(kind) ? ProgramKind::Board : ProgramKind::Sprite; }
 
@@ -173,7 +177,7 @@ void Batcher::Build(const engine::DrawList& list)
             if (b.program == program && b.clip == scissor && (!usesMotif || !_batchNeedsMotif || b.motifTexture == motif)) {
                 for (int i = 0; i < b.textureCount && slot < 0; ++i)
                     if (b.textures[std::size_t(i)] == mainTex) slot = i;
-                if (slot < 0 && b.textureCount < TextureSlots(program)) slot = b.textureCount;
+                if (slot < 0 && b.textureCount < _slots.For(program)) slot = b.textureCount;
             }
         }
         if (slot < 0) {

@@ -49,10 +49,17 @@ struct ScissorRect {
     bool operator==(const ScissorRect&) const = default;
 };
 
-// How many sprite textures one draw call binds: a batch of the board program takes pieces
-// from up to four atlas pages, one of the sprite program up to eight interface textures.
+// How many sprite textures one draw call may bind: a batch of the board program takes pieces
+// from up to four atlas pages, one of the sprite program up to eight interface textures. A
+// renderer may use fewer (one each on a software rasteriser, which pays for every texture a
+// shader could choose between; see GlRenderer).
 inline constexpr int MAX_BATCH_TEXTURES = 8;
-int TextureSlots(ProgramKind program);
+inline constexpr int MAX_BOARD_TEXTURES = 4;
+struct TextureSlots {
+    int board = MAX_BOARD_TEXTURES;
+    int sprite = MAX_BATCH_TEXTURES;
+    int For(ProgramKind program) const { return program == ProgramKind::Board ? board : sprite; }
+};
 
 // A run of consecutive quads drawn with one call: same program, motif and clip, and sprite
 // textures among the batch's few (each quad's vertices say which).
@@ -75,6 +82,10 @@ class Batcher {
 public:
     void Build(const engine::DrawList& list);
 
+    // Clamped to 1..MAX_BOARD_TEXTURES and 1..MAX_BATCH_TEXTURES.
+    void SetTextureSlots(TextureSlots slots);
+    TextureSlots Slots() const { return _slots; }
+
     const std::vector<QuadVertex>& Vertices() const { return _vertices; }
     const std::vector<Batch>& Batches() const { return _batches; }
     std::size_t QuadCount() const { return _vertices.size() / 4; }
@@ -87,6 +98,7 @@ public:
 private:
     std::vector<QuadVertex> _vertices;
     std::vector<Batch> _batches;
+    TextureSlots _slots;
     std::size_t _culled = 0;
     std::size_t _skipped = 0;
     bool _batchNeedsMotif = false; // whether the last batch's motif was asked for by a quad

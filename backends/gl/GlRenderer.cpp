@@ -44,11 +44,17 @@ const char* KindName(ProgramKind k) { return k == ProgramKind::Board ? "board" :
 
 } // namespace
 
-GlRenderer::GlRenderer()
+GlRenderer::GlRenderer(const Options& options)
 {
     if (!Load()) return;
     const char* version = reinterpret_cast<const char*>(F().GetString(VERSION));
     _version = version ? version : "";
+    const char* rendererName = reinterpret_cast<const char*>(F().GetString(RENDERER));
+    const std::string name = rendererName ? rendererName : "";
+    _software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                name.find("SwiftShader") != std::string::npos;
+    if (options.textureSlots) _batcher.SetTextureSlots(*options.textureSlots);
+    else if (_software) _batcher.SetTextureSlots({1, 1});
     _es = _version.find("OpenGL ES") != std::string::npos;
     F().GetIntegerv(MAX_TEXTURE_SIZE, &_maxTextureSize);
 
@@ -120,7 +126,7 @@ bool GlRenderer::BuildPrograms()
     bool ok = true;
     for (std::size_t k = 0; k < _programs.size() && ok; ++k) {
         const ProgramKind kind = ProgramKind(k);
-        const unsigned fragment = Compile(FRAGMENT_SHADER, FragmentSource(kind, _es), KindName(kind));
+        const unsigned fragment = Compile(FRAGMENT_SHADER, FragmentSource(kind, _es, _batcher.Slots().For(kind)), KindName(kind));
         if (!fragment) {
             ok = false;
             break;

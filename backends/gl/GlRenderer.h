@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,7 +19,15 @@ namespace gl {
 // EndFrame does not swap: the window does, after any read-back.
 class GlRenderer final : public engine::IRenderer {
 public:
-    GlRenderer();
+    // Textures per draw call: several on a GPU, where calls cost and choosing among bound
+    // textures per quad is cheap; one on a software rasteriser (Mesa's llvmpipe and softpipe,
+    // SwiftShader), which runs every branch of a shader for every pixel. Automatic unless set.
+    struct Options {
+        std::optional<TextureSlots> textureSlots;
+    };
+
+    GlRenderer() : GlRenderer(Options{}) {}
+    explicit GlRenderer(const Options& options);
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -26,6 +35,8 @@ public:
     // False when the context lacked a function or a shader failed (then nothing is drawn).
     bool Ok() const { return _ok; }
     bool IsEs() const { return _es; }
+    bool IsSoftware() const { return _software; }
+    TextureSlots Slots() const { return _batcher.Slots(); }
     const std::string& Version() const { return _version; }
 
     engine::TextureId CreateTexture(const engine::TextureDesc& desc) override;
@@ -67,6 +78,7 @@ private:
 
     bool _ok = false;
     bool _es = true;
+    bool _software = false;
     std::string _version;
     int _maxTextureSize = 2048;
     int _width = 0;

@@ -73,6 +73,9 @@ uniform sampler2D uTex7;
 // The quad's own texture among the batch's eight, read with gradients taken outside the branch.
 vec4 SampleSlot(vec2 uv, vec2 dx, vec2 dy)
 {
+#if TEXTURES == 1
+    return textureGrad(uTex0, uv, dx, dy);
+#else
     // Branches, not selections: a selection would read every texture it chooses between.
     float slot = vParams.w;
     if (slot < 3.5) {
@@ -89,6 +92,7 @@ vec4 SampleSlot(vec2 uv, vec2 dx, vec2 dy)
     }
     if (slot < 6.5) return textureGrad(uTex6, uv, dx, dy);
     return textureGrad(uTex7, uv, dx, dy);
+#endif
 }
 
 void main()
@@ -122,6 +126,9 @@ vec2 gMaskDy;
 float MaskAt(vec2 uv)
 {
     vec2 inside = step(vUvRect.xy, uv) * step(uv, vUvRect.zw);
+#if TEXTURES == 1
+    float a = textureGrad(uTex0, uv, gMaskDx, gMaskDy).a;
+#else
     // Branches, not selections: a selection would read every texture it chooses between.
     float slot = vParams.w;
     float a;
@@ -132,6 +139,7 @@ float MaskAt(vec2 uv)
         if (slot < 2.5) a = textureGrad(uTex2, uv, gMaskDx, gMaskDy).a;
         else a = textureGrad(uTex3, uv, gMaskDx, gMaskDy).a;
     }
+#endif
     return a * inside.x * inside.y;
 }
 
@@ -206,9 +214,10 @@ void main()
 
 std::string VertexSource(bool es) { return std::string(Header(es)) + VERTEX; }
 
-std::string FragmentSource(ProgramKind program, bool es)
+std::string FragmentSource(ProgramKind program, bool es, int textures)
 {
-    return std::string(Header(es)) + COMMON + (program == ProgramKind::Board ? BOARD : SPRITE);
+    return std::string(Header(es)) + "#define TEXTURES " + std::to_string(textures > 1 ? textures : 1) + "\n" + COMMON +
+           (program == ProgramKind::Board ? BOARD : SPRITE);
 }
 
 const char* AttributeName(unsigned attribute)

@@ -1,7 +1,8 @@
 // A busy board at 1920x1080: 40 pieces of the 35-piece punch with their shadows shown, the snap
 // preview, and an interface canvas (images and three text labels). Measured three ways:
 //   BM_RenderCpu_*   our own CPU work per frame: collecting and sorting the renderers, running
-//                    the overlays, checking uploads (BuildFrame), and batching (Batcher)
+//                    the overlays, checking uploads (BuildFrame), and batching (Batcher), with
+//                    the batching of a GPU (several textures per call) and of software GL (one)
 //   BM_RenderGlFrame the whole frame on the GL renderer, finished on the GPU (software GL here),
 //                    with and without the forty shadows
 //   BM_UploadAtlas   one 2048 atlas upload with premultiplying and mip-maps
@@ -185,6 +186,7 @@ void BM_RenderCpu_CollectAndBatch(benchmark::State& state)
         return;
     }
     gl::Batcher batcher;
+    if (state.range(0) == 1) batcher.SetTextureSlots({1, 1});
     board.Engine().Frame(1.0 / 60.0); // first uploads happen here, outside the timing
     for (auto _ : state) {
         const engine::DrawList& list = board.Render().BuildFrame();
@@ -194,7 +196,8 @@ void BM_RenderCpu_CollectAndBatch(benchmark::State& state)
     state.counters["quads"] = double(batcher.QuadCount());
     state.counters["batches"] = double(batcher.Batches().size());
 }
-BENCHMARK(BM_RenderCpu_CollectAndBatch)->Unit(benchmark::kMicrosecond);
+// Arg 0: several textures per call (a GPU); arg 1: one (the software rasteriser).
+BENCHMARK(BM_RenderCpu_CollectAndBatch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderCpu_BatchOnly(benchmark::State& state)
 {

@@ -128,7 +128,7 @@ TEST_F(GlBatcherTest, BatchesSplitOnProgramMotifClipOrTooManyTextures)
         std::size_t batches;
         int firstBatchTextures;
     };
-    for (const Case& c : {Case{&ui, 2, gl::MAX_BATCH_TEXTURES}, Case{&p1, 3, 4}}) {
+    for (const Case& c : {Case{&ui, 2, gl::MAX_BATCH_TEXTURES}, Case{&p1, 3, gl::MAX_BOARD_TEXTURES}}) {
         _list.Quads.clear();
         for (const auto& page : pages) _list.Quads.push_back(Quad(c.material, page.get()));
         _list.Quads.push_back(Quad(c.material, pages[0].get()));
@@ -137,6 +137,11 @@ TEST_F(GlBatcherTest, BatchesSplitOnProgramMotifClipOrTooManyTextures)
         EXPECT_EQ(_batcher.Batches()[0].textureCount, c.firstBatchTextures);
         EXPECT_EQ(_batcher.Vertices()[4 * 3].params[3], 3.0f);
     }
+    // One texture per call (the software rasteriser's choice): every change of texture splits.
+    _batcher.SetTextureSlots({1, 1});
+    _batcher.Build(_list);
+    EXPECT_EQ(_batcher.Batches().size(), 11u);
+    EXPECT_EQ(_batcher.Vertices()[4 * 3].params[3], 0.0f);
 }
 
 TEST_F(GlBatcherTest, PunchCullModeDropsFacesOfBoardQuadsOnly)

@@ -117,7 +117,7 @@ protected:
         engine::FontLibrary::SetSharedFolder(std::string(LURV_DATA_DIR) + "/Fonts");
         _context = std::make_unique<gl::OffscreenContext>(WIDTH, HEIGHT, ContextProfile());
         ASSERT_TRUE(_context->Ok()) << _context->Error();
-        _renderer = std::make_unique<gl::GlRenderer>();
+        _renderer = std::make_unique<gl::GlRenderer>(RendererOptions());
         ASSERT_TRUE(_renderer->Ok()) << "GL " << _renderer->Version();
         EXPECT_EQ(_renderer->IsEs(), ContextProfile() != gl::OffscreenContext::Profile::Core) << _renderer->Version();
         _device.Width = WIDTH;
@@ -151,6 +151,7 @@ protected:
     }
 
     virtual gl::OffscreenContext::Profile ContextProfile() const { return gl::OffscreenContext::Profile::Es; }
+    virtual gl::GlRenderer::Options RendererOptions() const { return {}; }
     engine::Scene& Scene() { return _engine->Scenes().ActiveScene(); }
 
     void LoadPunch()
@@ -641,8 +642,8 @@ TEST_F(GlRenderTest, ShadowAndPreviewAndCulledMirror)
 
     const Frame f = Render("e2e-render-board");
     EXPECT_EQ(_renderer->LastFrameStats().culled, 1);
-    // The preview, the pieces and the shadow, from the punch's atlas pages: one draw call.
-    EXPECT_EQ(_renderer->LastFrameStats().drawCalls, 1);
+    // The preview, the pieces and the shadow, from the punch's atlas pages: a call per page at most.
+    EXPECT_LE(_renderer->LastFrameStats().drawCalls, 2);
 
     // The preview over the background: motif times the faintness.
     Image previewMask{&previewSprite.GetTexture()->Image()};
@@ -720,5 +721,15 @@ protected:
 
 TEST_F(GlCoreRenderTest, PieceShowsItsPartOfTheMotifInsideItsShape) { CheckPiece("e2e-render-core-piece"); }
 TEST_F(GlCoreRenderTest, TintedSpritesAndTextInThreeScripts) { CheckSpritesAndText("e2e-render-core-text"); }
+
+// The shaders that choose among several textures per draw call, as on a GPU (the software
+// rasteriser of these tests picks one texture per call by itself).
+class GlMultiTextureRenderTest : public GlRenderTest {
+protected:
+    gl::GlRenderer::Options RendererOptions() const override { return {gl::TextureSlots{}}; }
+};
+
+TEST_F(GlMultiTextureRenderTest, PieceShowsItsPartOfTheMotifInsideItsShape) { CheckPiece("e2e-render-multi-piece"); }
+TEST_F(GlMultiTextureRenderTest, TintedSpritesAndTextInThreeScripts) { CheckSpritesAndText("e2e-render-multi-text"); }
 
 } // namespace
