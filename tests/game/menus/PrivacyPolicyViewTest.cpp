@@ -1,5 +1,6 @@
 #include "game/menus/PrivacyPolicyView.h"
 
+#include "game/localisation/InternationalizationManager.h"
 #include "game/menus/InteractionSpacer.h"
 #include "game/menus/ParentalGate.h"
 #include "game/scenes/PrivacyPanelBuilder.h"
@@ -7,6 +8,7 @@
 #include "DialogWorld.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +171,28 @@ TEST(PrivacyPolicyViewWiring, MissingReferencesAreLoggedAndThePanelStillHides)
     view.SetVisible(true);
     view.Close();
     EXPECT_FALSE(view.Owner().ActiveSelf());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrivacyPolicyViewTest, ItsLabelsFollowALanguageChangeMadeWhileItIsHidden)
+{
+    using Kestrune::Internationalization::InternationalizationManager;
+    engine::SceneObject& panel = *view->Owner().FindChild("SafeArea")->FindChild("Panel");
+    auto text = [&panel](const char* name) { return panel.FindChild(name)->GetComponent<engine::Label>()->Text(); };
+    World().SetLanguage("en-US");
+    Open();
+    EXPECT_EQ(text("Title"), InternationalizationManager::Instance().GetString("Privacy_Title"));
+    EXPECT_EQ(text("Title"), "Privacy policy");
+    view->Close();
+
+    InternationalizationManager::Instance().SetSavedLanguage("de");
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(text("Title"), "Datenschutzerklärung");
+    EXPECT_EQ(text("GateInstruction"), InternationalizationManager::Instance().GetString("ParentalGate_Instruction"));
+    EXPECT_EQ(text("Text").rfind("In unserer Datenschutzerklärung", 0), 0u) << text("Text");
 }
 
 } // namespace
