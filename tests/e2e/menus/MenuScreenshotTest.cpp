@@ -7,6 +7,7 @@
 #include "backends/headless/HeadlessDevice.h"
 #include "backends/headless/HeadlessWindow.h"
 #include "game/app/PersistenceManager.h"
+#include "game/localisation/InternationalizationManager.h"
 #include "game/menus/DetailView.h"
 #include "game/menus/GalleryView.h"
 #include "game/menus/InteractionSpacer.h"
@@ -44,6 +45,8 @@ struct Screen {
     // Safe area as x, y, width, height in pixels; empty for the whole screen.
     engine::Rect safe;
     const char* name;
+    // The device language, as a platform tag; empty for English.
+    const char* language = "";
 };
 
 class MenuScreenshots : public ::testing::TestWithParam<Screen> {
@@ -69,6 +72,8 @@ protected:
         ASSERT_TRUE(_renderer->Ok()) << "GL " << _renderer->Version();
         _device.Width = _width;
         _device.Height = _height;
+        if (*screen.language) _device.Language = screen.language;
+        Kestrune::Internationalization::InternationalizationManager::ResetInstance();
         _device.DotsPerInch = screen.width == 2048 ? 264.0f : 400.0f;
         _device.Safe = screen.safe.width > 0.0f ? screen.safe : engine::Rect{0.0f, 0.0f, float(_width), float(_height)};
         engine::Platform platform;
@@ -91,6 +96,7 @@ protected:
         _renderer.reset();
         _context.reset();
         PersistenceManager::ResetInstance();
+        Kestrune::Internationalization::InternationalizationManager::ResetInstance();
         engine::Preferences::Reset();
         engine::Engine::ResetStatics();
         engine::Log::SetEcho(true);
@@ -189,7 +195,10 @@ TEST_P(MenuScreenshots, TitleGalleriesAndDetailView)
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuScreenshots,
     ::testing::Values(Screen{2048, 1536, {}, "2048x1536"}, Screen{1920, 1080, {}, "1920x1080"},
-        Screen{2400, 1080, {80.0f, 0.0f, 2240.0f, 1080.0f}, "2400x1080_notch"}),
+        Screen{2400, 1080, {80.0f, 0.0f, 2240.0f, 1080.0f}, "2400x1080_notch"},
+        // Longer words and other scripts on the title.
+        Screen{1920, 1080, {}, "1920x1080_de", "de_DE.UTF-8"}, Screen{2400, 1080, {}, "2400x1080_ru", "ru_RU"},
+        Screen{2048, 1536, {}, "2048x1536_ja", "ja_JP"}),
     [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
 
 } // namespace
