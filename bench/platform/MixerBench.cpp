@@ -45,7 +45,7 @@ void BM_MixElevenVoices(benchmark::State& state)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // Percent of the time one buffer lasts that mixing it takes.
     const double buffer = double(FRAMES) / engine::Mixer::SAMPLE_RATE;
-    state.counters["budget_percent"] = 100.0 * seconds / double(state.iterations()) / buffer;| benchmark::Counter::kInvert);
+    state.counters["budget_percent"] = 100.0 * seconds / double(state.iterations()) / buffer;
 }
 BENCHMARK(BM_MixElevenVoices)->Unit(benchmark::kMicrosecond);
 
