@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The desktop app in a real X window (Xvfb): it starts, keeps running, plays the title music into
+# SDL's disk audio capture, and ends cleanly when asked to (SIGTERM, as a desktop session does).
+#   window-under-xvfb.sh path/to/lurvanetto
+set -euo pipefail
+exe=$1
+work=$(mktemp -d)
+cleanup() {
+    [ -n "${game:-}" ] && kill "$game" 2>/dev/null || true
+    [ -n "${xserver:-}" ] && kill "$xserver" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [ -f "$work/game.log" ] && cat "$work/game.log" >&2; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xserver=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+
+DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/mix.raw" \
+    "$exe" --prefs-dir "$work/prefs" --screen 1280x800 --dpi 160 >"$work/game.log" 2>&1 &
+game=$!
+sleep 6
+kill -0 "$game" 2>/dev/null || fail "the game ended on its own"
+kill -TERM "$game"
+status=0
+wait "$game" || status=$?
+game=
+[ "$status" -eq 0 ] || fail "the game exited with status $status after SIGTERM"
+grep -q "SdlAudioDevice: playing through disk" "$work/game.log" || fail "no sound device was opened"
+grep -q "^\[error\]" "$work/game.log" && echo "note: the game logged errors:" && grep "^\[error\]" "$work/game.log"
+peak=$(sox -t raw -r 48000 -e floating-point -b 32 -c 2 "$work/mix.raw" -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')
+awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.05) }' || fail "the recorded mix is silent (peak ${peak:-none})"
+echo "window ran, music peak $peak, clean exit"
