@@ -102,7 +102,7 @@ inline std::shared_ptr<engine::Texture> MakeTexture(const std::string& name, int
     return std::make_shared<engine::Texture>(name, std::move(image));
 }
 
-struct PieceSpec {
+struct PieceShape {
     std::string Name;
     int Width = 100;
     int Height = 100;
@@ -112,18 +112,18 @@ struct PieceSpec {
 
 // A piece built the way the loader builds one (renderer, collider, record, Initialize), under
 // `parent`, with a sprite of its own texture at 100 pixels per unit unless told otherwise.
-inline PuzzlePiece& MakePiece(test::World& world, const PieceSpec& spec, engine::SceneObject* parent = nullptr,
+inline PuzzlePiece& MakePiece(test::World& world, const PieceShape& shape, engine::SceneObject* parent = nullptr,
     std::shared_ptr<engine::Texture> texture = nullptr, engine::SpriteRect rect = {})
 {
-    engine::SceneObject& object = world.CreateObject(spec.Name, parent);
-    if (!texture) texture = MakeTexture(spec.Name, spec.Width, spec.Height);
-    if (rect.Width == 0.0f) rect = {0.0f, 0.0f, float(spec.Width), float(spec.Height)};
+    engine::SceneObject& object = world.CreateObject(shape.Name, parent);
+    if (!texture) texture = MakeTexture(shape.Name, shape.Width, shape.Height);
+    if (rect.Width == 0.0f) rect = {0.0f, 0.0f, float(shape.Width), float(shape.Height)};
     auto& renderer = object.AddComponent<engine::SpriteRenderer>();
     renderer.SetSharedMaterial(std::make_shared<engine::Material>(engine::shaders::PIECE));
-    renderer.SetSprite(engine::Sprite(spec.Name, texture, rect, {0.5f, 0.5f}, Punch::PixelsPerUnit));
+    renderer.SetSprite(engine::Sprite(shape.Name, texture, rect, {0.5f, 0.5f}, Punch::PixelsPerUnit));
     object.AddComponent<engine::BoxCollider2D>().FitToSprite();
     auto& piece = object.AddComponent<PuzzlePiece>();
-    piece.PuzzlePieceConfig = PuzzlePieceConfig{0, 0, spec.RecordX, spec.RecordY};
+    piece.PuzzlePieceConfig = PuzzlePieceConfig{0, 0, shape.RecordX, shape.RecordY};
     piece.Initialize();
     piece.PuzzlePieceConfig->column = piece.X;
     piece.PuzzlePieceConfig->row = piece.Y;

@@ -105,7 +105,7 @@ TEST(PunchTest, TargetPositionsRelativeToThePictureCentre)
     Punch::Initialize();
     // 1000 x 1000 pixels at 50 pixels per unit.
     struct Case {
-        board_test::PieceSpec spec;
+        board_test::PieceShape shape;
         engine::Vector3 target;
     };
     const Case cases[] = {
@@ -114,10 +114,10 @@ TEST(PunchTest, TargetPositionsRelativeToThePictureCentre)
         {{"c_2x0", 100, 100, 850, 900}, {8.0f, -9.0f, 0.0f}},
     };
     for (const Case& c : cases) {
-        const PuzzlePiece& piece = MakePiece(world, c.spec);
+        const PuzzlePiece& piece = MakePiece(world, c.shape);
         const engine::Vector3 t = Punch::GetPieceTargetPosition(piece);
-        EXPECT_NEAR(t.x, c.target.x, 1e-5f) << c.spec.Name;
-        EXPECT_NEAR(t.y, c.target.y, 1e-5f) << c.spec.Name;
+        EXPECT_NEAR(t.x, c.target.x, 1e-5f) << c.shape.Name;
+        EXPECT_NEAR(t.y, c.target.y, 1e-5f) << c.shape.Name;
         EXPECT_EQ(t.z, 0.0f);
     }
     EXPECT_EQ(Punch::ConvertPunchCoordinateToScene(100.0f, 50.0f), engine::Vector2(2.0f, -1.0f));
