@@ -34,6 +34,11 @@ struct Pcm {
     std::vector<float> samples; // interleaved
 };
 
+// Rates of real sound files; outside them a file is broken, and resampling from a very low rate
+// would multiply its size.
+constexpr int MIN_RATE = 8000;
+constexpr int MAX_RATE = 192000;
+
 // Frames a clip of that rate may hold at most.
 std::int64_t MaxFrames(int rate) { return static_cast<std::int64_t>(AudioClip::MAX_SECONDS * rate); }
 
@@ -83,7 +88,7 @@ bool DecodeWav(std::span<const std::uint8_t> bytes, Pcm& pcm, std::string& error
         error = "unsupported sample format " + std::to_string(format) + " with " + std::to_string(bits) + " bits";
         return false;
     }
-    if (channels < 1 || channels > 64 || rate < 1000 || rate > 768000) {
+    if (channels < 1 || channels > 64 || rate < MIN_RATE || rate > MAX_RATE) {
         error = "unsupported channels or rate";
         return false;
     }
@@ -141,7 +146,7 @@ bool DecodeOgg(std::span<const std::uint8_t> bytes, Pcm& pcm, std::string& error
         return false;
     }
     const stb_vorbis_info info = stb_vorbis_get_info(v);
-    if (info.channels < 1 || info.sample_rate < 1000 || info.sample_rate > 768000) {
+    if (info.channels < 1 || info.sample_rate < unsigned(MIN_RATE) || info.sample_rate > unsigned(MAX_RATE)) {
         stb_vorbis_close(v);
         error = "unsupported channels or rate";
         return false;

@@ -148,6 +148,7 @@ TEST(AudioClipTest, DamagedFilesGiveNoneWithAWarning)
         {"adpcm", Wav(2, 1, RATE, 4, {1, 2, 3, 4})},
         {"zero channels", Wav(1, 0, RATE, 16, {1, 2})},
         {"rate zero", Wav(1, 1, 0, 16, {1, 2})},
+        {"rate too low", Wav(1, 1, 4000, 16, {1, 2})},
         {"ogg header only", oggHeaderOnly},
     };
     for (const Case& c : cases) {
