@@ -1,6 +1,7 @@
 // The desktop app: the game in an SDL window with the GL renderer, sound through SDL, and
 // command-line options to emulate a phone or tablet.
 #include "DesktopOptions.h"
+#include "ScriptMode.h"
 #include "WindowedApp.h"
 
 #include <SDL.h>
@@ -20,14 +21,20 @@ int main(int argc, char** argv)
         return 2;
     }
     if (options.Help) {
-        std::fputs(DesktopUsage(program).c_str(), stdout);
+        std::fputs((DesktopUsage(program) + ScriptUsage()).c_str(), stdout);
         return 0;
+    }
+    ScriptOptions script;
+    if (!ParseScriptOptions(options.Unparsed, script, error)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return 2;
     }
     // Other run modes claim their own options from options.Unparsed before this point.
     if (!options.Unparsed.empty()) {
         std::fprintf(stderr, "%s: unknown option %s (see --help)\n", program.c_str(), options.Unparsed[0].c_str());
         return 2;
     }
+    if (script.Active()) return RunScriptMode(program, options, script);
     AppPaths paths;
     if (!ResolveAppPaths(options, paths, error)) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());

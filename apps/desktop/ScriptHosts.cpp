@@ -1,0 +1,207 @@
+#include "ScriptHosts.h"
+
+#include "RedrawFilter.h"
+#include "backends/gl/GlRenderer.h"
+#include "backends/sdl2/SdlAudioDevice.h"
+#include "backends/sdl2/SdlDevice.h"
+#include "backends/sdl2/SdlWindow.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// The name the kernel gives a thread: the program's name unless the thread was given its own.
+std::string ReadFirstLine(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+} // namespace
+
+BackgroundReadWait::BackgroundReadWait()
+{
+    std::error_code ec;
+    _available = std::filesystem::is_directory("/proc/self/task", ec);
+    if (_available) _programName = ReadFirstLine("/proc/self/comm");
+    _available = _available && !_programName.empty();
+}
+
+int BackgroundReadWait::UnnamedThreads() const
+{
+    int count = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        if (ReadFirstLine(task.path() / "comm") == _programName) ++count;
+    }
+    // The main thread carries the program's name too.
+    return count - 1;
+}
+
+void BackgroundReadWait::Wait()
+{
+    if (!_available) return;
+    const auto start = std::chrono::steady_clock::now();
+    while (UnnamedThreads() > 0) {
+        const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+        if (waited.count() > TIMEOUT_SECONDS) {
+            if (!_warned) {
+                engine::Log::Warning("BackgroundReadWait: a background thread is still running after "
+                                     + std::to_string(int(TIMEOUT_SECONDS)) + " s; the run goes on without it");
+                _warned = true;
+            }
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+void ScriptInputWindow::PollInput(engine::Input& input)
+{
+    if (_inner) _inner->PollInput(input);
+    auto events = std::move(_queued);
+    _queued.clear();
+    for (auto& e : events) e(input);
+}
+
+HeadlessScriptHost::HeadlessScriptHost(const DesktopOptions& options, const ScriptOptions& script, const AppPaths& paths)
+    : _frameTime(script.FrameTime)
+{
+    sdl::DeviceOverrides overrides;
+    overrides.Dpi = options.Dpi.value_or(DEFAULT_DPI);
+    overrides.SafeArea = options.SafeArea;
+    overrides.Language = options.Language.value_or(DEFAULT_LANGUAGE);
+    overrides.Model = options.Model.value_or(DEFAULT_MODEL);
+    _sdlDevice = std::make_unique<sdl::SdlDevice>(nullptr, overrides);
+    const bool sized = options.ScreenWidth > 0 && options.ScreenHeight > 0;
+    _sdlDevice->SetFallbackScreen(sized ? options.ScreenWidth : DEFAULT_WIDTH, sized ? options.ScreenHeight : DEFAULT_HEIGHT);
+    _device = std::make_unique<RecordingDevice>(*_sdlDevice);
+    _window = std::make_unique<ScriptInputWindow>(nullptr, *_device);
+
+    engine::Platform platform;
+    platform.device = _device.get();
+    platform.window = _window.get();
+    // Nothing is drawn and nothing sounds; the mixer moves its voices on by the frames.
+    platform.renderer = nullptr;
+    platform.audio = nullptr;
+    _app = std::make_unique<AppSetup>(platform, paths);
+    _app->LoadFirstScene();
+}
+
+HeadlessScriptHost::~HeadlessScriptHost()
+{
+    _app.reset();
+    _window.reset();
+    _device.reset();
+    _sdlDevice.reset();
+}
+
+void HeadlessScriptHost::Step()
+{
+    _reads.Wait();
+    _app->Engine().Frame(_frameTime);
+}
+
+bool HeadlessScriptHost::Screenshot(const std::string& file, std::string& error)
+{
+    engine::Log::Info("HeadlessScriptHost: no window, so no screenshot " + file);
+    error.clear();
+    return false;
+}
+
+WindowedScriptHost::WindowedScriptHost(const ScriptOptions& script) : _frameTime(script.FrameTime) {}
+
+WindowedScriptHost::~WindowedScriptHost()
+{
+    // The engine goes first: releasing its textures needs the renderer and the GL context.
+    if (_app && _screenshotHook) _app->Engine().RemoveStageHook(_screenshotHook);
+    _app.reset();
+    _audio.reset();
+    _input.reset();
+    _device.reset();
+    _sdlDevice.reset();
+    _filter.reset();
+    _renderer.reset();
+    _window.reset();
+}
+
+bool WindowedScriptHost::Open(const DesktopOptions& options, const AppPaths& paths, std::string& error)
+{
+    sdl::WindowOptions windowOptions;
+    windowOptions.ScreenWidth = options.ScreenWidth;
+    windowOptions.ScreenHeight = options.ScreenHeight;
+    windowOptions.Fullscreen = options.Fullscreen;
+    windowOptions.MouseAsTouch = options.Touch;
+    windowOptions.VSync = !options.NoVSync;
+    _window = std::make_unique<sdl::SdlWindow>(windowOptions);
+    if (!_window->Ok()) {
+        error = "cannot open a window: " + _window->Error();
+        return false;
+    }
+    _renderer = std::make_unique<gl::GlRenderer>();
+    if (!_renderer->Ok()) {
+        error = "the GL context cannot draw the game";
+        return false;
+    }
+    engine::Log::Info("WindowedScriptHost: " + _renderer->Version());
+    _filter = std::make_unique<RedrawFilter>(*_renderer, _window.get());
+
+    sdl::DeviceOverrides overrides;
+    overrides.Dpi = options.Dpi;
+    overrides.SafeArea = options.SafeArea;
+    overrides.Language = options.Language;
+    overrides.Model = options.Model;
+    _sdlDevice = std::make_unique<sdl::SdlDevice>(_window.get(), overrides);
+    _device = std::make_unique<RecordingDevice>(*_sdlDevice);
+    _input = std::make_unique<ScriptInputWindow>(_window.get(), *_device);
+    _audio = std::make_unique<sdl::SdlAudioDevice>();
+
+    engine::Platform platform;
+    platform.device = _device.get();
+    platform.window = _input.get();
+    platform.renderer = _filter.get();
+    platform.audio = _audio.get();
+    _app = std::make_unique<AppSetup>(platform, paths);
+    // Added after the render system's hook, so it runs once the frame is drawn and before the
+    // window shows it (after the swap the picture is gone).
+    _screenshotHook = _app->Engine().AddStageHook(engine::FrameStage::Render, [this](engine::Engine&) {
+        if (_screenshotFile.empty()) return;
+        _screenshotSaved = _renderer->SaveScreenshot(_screenshotFile);
+        _screenshotFile.clear();
+    });
+    _app->LoadFirstScene();
+    return true;
+}
+
+void WindowedScriptHost::Step()
+{
+    _reads.Wait();
+    _app->Engine().Frame(_frameTime);
+}
+
+bool WindowedScriptHost::Ended() const { return _window->CloseRequested() || _device->QuitRequested(); }
+
+bool WindowedScriptHost::Screenshot(const std::string& file, std::string& error)
+{
+    // A frame like the last would not be drawn at all; this one must be.
+    _filter->SetEnabled(false);
+    _screenshotFile = file;
+    _screenshotSaved = false;
+    Step();
+    _filter->SetEnabled(true);
+    _screenshotFile.clear();
+    if (!_screenshotSaved) {
+        error = "cannot write the screenshot " + file;
+        return false;
+    }
+    return true;
+}

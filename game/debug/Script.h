@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/input/Input.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A play script: one command a line, read before anything runs so that a mistake anywhere stops
+// the run before the game has started. Coordinates are screen pixels with the origin at the
+// bottom left; fingers are small numbers; seconds are seconds of the run's frame clock. Words
+// that hold spaces are written in double quotes (with \" and \\ inside). A line whose first
+// character other than blanks is '#' is a comment. `repeat N` ... `end` blocks are unrolled
+// here, so the runner sees a flat list whose commands keep their own line numbers.
+enum class ScriptCommandType {
+    Wait,       // wait SECONDS
+    Frames,     // frames N
+    TouchDown,  // touch down FINGER X Y
+    TouchMove,  // touch move FINGER X Y
+    TouchUp,    // touch up FINGER
+    MouseMove,  // mouse move X Y
+    MouseDown,  // mouse down left|right
+    MouseUp,    // mouse up left|right
+    KeyDown,    // key down back
+    KeyUp,      // key up back
+    KeyBack,    // key back
+    Tap,        // tap X Y
+    Click,      // click PATH
+    Drag,       // drag PATH X Y SECONDS
+    Place,      // place PIECE SECONDS
+    Dump,       // dump [FILE]
+    Screenshot, // screenshot FILE
+    Expect,     // expect JSON-POINTER VALUE
+    Until,      // until SECONDS JSON-POINTER VALUE
+};
+
+struct ScriptCommand {
+    ScriptCommandType Type = ScriptCommandType::Frames;
+    // 1-based line in the script text.
+    int Line = 0;
+    // The line as written, for messages.
+    std::string Source;
+    int Finger = 0;
+    engine::Vector2 Position{};
+    double Seconds = 0.0;
+    long long Count = 0;
+    engine::MouseButton Button = engine::MouseButton::Left;
+    // The scene path, piece, file or JSON pointer the command names.
+    std::string Target;
+    // The value an expect or until compares with.
+    nlohmann::ordered_json Value;
+};
+
+struct ParsedScript {
+    std::vector<ScriptCommand> Commands;
+    // Whether any command puts a finger on the screen (touch, tap, click, drag, place).
+    bool UsesFingers = false;
+    // Whether any command presses a mouse button.
+    bool UsesMouseButtons = false;
+};
+
+struct ScriptError {
+    int Line = 0;
+    std::string Message;
+};
+
+class Script {
+public:
+    // The most commands a script may unroll to, so a mistyped repeat count cannot eat the memory.
+    static constexpr std::size_t MAX_COMMANDS = 10'000'000;
+    static constexpr int MAX_FINGER = 99;
+
+    // False with the first mistake's line and a message.
+    static bool Parse(std::string_view text, ParsedScript& script, ScriptError& error);
+
+    // Splits a line into words: blanks separate, double quotes group; false for an unclosed quote.
+    static bool SplitWords(std::string_view line, std::vector<std::string>& words);
+
+    // A value as written after a JSON pointer: JSON where it parses as JSON, else the text itself
+    // as a string, so `expect /scene MainMenu` needs no quotes.
+    static nlohmann::ordered_json ParseValue(std::string_view text);
+
+    // Whether two snapshot values are the same, numbers within the snapshot's rounding.
+    static bool ValuesMatch(const nlohmann::ordered_json& expected, const nlohmann::ordered_json& actual);
+};

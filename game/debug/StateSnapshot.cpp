@@ -1,0 +1,317 @@
+#include "game/debug/StateSnapshot.h"
+
+#include "game/app/App.h"
+#include "game/app/AudioPlayer.h"
+#include "game/board/Punch.h"
+#include "game/board/PuzzlePiece.h"
+#include "game/board/PuzzlePieceRenderState.h"
+#include "game/board/SnapPreview.h"
+#include "game/core/SceneObjectUtils.h"
+#include "game/gameplay/Game.h"
+#include "game/gameplay/GameInputController.h"
+#include "game/localisation/InternationalizationManager.h"
+#include "game/menus/InteractionSpacer.h"
+
+#include "engine/Engine.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Mixer.h"
+#include "engine/core/Log.h"
+#include "engine/platform/IDevice.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextGraphic.h"
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+using Json = StateSnapshot::Json;
+
+Json Vec2(engine::Vector2 v) { return Json::array({StateSnapshot::Round(v.x), StateSnapshot::Round(v.y)}); }
+
+Json Vec3(engine::Vector3 v)
+{
+    return Json::array({StateSnapshot::Round(v.x), StateSnapshot::Round(v.y), StateSnapshot::Round(v.z)});
+}
+
+Json RectJson(const engine::Rect& r)
+{
+    return Json::array({StateSnapshot::Round(r.x), StateSnapshot::Round(r.y), StateSnapshot::Round(r.width),
+        StateSnapshot::Round(r.height)});
+}
+
+const char* StateName(GameState state)
+{
+    switch (state) {
+    case GameState::Initializing: return "Initializing";
+    case GameState::Running: return "Running";
+    case GameState::GameOver: return "GameOver";
+    }
+    return "Unknown";
+}
+
+// The interface part of an object: where it is drawn and what it shows.
+void AddInterface(Json& out, engine::SceneObject& object, engine::RectTransform& rect)
+{
+    Json ui = Json::object();
+    ui["screenRect"] = RectJson(rect.ScreenRect());
+    float alpha = engine::CanvasGroup::EffectFor(object).Alpha;
+    if (const auto* graphic = object.GetComponent<engine::Graphic>()) alpha *= graphic->Alpha();
+    ui["alpha"] = StateSnapshot::Round(alpha);
+    if (const auto* image = object.GetComponent<engine::Image>()) {
+        ui["sprite"] = image->GetSprite() ? Json(image->SpriteName()) : Json(nullptr);
+    }
+    if (const auto* text = object.GetComponent<engine::TextGraphic>()) ui["text"] = text->Text();
+    if (const auto* button = object.GetComponent<engine::Button>()) ui["interactable"] = button->IsInteractable();
+    out["ui"] = std::move(ui);
+}
+
+void AddObject(Json& objects, std::map<std::string, int>& seen, engine::SceneObject& object)
+{
+    std::string key = StateSnapshot::PathOf(object);
+    if (const int count = ++seen[key]; count > 1) key += " #" + std::to_string(count);
+
+    Json entry = Json::object();
+    entry["activeSelf"] = object.ActiveSelf();
+    entry["activeInHierarchy"] = object.ActiveInHierarchy();
+    const engine::Transform& transform = object.Transform();
+    entry["position"] = Vec3(transform.Position());
+    entry["localScale"] = Vec3(transform.LocalScale());
+    entry["rotation"] = StateSnapshot::Round(transform.LocalRotation());
+    if (auto* rect = object.GetComponent<engine::RectTransform>()) AddInterface(entry, object, *rect);
+    if (const auto* renderer = object.GetComponent<engine::SpriteRenderer>()) {
+        Json sprite = Json::object();
+        sprite["sprite"] = renderer->GetSprite() ? Json(renderer->GetSprite()->Name()) : Json(nullptr);
+        sprite["sortingOrder"] = renderer->SortingOrder();
+        sprite["shown"] = renderer->IsShown();
+        entry["renderer"] = std::move(sprite);
+    }
+    objects[key] = std::move(entry);
+    for (engine::SceneObject* child : object.Children()) AddObject(objects, seen, *child);
+}
+
+Json Objects(engine::Engine& engine)
+{
+    Json objects = Json::object();
+    std::map<std::string, int> seen;
+    for (engine::Scene* scene : {&engine.Scenes().ActiveScene(), &engine.Scenes().PersistentScene()}) {
+        for (engine::SceneObject* root : scene->RootObjects()) AddObject(objects, seen, *root);
+    }
+    return objects;
+}
+
+Json CameraJson()
+{
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!camera) return nullptr;
+    Json out = Json::object();
+    out["orthographicSize"] = StateSnapshot::Round(camera->OrthographicSize());
+    out["position"] = Vec3(camera->Owner().Transform().Position());
+    return out;
+}
+
+// Where a piece belongs in the world: the snap preview's place plus the piece's target turned by
+// the punch's rotation, as the snapping test places it.
+engine::Vector3 TargetOf(const Game& game, const PuzzlePiece& piece)
+{
+    if (!piece.PuzzlePieceConfig) return {};
+    const engine::Vector2 turned =
+        engine::math::Rotate(Punch::GetPieceTargetPosition(piece).XY(), static_cast<float>(Punch::CorrectRotation));
+    engine::Vector3 origin{};
+    if (const SnapPreview* preview = game.SnapPreview.Get()) origin = preview->Owner().Transform().Position();
+    return origin + engine::Vector3(turned, 0.0f);
+}
+
+Json GameJson()
+{
+    Json out = Json::object();
+    Json setup = Json::object();
+    setup["punch"] = Game::Setup.PunchID;
+    setup["edition"] = Game::Setup.Edition;
+    setup["motif"] = Game::Setup.Motif;
+    Game* game = Game::Instance();
+    out["present"] = game != nullptr;
+    out["playing"] = game != nullptr && game->Owner().ActiveSelf();
+    out["setup"] = std::move(setup);
+    if (!game) return out;
+
+    out["initialZoom"] = StateSnapshot::Round(game->InitialZoom());
+    out["endZoom"] = StateSnapshot::Round(game->EndZoom());
+    if (const GameInputController* controller = game->GameInputController.Get()) {
+        out["state"] = StateName(controller->State());
+        out["currentSortingOrder"] = controller->CurrentSortingOrder();
+        out["currentSnappedSortingOrder"] = controller->CurrentSnappedSortingOrder();
+        out["idleTime"] = StateSnapshot::Round(controller->IdleTime());
+    } else {
+        out["state"] = nullptr;
+    }
+
+    const engine::Camera* camera = engine::Camera::Main();
+    std::vector<PuzzlePiece*> pieces = game->PuzzlePieces;
+    pieces.erase(std::remove(pieces.begin(), pieces.end(), nullptr), pieces.end());
+    // Grid order (row, then column), so the listing does not follow the layouter's shuffles.
+    std::stable_sort(pieces.begin(), pieces.end(),
+        [](const PuzzlePiece* a, const PuzzlePiece* b) { return a->Y != b->Y ? a->Y < b->Y : a->X < b->X; });
+    Json list = Json::object();
+    int snapped = 0;
+    for (PuzzlePiece* piece : pieces) {
+        Json p = Json::object();
+        const engine::Vector3 position = piece->Owner().Transform().Position();
+        const engine::Vector3 target = TargetOf(*game, *piece);
+        p["x"] = piece->X;
+        p["y"] = piece->Y;
+        p["position"] = Vec3(position);
+        p["rotation"] = StateSnapshot::Round(piece->Owner().Transform().LocalRotation());
+        p["renderState"] = ToString(piece->RenderState());
+        p["sortingOrder"] = piece->SortingOrder();
+        p["pickup"] = piece->IsPickupEnabled();
+        p["held"] = piece->CurrentFinger.has_value();
+        p["target"] = Vec3(target);
+        if (camera) p["screen"] = Vec2(camera->WorldToScreenPoint(position));
+        if (!piece->IsPickupEnabled()) ++snapped;
+        list[piece->Owner().Name()] = std::move(p);
+    }
+    out["pieceCount"] = static_cast<int>(pieces.size());
+    out["lockedCount"] = snapped;
+    out["pieces"] = std::move(list);
+    return out;
+}
+
+Json MusicJson()
+{
+    Json out = Json::object();
+    const engine::AudioSource* music = AudioPlayer::MusicSource();
+    out["clip"] = music && music->Clip() ? Json(music->Clip()->Name()) : Json(nullptr);
+    out["playing"] = music != nullptr && music->IsPlaying();
+    out["muted"] = music != nullptr ? music->Mute() : AudioPlayer::MuteMusic();
+    out["loop"] = music != nullptr && music->Loop();
+    return out;
+}
+
+Json EffectsJson(engine::Engine& engine)
+{
+    Json out = Json::array();
+    const engine::Mixer* mixer = engine.Service<engine::Mixer>();
+    if (!mixer) return out;
+    for (const engine::Mixer::PlayRecord& record : mixer->PlayLog()) {
+        if (record.Source == AudioPlayer::MUSIC_SOURCE_NAME) continue;
+        Json e = Json::object();
+        e["clip"] = record.Clip;
+        e["gameTime"] = StateSnapshot::Round(record.GameTime);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+Json PreferencesJson()
+{
+    Json out = Json::object();
+    for (const engine::PreferenceEntry& entry : engine::Preferences::Instance().Entries()) {
+        switch (entry.Type) {
+        case engine::PreferenceType::Int:
+            out[entry.Key] = engine::Preferences::Instance().GetInt(entry.Key);
+            break;
+        case engine::PreferenceType::Float:
+            out[entry.Key] = StateSnapshot::Round(engine::Preferences::Instance().GetFloat(entry.Key));
+            break;
+        case engine::PreferenceType::String:
+            out[entry.Key] = entry.Value;
+            break;
+        }
+    }
+    return out;
+}
+
+Json LanguageJson()
+{
+    // The manager is made by the main scene; asking for it earlier would load the table before
+    // the game does, so the splash reports none.
+    if (!App::Instance()) return nullptr;
+    return Kestrune::Internationalization::InternationalizationManager::Instance().Language();
+}
+
+Json LogJson()
+{
+    Json out = Json::array();
+    for (const engine::LogEntry& entry : engine::Log::Entries()) {
+        Json line = Json::object();
+        line["level"] = engine::Log::LevelName(entry.Level);
+        line["text"] = entry.Text;
+        line["gameTime"] = StateSnapshot::Round(entry.GameTime);
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+Json ScreenJson(engine::Engine& engine)
+{
+    engine::IDevice& device = engine.Device();
+    Json out = Json::object();
+    out["width"] = device.ScreenWidth();
+    out["height"] = device.ScreenHeight();
+    out["dpi"] = StateSnapshot::Round(device.Dpi());
+    out["safeArea"] = RectJson(device.SafeArea());
+    return out;
+}
+
+} // namespace
+
+const std::vector<std::string>& StateSnapshot::Sections()
+{
+    static const std::vector<std::string> sections{"frame", "gameTime", "realTime", "scene", "screen", "objects",
+        "camera", "game", "interactionBlock", "music", "effects", "preferences", "language", "log", "openedUrls",
+        "quitRequested"};
+    return sections;
+}
+
+StateSnapshot::Json StateSnapshot::Build(engine::Engine& engine, const Context& context, std::string_view onlySection)
+{
+    Json out = Json::object();
+    auto wanted = [&](std::string_view name) { return onlySection.empty() || onlySection == name; };
+    const engine::Clock& clock = engine.Time();
+    if (wanted("frame")) out["frame"] = clock.FrameCount();
+    if (wanted("gameTime")) out["gameTime"] = Round(clock.GameTime());
+    if (wanted("realTime")) out["realTime"] = Round(clock.RealTime());
+    if (wanted("scene")) out["scene"] = engine.Scenes().ActiveScene().Name();
+    if (wanted("screen")) out["screen"] = ScreenJson(engine);
+    if (wanted("objects")) out["objects"] = Objects(engine);
+    if (wanted("camera")) out["camera"] = CameraJson();
+    if (wanted("game")) out["game"] = GameJson();
+    if (wanted("interactionBlock")) out["interactionBlock"] = InteractionSpacer::Block;
+    if (wanted("music")) out["music"] = MusicJson();
+    if (wanted("effects")) out["effects"] = EffectsJson(engine);
+    if (wanted("preferences")) out["preferences"] = PreferencesJson();
+    if (wanted("language")) out["language"] = LanguageJson();
+    if (wanted("log")) out["log"] = LogJson();
+    if (wanted("openedUrls")) out["openedUrls"] = context.OpenedUrls ? Json(*context.OpenedUrls) : Json::array();
+    if (wanted("quitRequested")) out["quitRequested"] = engine.Device().QuitRequested();
+    return out;
+}
+
+std::string StateSnapshot::ToText(const Json& snapshot) { return snapshot.dump(2) + "\n"; }
+
+std::string StateSnapshot::PathOf(engine::SceneObject& object)
+{
+    return Kestrune::SceneObjectUtils::GetTransformHierarchyString(object);
+}
+
+double StateSnapshot::Round(double value)
+{
+    if (!std::isfinite(value)) return value;
+    const double rounded = std::round(value * 10000.0) / 10000.0;
+    // No "-0" in the text.
+    return rounded == 0.0 ? 0.0 : rounded;
+}
