@@ -45,7 +45,6 @@ void BM_PlayFrame35PiecesTenFingers(benchmark::State& state)
     {
         engine::Engine engine(platform);
         engine::EngineServices services(engine);
-        engine::UiSystem ui(engine);
         engine.Tweens().Init(512);
         MouseTouchInputController::SetUseTouchesOverride(true);
 

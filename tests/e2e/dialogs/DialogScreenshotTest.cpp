@@ -102,7 +102,6 @@ protected:
         platform.renderer = _renderer.get();
         _engine = std::make_unique<engine::Engine>(platform);
         _services = std::make_unique<engine::EngineServices>(*_engine);
-        if (!_engine->Service<engine::UiSystem>()) _ui = std::make_unique<engine::UiSystem>(*_engine);
         Scene().CreateObject("Main Camera").AddComponent<engine::Camera>();
 
         engine::Canvas& canvas = engine::CreateCanvas(Scene(), "MainMenu");
@@ -134,7 +133,6 @@ protected:
 
     void TearDown() override
     {
-        _ui.reset();
         _services.reset();
         _engine.reset();
         _renderer.reset();
@@ -202,7 +200,6 @@ protected:
     std::unique_ptr<gl::GlRenderer> _renderer;
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::EngineServices> _services;
-    std::unique_ptr<engine::UiSystem> _ui;
     PrivacyPolicyView* _privacy = nullptr;
     QuitGameView* _quit = nullptr;
 };

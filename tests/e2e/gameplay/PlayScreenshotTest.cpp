@@ -104,7 +104,6 @@ protected:
         platform.renderer = _renderer.get();
         _engine = std::make_unique<engine::Engine>(platform);
         _services = std::make_unique<engine::EngineServices>(*_engine);
-        _ui = std::make_unique<engine::UiSystem>(*_engine);
         MouseTouchInputController::SetUseTouchesOverride(true);
 
         engine::Scene& scene = _engine->Scenes().ActiveScene();
@@ -116,7 +115,6 @@ protected:
 
     void TearDown() override
     {
-        _ui.reset();
         _services.reset();
         _engine.reset();
         _renderer.reset();
@@ -195,7 +193,6 @@ protected:
     std::unique_ptr<gl::GlRenderer> _renderer;
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::EngineServices> _services;
-    std::unique_ptr<engine::UiSystem> _ui;
     Game* _game = nullptr;
     engine::Camera* _camera = nullptr;
 };

@@ -82,7 +82,6 @@ protected:
         platform.renderer = _renderer.get();
         _engine = std::make_unique<engine::Engine>(platform);
         _services = std::make_unique<engine::EngineServices>(*_engine);
-        _ui = std::make_unique<engine::UiSystem>(*_engine);
         RegisterGameScenes(_engine->Scenes());
         _engine->Scenes().LoadScene(MAIN_SCENE_NAME);
         Frames(3);
@@ -90,7 +89,6 @@ protected:
 
     void TearDown() override
     {
-        _ui.reset();
         _services.reset();
         _engine.reset();
         _renderer.reset();
@@ -139,7 +137,6 @@ protected:
     std::unique_ptr<gl::GlRenderer> _renderer;
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::EngineServices> _services;
-    std::unique_ptr<engine::UiSystem> _ui;
 };
 
 TEST_P(MenuScreenshots, TitleGalleriesAndDetailView)

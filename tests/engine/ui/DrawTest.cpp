@@ -1,4 +1,5 @@
 #include "UiTestWorld.h"
+#include "backends/headless/HeadlessDevice.h"
 
 #include "engine/assets/ImageData.h"
 #include "engine/render/Texture.h"
@@ -175,14 +176,19 @@ TEST(UiDrawTest, CornersFollowRotationAndScale)
 // Canvases made before the interface system (a scene built first) are found all the same.
 TEST(UiDrawTest, CanvasesMadeBeforeTheSystemAreDrawn)
 {
-    test::World world;
-    world.SetScreenSize(800, 600);
-    engine::RenderSystem render(world.Engine());
-    engine::Canvas& canvas = engine::CreateCanvas(world.Scene(), "Early");
-    engine::SceneObject& box = engine::CreateUiObject(world.Scene(), "Box", &canvas.Owner());
+    // A bare engine: the test world would bring its interface system along from the start.
+    headless::HeadlessDevice device;
+    device.Width = 800;
+    device.Height = 600;
+    engine::Platform platform;
+    platform.device = &device;
+    engine::Engine bare(platform);
+    engine::RenderSystem render(bare);
+    engine::Canvas& canvas = engine::CreateCanvas(bare.Scenes().ActiveScene(), "Early");
+    engine::SceneObject& box = engine::CreateUiObject(bare.Scenes().ActiveScene(), "Box", &canvas.Owner());
     box.AddComponent<engine::Image>();
-    engine::UiSystem ui(world.Engine());
-    world.Step();
+    engine::UiSystem ui(bare);
+    bare.Frame(1.0 / 60.0);
     EXPECT_EQ(QuadsOf(render.LastFrame(), "Box").size(), 1u);
     EXPECT_EQ(ui.Canvases(), (std::vector<engine::Canvas*>{&canvas}));
     EXPECT_EQ(ui.Raycast({400.0f, 300.0f}), &box);

@@ -24,8 +24,8 @@ public:
     {
         SetScreenSize(width, height);
         engine::FontLibrary::SetSharedFolder(std::string(LURV_DATA_DIR) + "/Fonts");
-        render = std::make_unique<engine::RenderSystem>(Engine());
-        ui = std::make_unique<engine::UiSystem>(Engine());
+        render = &Services().Render();
+        ui = &Services().Ui();
         canvas = &engine::CreateCanvas(Scene(), "Canvas");
     }
     // An object with a rectangle of the given size centred at a canvas point (lower-left origin).
@@ -75,8 +75,8 @@ public:
         }
     }
 
-    std::unique_ptr<engine::RenderSystem> render;
-    std::unique_ptr<engine::UiSystem> ui;
+    engine::RenderSystem* render = nullptr;
+    engine::UiSystem* ui = nullptr;
     engine::Canvas* canvas = nullptr;
 };
 

@@ -13,15 +13,13 @@
 
 namespace test {
 
-// A world with the engine's interface system and mixer (made here while the engine's services do
-// not make them yet) and a fresh store, for the tests of sound, start-up and the music toggle.
+// A world (its services bring the interface system and the mixer) with a fresh store, for the
+// tests of sound, start-up and the music toggle.
 class ShellWorld {
 public:
     ShellWorld()
     {
         PersistenceManager::ResetInstance();
-        if (!world.Engine().Service<engine::UiSystem>()) ownUi = std::make_unique<engine::UiSystem>(world.Engine());
-        if (!world.Engine().Service<engine::Mixer>()) ownMixer = std::make_unique<engine::Mixer>(world.Engine());
     }
     ~ShellWorld() { PersistenceManager::ResetInstance(); }
     ShellWorld(const ShellWorld&) = delete;
@@ -39,8 +37,6 @@ public:
 
     World world;
     // Declared after the world: gone before the engine they hook into.
-    std::unique_ptr<engine::UiSystem> ownUi;
-    std::unique_ptr<engine::Mixer> ownMixer;
 };
 
 } // namespace test

@@ -330,7 +330,7 @@ namespace {
 
 TEST_F(FlowTest, GameMusicAtPlayTheStartSoundBeforeInputAndTheTitleTrackAtQuit)
 {
-    engine::Mixer mixer{world.Engine()};
+    engine::Mixer& mixer = world.Services().Mixer();
     AudioManager::Initialize();
     mixer.ClearPlayLog();
 

@@ -123,8 +123,8 @@ public:
     GameInputController& Controller() const { return *game->GameInputController; }
 
     test::World world;
-    engine::UiSystem ui{world.Engine()};
-    engine::Mixer mixer{world.Engine()};
+    engine::UiSystem& ui = world.Services().Ui();
+    engine::Mixer& mixer = world.Services().Mixer();
     Game* game = nullptr;
     engine::Camera* camera = nullptr;
     engine::Sprite sprite;

@@ -179,12 +179,12 @@ protected:
     }
 
     test::World world;
-    engine::UiSystem ui{world.Engine()};
+    engine::UiSystem& ui = world.Services().Ui();
     Game* game = nullptr;
     engine::Camera* camera = nullptr;
     int nextFinger = 0;
     int multiFingerRounds = 0;
-    engine::Mixer mixer{world.Engine()};
+    engine::Mixer& mixer = world.Services().Mixer();
     std::vector<std::string> expectedEffects;
 };
 

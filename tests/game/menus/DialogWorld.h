@@ -26,8 +26,6 @@ public:
         world.SetScreenSize(width, height);
         PersistenceManager::ResetInstance();
         // Made here while the engine's services do not make them yet.
-        if (!world.Engine().Service<engine::Mixer>()) ownMixer = std::make_unique<engine::Mixer>(world.Engine());
-        if (!world.Engine().Service<engine::UiSystem>()) ownUi = std::make_unique<engine::UiSystem>(world.Engine());
         AudioManager::Initialize();
         canvas = &engine::CreateCanvas(world.Scene(), "Canvas");
         world.Step();
@@ -69,8 +67,6 @@ public:
 
     mutable World world;
     // Declared after the world: gone before the engine they hook into.
-    std::unique_ptr<engine::Mixer> ownMixer;
-    std::unique_ptr<engine::UiSystem> ownUi;
     engine::Canvas* canvas = nullptr;
 };
 
