@@ -60,10 +60,15 @@ void FrameLoop::Step()
     int rate = _engine.Time().TargetFrameRate();
     if (rate <= 0) rate = 60;
     if (_idle) rate = std::min(rate, IDLE_FRAMES_PER_SECOND);
-    std::uint64_t deadline = start + frequency / std::uint64_t(rate);
-    // A drawn frame with vsync has waited for the display in its swap; the margin keeps the
-    // loop from missing the next refresh and halving the rate.
-    if (!_idle && _filter.LastFrameDrawn() && _window.VSyncOn()) deadline -= frequency / 500;
+    const std::uint64_t period = frequency / std::uint64_t(rate);
+    // Frames due on a fixed schedule keep the average rate exact whatever the waits round to
+    // (and where a driver claims vsync without waiting in the swap); a loop that has fallen a
+    // frame behind, or changed its rate, starts a new schedule instead of rushing to catch up.
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (_deadline == 0 || _idle != _wasIdle || now > _deadline + period) _deadline = start + period;
+    else _deadline += period;
+    _wasIdle = _idle;
+    const std::uint64_t deadline = _deadline;
     // Only an idle loop wakes early: a busy one would otherwise run a frame per mouse event.
     WaitUntil(deadline, _idle);
 }

@@ -45,5 +45,7 @@ private:
     std::uint64_t _last = 0;
     double _stillSeconds = 0.0;
     bool _idle = false;
+    bool _wasIdle = false;
+    std::uint64_t _deadline = 0;
     std::uint64_t _frames = 0;
 };

@@ -88,7 +88,8 @@ Desktop& Shared()
 }
 
 // Each iteration is two seconds of the real frame loop; cpu_percent is the process's processor
-// time over the wall time, in percent of one core.
+// time over the wall time, in percent of one core. With the argument 0 the redraw filter is off,
+// so every frame is drawn and the loop never idles: what a still screen would cost without it.
 void BM_IdleWindowCpu(benchmark::State& state)
 {
     Desktop& d = Shared();
@@ -96,8 +97,12 @@ void BM_IdleWindowCpu(benchmark::State& state)
         state.SkipWithError("no window or GL context");
         return;
     }
+    const bool filtered = state.range(0) != 0;
+    d.filter->SetEnabled(filtered);
+    d.RunFor(1.0);
     double cpu = 0.0;
     double wall = 0.0;
+    const std::uint64_t frames = d.loop->Frames();
     for (auto _ : state) {
         const double c0 = ProcessCpuSeconds();
         const double w0 = WallSeconds();
@@ -107,11 +112,13 @@ void BM_IdleWindowCpu(benchmark::State& state)
         state.SetIterationTime(WallSeconds() - w0);
     }
     state.counters["cpu_percent"] = wall > 0.0 ? 100.0 * cpu / wall : 0.0;
+    state.counters["fps"] = wall > 0.0 ? double(d.loop->Frames() - frames) / wall : 0.0;
     state.counters["idle"] = d.loop->Idle() ? 1 : 0;
     state.counters["frames_drawn"] = double(d.filter->FramesDrawn());
     state.counters["frames_skipped"] = double(d.filter->FramesSkipped());
+    d.filter->SetEnabled(true);
 }
-BENCHMARK(BM_IdleWindowCpu)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleWindowCpu)->Arg(1)->Arg(0)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // One engine frame of the still title screen through the redraw filter, which finds it
 // unchanged and draws nothing: the work an idle frame costs.
