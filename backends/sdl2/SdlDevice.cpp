@@ -96,7 +96,10 @@ bool SdlDevice::IsWebAddress(const std::string& url)
 void SdlDevice::OpenURL(const std::string& url)
 {
     if (!IsWebAddress(url)) {
-        engine::Log::Warning("SdlDevice: not opening \"" + url.substr(0, 200) + "\": not a web address");
+        // Shown as text in the log: control characters would break its lines.
+        std::string shown = url.substr(0, 200);
+        for (char& c : shown) c = (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+        engine::Log::Warning("SdlDevice: not opening \"" + shown + "\": not a web address");
         return;
     }
     if (SDL_OpenURL(url.c_str()) != 0) {
