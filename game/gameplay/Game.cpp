@@ -86,14 +86,14 @@ void Game::ResetStatics()
     GameSetup::PuzzleLayout = PuzzleLayout::SpawnAroundSnapPreview;
 }
 
-void Game::Awake()
-{
-    static const bool registered = [] {
-        engine::Engine::RegisterStaticReset(&Game::ResetStatics);
-        return true;
-    }();
-    (void)registered;
-}
+namespace {
+// Registered when the program starts, not when a play root wakes: the play root is built hidden
+// and may never wake in a world, yet its setup must not leak into the next one.
+const bool GAME_STATICS_RESET_REGISTERED = [] {
+    engine::Engine::RegisterStaticReset(&Game::ResetStatics);
+    return true;
+}();
+} // namespace
 
 void Game::SetPuzzlePieceMaterial(std::shared_ptr<engine::Material> material)
 {

@@ -93,9 +93,6 @@ public:
     // Forgets the instance and restores the setup and layout defaults (between worlds).
     static void ResetStatics();
 
-protected:
-    void Awake() override;
-
 private:
     engine::Routine GameIntro(std::function<void()> callback);
     engine::Routine RestartSequence();

@@ -80,6 +80,10 @@ void BuildGameMenuWidgets(engine::Scene& scene, GameMenu& menu)
     auto& toggle = music.Owner().AddComponent<::MusicToggleButton>();
     toggle.SetSprites(LoadUiSprite("music_on", {ROUND_BUTTON_PIVOT.x, ROUND_BUTTON_PIVOT.y}),
         LoadUiSprite("music_off", {ROUND_BUTTON_PIVOT.x, ROUND_BUTTON_PIVOT.y}));
+    // Wired here: the menu initialises the toggle while the play root is still hidden, before
+    // the toggle's own object has woken up to find them.
+    toggle.SetImage(*music.Owner().GetComponent<engine::Image>());
+    toggle.SetButton(music);
     menu.MusicToggleButton = &toggle;
 
     // The hand lies above the buttons and never takes a touch.

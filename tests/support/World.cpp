@@ -11,7 +11,7 @@
 
 namespace test {
 
-World::World()
+World::World(ServicesMode services)
 {
     engine::Engine::ResetStatics();
     engine::Log::Reset();
@@ -30,7 +30,7 @@ World::World()
     platform.renderer = &_renderer;
     platform.audio = &_audio;
     _engine = std::make_unique<engine::Engine>(platform);
-    _services = std::make_unique<engine::EngineServices>(*_engine);
+    if (services == ServicesMode::Built) _services = std::make_unique<engine::EngineServices>(*_engine);
     engine::Log::SetTimeSource([this] { return _engine ? _engine->Time().GameTime() : 0.0; });
 }
 

@@ -25,7 +25,11 @@ class World {
 public:
     static constexpr double FRAME = 1.0 / 60.0;
 
-    World();
+    // Tests of one engine module build that module themselves, on a world without services.
+    enum class ServicesMode { Built, None };
+    static constexpr ServicesMode NO_SERVICES = ServicesMode::None;
+
+    explicit World(ServicesMode services = ServicesMode::Built);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;

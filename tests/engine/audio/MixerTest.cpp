@@ -49,7 +49,7 @@ protected:
         return _world.Audio().LastBuffer;
     }
 
-    test::World _world;
+    test::World _world{test::World::NO_SERVICES};
     std::optional<Mixer> _mixer;
 };
 
@@ -237,7 +237,7 @@ TEST_F(MixerTest, PlayOnAwakeStartsWhenTheSourceComesAliveWithAClip)
 
 TEST(MixerlessTest, ASourceWithoutAMixerStaysSilentWithOneWarning)
 {
-    test::World world;
+    test::World world{test::World::NO_SERVICES};
     auto& s = world.CreateObject("Lonely").AddComponent<AudioSource>();
     s.SetClip(Level("lonely", 0.1f, 1.0));
     s.Play();
