@@ -35,12 +35,6 @@ public:
         world.SetScreenSize(width, height);
         world.SetDpi(dpi);
         PersistenceManager::ResetInstance();
-        // The play root registers its reset only once it has awoken, which a hidden root may never
-        // have done in this process.
-        Game::ResetStatics();
-        // Made here while the engine's services do not make them yet.
-        if (!world.Engine().Service<engine::Mixer>()) ownMixer = std::make_unique<engine::Mixer>(world.Engine());
-        if (!world.Engine().Service<engine::UiSystem>()) ownUi = std::make_unique<engine::UiSystem>(world.Engine());
         RegisterGameScenes(world.Scenes());
     }
     ~MenuWorld() { PersistenceManager::ResetInstance(); }
@@ -109,9 +103,6 @@ public:
     }
 
     mutable World world;
-    // Declared after the world: gone before the engine they hook into.
-    std::unique_ptr<engine::Mixer> ownMixer;
-    std::unique_ptr<engine::UiSystem> ownUi;
 };
 
 } // namespace test
