@@ -195,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuScreenshots,
         Screen{2400, 1080, {80.0f, 0.0f, 2240.0f, 1080.0f}, "2400x1080_notch"},
         // Longer words and other scripts on the title.
         Screen{1920, 1080, {}, "1920x1080_de", "de_DE.UTF-8"}, Screen{2400, 1080, {}, "2400x1080_ru", "ru_RU"},
-        Screen{2048, 1536, {}, "2048x1536_ja", "ja_JP"}),
+        Screen{2048, 1536, {}, "2048x1536_ja", "ja_JP"},
+        Screen{2400, 1080, {80.0f, 0.0f, 2240.0f, 1080.0f}, "2400x1080_zh", "zh_CN"}),
     [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
 
 } // namespace
