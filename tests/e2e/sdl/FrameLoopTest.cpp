@@ -86,4 +86,41 @@ TEST(FrameLoopTest, AStillScreenIdlesAndWakesOnInputOrChange)
     EXPECT_GE(runFor(0.3), std::uint64_t(8)) << "the full rate is back";
 }
 
+TEST(FrameLoopTest, EndsWhenTheWindowClosesOrTheGameQuits)
+{
+    engine::Engine::ResetStatics();
+    sdl::WindowOptions o;
+    o.WindowWidth = 160;
+    o.WindowHeight = 100;
+    o.Hidden = true;
+    for (bool byQuit : {false, true}) {
+        SCOPED_TRACE(byQuit ? "quit" : "close");
+        sdl::SdlWindow window(o);
+        ASSERT_TRUE(window.Ok()) << window.Error();
+        gl::GlRenderer renderer;
+        RedrawFilter filter(renderer, &window);
+        sdl::SdlDevice device(&window, {});
+        engine::Platform platform;
+        platform.device = &device;
+        platform.window = &window;
+        platform.renderer = &filter;
+        engine::Engine engine(platform);
+        FrameLoop loop(engine, window, filter);
+        int frames = 0;
+        loop.Run([&] {
+            if (++frames == 3) {
+                if (byQuit) device.Quit();
+                else {
+                    SDL_Event e{};
+                    e.type = SDL_QUIT;
+                    SDL_PushEvent(&e);
+                }
+            }
+            return frames < 100;
+        });
+        // Asked after the third frame: a close event is seen in the next frame's poll.
+        EXPECT_EQ(frames, byQuit ? 3 : 4);
+    }
+}
+
 } // namespace
