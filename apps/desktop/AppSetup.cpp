@@ -3,10 +3,8 @@
 #include "engine/EngineServices.h"
 #include "engine/assets/PackagedData.h"
 #include "engine/assets/Resources.h"
-#include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/ui/UiSystem.h"
 #include "scenes/GameScenes.h"
 
 #include <system_error>
@@ -20,18 +18,14 @@ AppSetup::AppSetup(engine::Platform platform, const AppPaths& paths)
     _engine = std::make_unique<engine::Engine>(platform);
     engine::Log::SetTimeSource([this] { return _engine ? _engine->Time().GameTime() : 0.0; });
     _services = std::make_unique<engine::EngineServices>(*_engine);
-    if (!_engine->Service<engine::UiSystem>()) _ui = std::make_unique<engine::UiSystem>(*_engine);
-    if (!_engine->Service<engine::Mixer>()) _mixer = std::make_unique<engine::Mixer>(*_engine);
     RegisterGameScenes(_engine->Scenes());
 }
 
 AppSetup::~AppSetup()
 {
     engine::Log::SetTimeSource(nullptr);
-    // Modules unhook themselves from the engine, so they go before it; the mixer first, since
-    // closing the sound device stops the thread that reads its voices.
-    _mixer.reset();
-    _ui.reset();
+    // Modules unhook themselves from the engine, so they go before it (the services tear the
+    // mixer down first, which stops the sound thread that reads its voices).
     _services.reset();
     _engine.reset();
 }

@@ -8,8 +8,6 @@
 
 namespace engine {
 class EngineServices;
-class Mixer;
-class UiSystem;
 } // namespace engine
 
 // Where the game's files are, as the command line and the platform give them.
@@ -48,7 +46,4 @@ public:
 private:
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::EngineServices> _services;
-    // Made here while the shared services do not include them.
-    std::unique_ptr<engine::UiSystem> _ui;
-    std::unique_ptr<engine::Mixer> _mixer;
 };
