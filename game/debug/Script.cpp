@@ -263,6 +263,12 @@ bool LineReader::Read(ScriptCommand& c, ParsedScript& script)
         if (w.size() == 2) c.Target = w[1].Text;
         return true;
     }
+    if (verb == "mark") {
+        c.Type = ScriptCommandType::Mark;
+        if (!Count(w, 2, "mark LABEL")) return false;
+        c.Target = w[1].Text;
+        return true;
+    }
     if (verb == "screenshot") {
         c.Type = ScriptCommandType::Screenshot;
         if (!Count(w, 2, "screenshot FILE")) return false;
@@ -378,4 +384,41 @@ bool Script::ValuesMatch(const nlohmann::ordered_json& expected, const nlohmann:
         return true;
     }
     return expected == actual;
+}
+
+const nlohmann::ordered_json* Script::Resolve(const nlohmann::ordered_json& document, const std::string& pointer)
+{
+    const Json* at = &document;
+    std::size_t start = 0;
+    if (pointer.empty()) return at;
+    if (pointer.front() != '/') return nullptr;
+    while (start < pointer.size()) {
+        const std::size_t next = pointer.find('/', start + 1);
+        const std::string raw = pointer.substr(start + 1, next == std::string::npos ? std::string::npos : next - start - 1);
+        start = next == std::string::npos ? pointer.size() : next;
+        std::string token;
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '~' && i + 1 < raw.size() && (raw[i + 1] == '0' || raw[i + 1] == '1')) {
+                token += raw[i + 1] == '0' ? '~' : '/';
+                ++i;
+            } else {
+                token += raw[i];
+            }
+        }
+        if (at->is_object()) {
+            auto it = at->find(token);
+            if (it == at->end()) return nullptr;
+            at = &*it;
+        } else if (at->is_array()) {
+            long long index = 0;
+            if (!ParseInteger(token, index)) return nullptr;
+            const long long size = static_cast<long long>(at->size());
+            if (index < 0) index += size;
+            if (index < 0 || index >= size) return nullptr;
+            at = &(*at)[static_cast<std::size_t>(index)];
+        } else {
+            return nullptr;
+        }
+    }
+    return at;
 }

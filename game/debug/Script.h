@@ -34,6 +34,7 @@ enum class ScriptCommandType {
     Screenshot, // screenshot FILE
     Expect,     // expect JSON-POINTER VALUE
     Until,      // until SECONDS JSON-POINTER VALUE
+    Mark,       // mark LABEL (prints measurements for benchmarks)
 };
 
 struct ScriptCommand {
@@ -81,6 +82,10 @@ public:
     // A value as written after a JSON pointer: JSON where it parses as JSON, else the text itself
     // as a string, so `expect /scene MainMenu` needs no quotes.
     static nlohmann::ordered_json ParseValue(std::string_view text);
+
+    // The value a JSON pointer names, or null when there is none. An array index may also count
+    // from the end: "-1" is the last element.
+    static const nlohmann::ordered_json* Resolve(const nlohmann::ordered_json& document, const std::string& pointer);
 
     // Whether two snapshot values are the same, numbers within the snapshot's rounding.
     static bool ValuesMatch(const nlohmann::ordered_json& expected, const nlohmann::ordered_json& actual);

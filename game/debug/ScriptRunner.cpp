@@ -21,10 +21,14 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -219,6 +223,9 @@ bool ScriptRunner::Execute(const ScriptCommand& c)
         if (error.empty()) return true;
         return Fail(c, error);
     }
+    case T::Mark:
+        WriteMark(c);
+        return true;
     case T::Expect:
         return Compare(c, true);
     case T::Until: {
@@ -236,7 +243,6 @@ bool ScriptRunner::Execute(const ScriptCommand& c)
 
 bool ScriptRunner::Compare(const ScriptCommand& c, bool report)
 {
-    const Json::json_pointer pointer(c.Target);
     // Only the section the pointer starts in is built (the whole snapshot for the empty pointer).
     std::string section;
     if (!c.Target.empty()) {
@@ -246,11 +252,12 @@ bool ScriptRunner::Compare(const ScriptCommand& c, bool report)
         if (section.find('~') != std::string::npos) section.clear();
     }
     const Json snapshot = StateSnapshot::Build(_host.Engine(), _host.SnapshotSources(), section);
-    if (!snapshot.contains(pointer)) {
+    const Json* found = Script::Resolve(snapshot, c.Target);
+    if (!found) {
         if (report) Fail(c, "expect " + c.Target + ": the snapshot has no such value (wanted " + Describe(c.Value) + ")");
         return false;
     }
-    const Json& actual = snapshot.at(pointer);
+    const Json& actual = *found;
     if (Script::ValuesMatch(c.Value, actual)) return true;
     if (report) {
         const std::string what = c.Type == ScriptCommandType::Until ? "until " : "expect ";
@@ -300,6 +307,14 @@ engine::SceneObject* ScriptRunner::FindInterfaceObject(engine::Engine& engine, c
     }
     if (!object->ActiveInHierarchy()) {
         error = matchPaths.front() + " is hidden";
+        return nullptr;
+    }
+    const engine::Vector2 centre = object->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+    const float width = static_cast<float>(engine.Device().ScreenWidth());
+    const float height = static_cast<float>(engine.Device().ScreenHeight());
+    if (!(centre.x >= 0.0f && centre.y >= 0.0f && centre.x < width && centre.y < height)) {
+        error = matchPaths.front() + " is off the screen, its centre at (" + std::to_string(centre.x) + ", "
+                + std::to_string(centre.y) + ")";
         return nullptr;
     }
     return object;
@@ -408,4 +423,23 @@ bool ScriptRunner::Place(const ScriptCommand& c)
     Up(finger);
     _host.Step();
     return true;
+}
+
+void ScriptRunner::WriteMark(const ScriptCommand& c)
+{
+    // Wall-clock time (seconds since 1970, so an outside timer can subtract its own start), the
+    // processor time and peak memory of the process so far, and where the game is.
+    const double wall =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                       + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    engine::Engine& engine = _host.Engine();
+    char line[256];
+    std::snprintf(line, sizeof line, "mark %s wall=%.6f cpu=%.6f maxrss_kb=%ld frame=%llu game_time=%.4f\n",
+        c.Target.c_str(), wall, cpu, static_cast<long>(usage.ru_maxrss),
+        static_cast<unsigned long long>(engine.Time().FrameCount()), engine.Time().GameTime());
+    _out << line;
+    _out.flush();
 }

@@ -56,7 +56,7 @@ public:
 
     // The interface object a click or drag names: the scene path from the root, or its last
     // names where only one object's path ends with them. Null with the reason otherwise (also
-    // for an object that is hidden or has no interface rectangle).
+    // for an object that is hidden, has no interface rectangle or has its centre off the screen).
     static engine::SceneObject* FindInterfaceObject(engine::Engine& engine, const std::string& path, std::string& error);
     // The piece of the current game by object name ("punch_3x2_1x0") or grid position ("1x0").
     static PuzzlePiece* FindPiece(const std::string& name, std::string& error);
@@ -80,6 +80,7 @@ private:
     bool Compare(const ScriptCommand& command, bool report);
     bool WriteDump(const ScriptCommand& command);
     bool Place(const ScriptCommand& command);
+    void WriteMark(const ScriptCommand& command);
 
     ScriptHost& _host;
     std::string _name;

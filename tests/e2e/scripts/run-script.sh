@@ -1,0 +1,28 @@
+#!/bin/sh
+# Runs one play script for ctest and checks its exit status.
+#   run-script.sh run|twice EXPECTED fresh|keep PREFS_DIR OUT_DIR GAME ARGS...
+# "fresh" empties the preferences folder first. "twice" runs the game two times, each writing
+# the snapshot of every plain `dump` (standard output) to a file, and requires both to be equal.
+set -u
+mode=$1 expected=$2 fresh=$3 prefs=$4 out=$5
+shift 5
+[ "$fresh" = fresh ] && rm -rf "$prefs"
+mkdir -p "$prefs" "$out"
+
+"$@" >"$out/first.out"
+status=$?
+cat "$out/first.out"
+if [ "$status" -ne "$expected" ]; then
+    echo "run-script: the game ended with status $status, wanted $expected" >&2
+    exit 1
+fi
+if [ "$mode" = twice ]; then
+    [ "$fresh" = fresh ] && rm -rf "$prefs" && mkdir -p "$prefs"
+    "$@" >"$out/second.out"
+    if ! cmp -s "$out/first.out" "$out/second.out"; then
+        echo "run-script: the second run's snapshots differ from the first's:" >&2
+        diff "$out/first.out" "$out/second.out" | head -n 40 >&2
+        exit 1
+    fi
+fi
+exit 0
