@@ -1,0 +1,383 @@
+#include "tests/e2e/game/AppWorld.h"
+
+#include "game/app/PersistenceManager.h"
+#include "game/board/PuzzlePiece.h"
+#include "game/gameplay/Game.h"
+#include "game/gameplay/GameInputController.h"
+#include "game/menus/InteractionSpacer.h"
+
+#include "engine/core/Log.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Set from the command line by main.
+long long g_events = 100'000;
+std::uint32_t g_seed = 20261223;
+
+constexpr int MAX_FINGERS = 10;
+// A frame that takes longer than this in real time counts as hung.
+constexpr double HUNG_FRAME_SECONDS = 5.0;
+// No transition blocks the interface this long.
+constexpr double LONGEST_BLOCK_SECONDS = 30.0;
+
+// The screens the monkey plays on, in turn after each end of the application.
+struct Screen {
+    int width;
+    int height;
+    float dpi;
+};
+constexpr Screen SCREENS[] = {{1920, 1080, 160.0f}, {2400, 1080, 400.0f}, {2048, 1536, 264.0f}, {1280, 800, 160.0f}};
+
+// One monkey: the application, the random stream and the bookkeeping of what must hold.
+class Monkey {
+public:
+    explicit Monkey(std::uint32_t seed) : _random(seed) { Start(); }
+
+    long long Events() const { return _events; }
+    int Starts() const { return _starts; }
+    int Stars() const { return _starsSeen; }
+    int PiecesPlaced() const { return _placed; }
+
+    // One random step: some input, then frames; false (with a failure recorded) when a check broke.
+    bool Step()
+    {
+        if (_app->Ended()) Start();
+        const int kind = Pick(100);
+        Game* game = Game::Instance();
+        const bool running = game && game->Owner().ActiveSelf() && game->GameInputController
+                             && game->GameInputController->State() == GameState::Running;
+        if (running && kind < 60) return DragPiece(Pick(100) < 80);
+        if (kind < 55) return TapButton();
+        if (kind < 70) return Tap(RandomPoint());
+        if (kind < 80) return ManyFingers();
+        if (kind < 85) return BackKey();
+        return Frames(1 + Pick(90));
+    }
+
+private:
+    void Start()
+    {
+        _app.reset();
+        const Screen& s = SCREENS[_starts % std::size(SCREENS)];
+        _app = std::make_unique<e2e::AppWorld>(s.width, s.height, s.dpi);
+        MouseTouchInputController::SetUseTouchesOverride(true);
+        _fingers.clear();
+        _locked.clear();
+        _stars.clear();
+        _blockedSince = -1.0;
+        ++_starts;
+    }
+
+    int Pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(_random); }
+    float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(_random); }
+    engine::Vector2 ScreenSize() const
+    {
+        return {float(_app->world.Device().Width), float(_app->world.Device().Height)};
+    }
+    engine::Vector2 RandomPoint()
+    {
+        const engine::Vector2 s = ScreenSize();
+        return {Uniform(0.0f, s.x - 1.0f), Uniform(0.0f, s.y - 1.0f)};
+    }
+    int FreeFinger() const
+    {
+        for (int f = 0; f < MAX_FINGERS; ++f) {
+            if (!_fingers.count(f)) return f;
+        }
+        return -1;
+    }
+
+    void Down(int finger, engine::Vector2 p)
+    {
+        _fingers[finger] = p;
+        _app->Queue([=](engine::Input& in) { in.PointerDown(finger, p); });
+        ++_events;
+    }
+    void Move(int finger, engine::Vector2 p)
+    {
+        _fingers[finger] = p;
+        _app->Queue([=](engine::Input& in) { in.PointerMove(finger, p); });
+        ++_events;
+    }
+    void Up(int finger)
+    {
+        const engine::Vector2 p = _fingers[finger];
+        _fingers.erase(finger);
+        _app->Queue([=](engine::Input& in) { in.PointerUp(finger, p); });
+        ++_events;
+    }
+
+    bool Frames(int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (_app->Ended()) return true;
+            const auto start = std::chrono::steady_clock::now();
+            try {
+                _app->Step();
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "a frame threw: " << e.what();
+                return false;
+            }
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            if (took.count() > HUNG_FRAME_SECONDS) {
+                ADD_FAILURE() << "a frame took " << took.count() << " s";
+                return false;
+            }
+            if (!Check()) return false;
+        }
+        return true;
+    }
+
+    bool Tap(engine::Vector2 p)
+    {
+        const int finger = FreeFinger();
+        if (finger < 0) return Frames(1);
+        Down(finger, p);
+        if (!Frames(1 + Pick(3))) return false;
+        Up(finger);
+        return Frames(1);
+    }
+
+    // A tap on a button that is shown: the way deep into the menus and the games.
+    bool TapButton()
+    {
+        std::vector<engine::Button*> buttons;
+        for (engine::Scene* scene : {&_app->world.Scene(), &_app->world.Scenes().PersistentScene()}) {
+            for (engine::SceneObject* root : scene->RootObjects()) {
+                for (engine::Button* b : root->GetComponentsInChildren<engine::Button>()) buttons.push_back(b);
+            }
+        }
+        if (buttons.empty()) return Tap(RandomPoint());
+        engine::Button* button = buttons[static_cast<std::size_t>(Pick(static_cast<int>(buttons.size())))];
+        const engine::Rect r = button->Owner().GetComponent<engine::RectTransform>()->ScreenRect();
+        return Tap({r.x + Uniform(0.2f, 0.8f) * r.width, r.y + Uniform(0.2f, 0.8f) * r.height});
+    }
+
+    // A finger on a free piece, dragged home or anywhere (even off the screen), and lifted.
+    bool DragPiece(bool home)
+    {
+        Game* game = Game::Instance();
+        std::vector<PuzzlePiece*> free;
+        for (PuzzlePiece* p : game->PuzzlePieces) {
+            if (p && p->IsPickupEnabled() && !p->CurrentFinger) free.push_back(p);
+        }
+        const int finger = FreeFinger();
+        if (free.empty() || finger < 0) return Frames(1);
+        PuzzlePiece* piece = free[static_cast<std::size_t>(Pick(static_cast<int>(free.size())))];
+        engine::Vector2 grip;
+        if (!ScriptRunner::FindGrip(_app->Engine(), *piece, grip)) return Tap(RandomPoint());
+        engine::Camera* camera = engine::Camera::Main();
+        const engine::Ref<PuzzlePiece> ref(piece);
+        engine::Vector2 end;
+        if (home) {
+            const engine::Vector3 offset = ScriptRunner::TargetOf(*piece) - piece->Owner().Transform().Position();
+            end = camera->WorldToScreenPoint(camera->ScreenToWorldPoint(grip) + offset);
+        } else {
+            const engine::Vector2 s = ScreenSize();
+            end = {Uniform(-0.2f * s.x, 1.2f * s.x), Uniform(-0.2f * s.y, 1.2f * s.y)};
+        }
+        Down(finger, grip);
+        if (!Frames(1)) return false;
+        const int steps = 1 + Pick(8);
+        for (int i = 1; i <= steps; ++i) {
+            const float k = float(i) / float(steps);
+            Move(finger, {grip.x + (end.x - grip.x) * k, grip.y + (end.y - grip.y) * k});
+            if (!Frames(1)) return false;
+        }
+        Up(finger);
+        if (!Frames(1)) return false;
+        if (PuzzlePiece* p = ref.Get(); p && !p->IsPickupEnabled()) ++_placed;
+        return true;
+    }
+
+    // Up to ten fingers at once: down together, wandering, lifted in a random order.
+    bool ManyFingers()
+    {
+        const int count = 2 + Pick(MAX_FINGERS - 1);
+        std::vector<int> mine;
+        for (int i = 0; i < count; ++i) {
+            const int f = FreeFinger();
+            if (f < 0) break;
+            Down(f, RandomPoint());
+            mine.push_back(f);
+        }
+        if (!Frames(1)) return false;
+        const int moves = Pick(6);
+        for (int m = 0; m < moves; ++m) {
+            for (int f : mine) {
+                const engine::Vector2 p = _fingers[f];
+                Move(f, {p.x + Uniform(-150.0f, 150.0f), p.y + Uniform(-150.0f, 150.0f)});
+            }
+            if (!Frames(1)) return false;
+        }
+        std::shuffle(mine.begin(), mine.end(), _random);
+        for (int f : mine) {
+            Up(f);
+            if (Pick(2) == 0 && !Frames(1)) return false;
+        }
+        return Frames(1);
+    }
+
+    bool BackKey()
+    {
+        _app->Queue([](engine::Input& in) { in.BackKeyEvent(true); });
+        ++_events;
+        if (!Frames(1 + Pick(2))) return false;
+        _app->Queue([](engine::Input& in) { in.BackKeyEvent(false); });
+        ++_events;
+        return Frames(1);
+    }
+
+    // What must hold after every frame.
+    bool Check()
+    {
+        if (engine::Log::Count(engine::LogLevel::Error) != 0) {
+            std::string last;
+            for (const engine::LogEntry& e : engine::Log::Entries()) {
+                if (e.Level == engine::LogLevel::Error) last = e.Text;
+            }
+            ADD_FAILURE() << "the log holds an error: " << last;
+            return false;
+        }
+        const double now = _app->world.Clock().GameTime();
+        if (InteractionSpacer::Block) {
+            if (_blockedSince < 0.0) _blockedSince = now;
+            if (now - _blockedSince > LONGEST_BLOCK_SECONDS) {
+                ADD_FAILURE() << "the interface has been blocked for " << now - _blockedSince << " s";
+                return false;
+            }
+        } else {
+            _blockedSince = -1.0;
+        }
+        return CheckPieces() && CheckStars();
+    }
+
+    bool CheckPieces()
+    {
+        Game* game = Game::Instance();
+        const bool running = game && game->Owner().ActiveSelf() && game->GameInputController
+                             && game->GameInputController->State() == GameState::Running;
+        if (!running) {
+            _locked.clear();
+            return true;
+        }
+        engine::Camera* camera = engine::Camera::Main();
+        const engine::Vector3 centre = camera->Owner().Transform().Position();
+        const engine::Vector2 half = camera->HalfExtents();
+        for (PuzzlePiece* piece : game->PuzzlePieces) {
+            const engine::Vector3 p = piece->Owner().Transform().Position();
+            const std::string& name = piece->Owner().Name();
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+                ADD_FAILURE() << name << " is at a position that is no number";
+                return false;
+            }
+            constexpr float EDGE = 1e-3f;
+            if (std::fabs(p.x - centre.x) > half.x + EDGE || std::fabs(p.y - centre.y) > half.y + EDGE) {
+                ADD_FAILURE() << name << " left the view: (" << p.x << ", " << p.y << ") outside half extents (" << half.x
+                              << ", " << half.y << ")";
+                return false;
+            }
+            // Once home (its glide over), a piece stays where it is for the rest of the game.
+            const bool home = !piece->IsPickupEnabled() && !piece->TweenMoveTarget();
+            auto it = _locked.find(name);
+            if (it == _locked.end()) {
+                if (home) _locked[name] = p;
+            } else if (std::fabs(it->second.x - p.x) > 1e-5f || std::fabs(it->second.y - p.y) > 1e-5f) {
+                ADD_FAILURE() << name << " moved after it snapped: (" << it->second.x << ", " << it->second.y << ") to ("
+                              << p.x << ", " << p.y << ")";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool CheckStars()
+    {
+        std::set<std::string> stars;
+        for (const engine::PreferenceEntry& e : engine::Preferences::Instance().Entries()) {
+            if (e.Key.rfind(PersistenceManager::STAR_KEY_PREFIX, 0) == 0) stars.insert(e.Key);
+        }
+        for (const std::string& key : stars) {
+            if (_stars.count(key)) continue;
+            Game* game = Game::Instance();
+            bool finished = game && game->GameInputController && game->GameInputController->State() == GameState::GameOver
+                            && !game->PuzzlePieces.empty();
+            for (PuzzlePiece* p : game ? game->PuzzlePieces : std::vector<PuzzlePiece*>{}) {
+                finished = finished && !p->IsPickupEnabled();
+            }
+            const std::string expected =
+                std::string(PersistenceManager::STAR_KEY_PREFIX) + Game::Setup.Motif + "_" + Game::Setup.PunchID;
+            if (!finished || key != expected) {
+                ADD_FAILURE() << "the star " << key << " appeared without a finished game of " << expected;
+                return false;
+            }
+            ++_starsSeen;
+        }
+        _stars = std::move(stars);
+        return true;
+    }
+
+    std::mt19937 _random;
+    std::unique_ptr<e2e::AppWorld> _app;
+    std::map<int, engine::Vector2> _fingers;
+    std::map<std::string, engine::Vector3> _locked;
+    std::set<std::string> _stars;
+    double _blockedSince = -1.0;
+    long long _events = 0;
+    int _starts = 0;
+    int _starsSeen = 0;
+    int _placed = 0;
+};
+
+TEST(Monkey, RandomTapsDragsFingersAndBackKeysThroughTheWholeApp)
+{
+    Monkey monkey(g_seed);
+    while (monkey.Events() < g_events) {
+        if (!monkey.Step()) break;
+    }
+    EXPECT_GE(monkey.Events(), g_events);
+    // Played, not only tapped at: pieces went home and games were won along the way.
+    std::printf("monkey: %lld events, %d starts of the app, %d pieces placed, %d stars (seed %u)\n", monkey.Events(),
+        monkey.Starts(), monkey.PiecesPlaced(), monkey.Stars(), g_seed);
+    EXPECT_GT(monkey.PiecesPlaced(), 0);
+}
+
+} // namespace
+
+// --events N and --seed S choose the length and the stream; every other argument goes to GoogleTest.
+int main(int argc, char** argv)
+{
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--events") == 0 && hasValue) {
+            g_events = std::atoll(argv[++i]);
+        } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue) {
+            g_seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int count = static_cast<int>(rest.size());
+    ::testing::InitGoogleTest(&count, rest.data());
+    return RUN_ALL_TESTS();
+}
