@@ -3,6 +3,7 @@
 #include "engine/render/text/Font.h"
 #include "engine/render/text/FontLibrary.h"
 #include "engine/render/text/GlyphAtlas.h"
+#include "engine/render/text/LineBreak.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,26 +13,9 @@ namespace engine {
 
 namespace {
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || c == 0xA0; }
-
-bool IsCjk(char32_t c)
-{
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
-}
-
-// Punctuation that must not start a line.
-bool NoBreakBefore(char32_t c)
-{
-    switch (c) {
-    case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF01: case 0xFF1F: case 0xFF1A: case 0xFF1B:
-    case 0x300D: case 0x300F: case 0xFF09: case 0x3009: case 0x300B: case 0x30FC: case 0x3063: case 0x30C3:
-    case U'!': case U'?': case U'.': case U',': case U':': case U';': case U')':
-        return true;
-    default:
-        return false;
-    }
-}
+using LineBreak::IsSpace;
+using LineBreak::LastBreak;
+using LineBreak::LineWidth;
 
 int HexDigit(char c)
 {
@@ -77,29 +61,6 @@ struct Entry {
     std::optional<Color> color;
     std::size_t byteOffset = 0;
 };
-
-float LineWidth(const std::vector<Entry>& entries)
-{
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (!IsSpace(it->cp)) return it->x + it->advance;
-    }
-    return 0.0f;
-}
-
-std::size_t LastBreak(const std::vector<Entry>& entries, char32_t next)
-{
-    auto allowedBefore = [&](std::size_t i, char32_t cp) {
-        if (i == 0) return false;
-        const char32_t prev = entries[i - 1].cp;
-        if (IsSpace(cp) || NoBreakBefore(cp)) return false;
-        return IsSpace(prev) || IsCjk(cp) || IsCjk(prev);
-    };
-    if (allowedBefore(entries.size(), next)) return entries.size();
-    for (std::size_t i = entries.size(); i-- > 1;) {
-        if (allowedBefore(i, entries[i].cp)) return i;
-    }
-    return 0;
-}
 
 } // namespace
 
