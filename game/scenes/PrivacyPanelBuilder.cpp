@@ -2,14 +2,10 @@
 
 #include "game/localisation/LocalizationKeys.h"
 #include "game/localisation/LocalizedText.h"
-#include "game/menus/AdjustView.h"
-#include "game/menus/MipMapBiasAdjuster.h"
 #include "game/menus/ParentalGate.h"
 #include "game/menus/PrivacyPolicyView.h"
-#include "game/menus/SafeAreaRect.h"
+#include "game/scenes/DialogScaffold.h"
 
-#include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -23,7 +19,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -54,18 +49,12 @@ const engine::Color BODY_TEXT{0.13f, 0.25f, 0.28f, 1.0f};
 
 std::optional<engine::Sprite> LoadUiSprite(const std::string& name)
 {
-    std::optional<engine::Sprite> sprite = engine::Resources::LoadSprite("UI/" + name);
-    if (!sprite) engine::Log::Warning("PrivacyPanelBuilder: missing interface sprite UI/" + name);
-    return sprite;
+    return DialogScaffold::LoadUiSprite("PrivacyPanelBuilder", name);
 }
 
-// Anchors a rectangle to a region of the panel given in panel pixels.
 void PlaceInPanel(engine::RectTransform& rect, float left, float top, float right, float bottom)
 {
-    rect.SetAnchors({left / PANEL_PIXELS.x, 1.0f - bottom / PANEL_PIXELS.y},
-                    {right / PANEL_PIXELS.x, 1.0f - top / PANEL_PIXELS.y});
-    rect.SetSizeDelta({0.0f, 0.0f});
-    rect.SetAnchoredPosition({0.0f, 0.0f});
+    DialogScaffold::PlaceInPanel(rect, PANEL_PIXELS, left, top, right, bottom);
 }
 
 // Anchors a rectangle of the given size in panel pixels centred on a point of the panel, so it
@@ -107,34 +96,13 @@ PrivacyPolicyView& BuildPrivacyPanel(engine::Scene& scene, engine::SceneObject& 
     engine::RectTransform::On(root).Stretch();
     auto& view = root.AddComponent<PrivacyPolicyView>();
 
-    // The dimmed screen behind the panel: a tap anywhere on it closes the panel. It covers the
-    // whole screen, notch included, and does not shrink or darken when pressed.
-    engine::SceneObject& background = engine::CreateUiObject(scene, "Background", &root);
-    engine::RectTransform::On(background).Stretch();
-    background.AddComponent<engine::Image>().SetColor(DIM);
-    auto& backgroundButton = background.AddComponent<engine::Button>();
-    backgroundButton.PressedScale = 1.0f;
-    backgroundButton.PressedColor = engine::Color::White();
-
-    engine::SceneObject& safeArea = engine::CreateUiObject(scene, "SafeArea", &root);
-    engine::RectTransform::On(safeArea).Stretch();
-    safeArea.AddComponent<SafeAreaRect>();
-
     const std::optional<engine::Sprite> panelSprite = LoadUiSprite("panel_privacy");
     const std::optional<engine::Sprite> gateSprite = LoadUiSprite("gate_hold");
     const std::optional<engine::Sprite> backSprite = LoadUiSprite("button_back");
-
-    // The panel takes the taps that miss its widgets, so they do not reach the background.
-    engine::SceneObject& panel = engine::CreateUiObject(scene, "Panel", &safeArea);
-    engine::RectTransform::On(panel).Place({0.5f, 0.5f}, {0.0f, 0.0f}, PANEL_SIZE_ON_PHONE);
-    panel.AddComponent<AdjustView>(PANEL_SIZE_ON_TABLET, PANEL_POSITION_ON_TABLET);
-    AddImage(panel, panelSprite).SetPreserveAspect(false);
-    // Phones draw these pictures at well under their size.
-    std::vector<engine::Sprite> sharpened;
-    for (const auto& sprite : {panelSprite, gateSprite, backSprite}) {
-        if (sprite) sharpened.push_back(*sprite);
-    }
-    panel.AddComponent<MipMapBiasAdjuster>(std::move(sharpened));
+    const DialogScaffold::Parts parts = DialogScaffold::Build(
+        scene, root, DIM, {PANEL_PIXELS, PANEL_SIZE_ON_PHONE, PANEL_SIZE_ON_TABLET, PANEL_POSITION_ON_TABLET},
+        panelSprite, {gateSprite, backSprite});
+    engine::SceneObject& panel = *parts.Panel;
 
     // The heading in the header band, between its two shields.
     engine::SceneObject& title = engine::CreateUiObject(scene, "Title", &panel);
@@ -165,7 +133,7 @@ PrivacyPolicyView& BuildPrivacyPanel(engine::Scene& scene, engine::SceneObject& 
                       engine::TextAlignment::Center);
 
     view.SetBackButton(&backButton);
-    view.SetBackgroundBackButton(&backgroundButton);
+    view.SetBackgroundBackButton(parts.BackgroundButton);
     view.SetParentalGate(&gate);
     return view;
 }

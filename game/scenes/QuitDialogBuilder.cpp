@@ -2,13 +2,9 @@
 
 #include "game/localisation/LocalizationKeys.h"
 #include "game/localisation/LocalizedText.h"
-#include "game/menus/AdjustView.h"
-#include "game/menus/MipMapBiasAdjuster.h"
 #include "game/menus/QuitGameView.h"
-#include "game/menus/SafeAreaRect.h"
+#include "game/scenes/DialogScaffold.h"
 
-#include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -21,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -54,18 +49,12 @@ const engine::Color BODY_TEXT{0.30f, 0.20f, 0.10f, 1.0f};
 
 std::optional<engine::Sprite> LoadUiSprite(const std::string& name)
 {
-    std::optional<engine::Sprite> sprite = engine::Resources::LoadSprite("UI/" + name);
-    if (!sprite) engine::Log::Warning("QuitDialogBuilder: missing interface sprite UI/" + name);
-    return sprite;
+    return DialogScaffold::LoadUiSprite("QuitDialogBuilder", name);
 }
 
-// Anchors a rectangle to a region of the panel given in panel pixels.
 void PlaceInPanel(engine::RectTransform& rect, float left, float top, float right, float bottom)
 {
-    rect.SetAnchors({left / PANEL_PIXELS.x, 1.0f - bottom / PANEL_PIXELS.y},
-                    {right / PANEL_PIXELS.x, 1.0f - top / PANEL_PIXELS.y});
-    rect.SetSizeDelta({0.0f, 0.0f});
-    rect.SetAnchoredPosition({0.0f, 0.0f});
+    DialogScaffold::PlaceInPanel(rect, PANEL_PIXELS, left, top, right, bottom);
 }
 
 engine::Label& AddLocalizedLabel(engine::SceneObject& object, std::string_view key, float fontSize,
@@ -119,33 +108,13 @@ QuitGameView& BuildQuitDialog(engine::Scene& scene, engine::SceneObject& parent)
     engine::RectTransform::On(root).Stretch();
     auto& view = root.AddComponent<QuitGameView>();
 
-    // The dimmed screen behind the panel: a tap anywhere on it closes the dialog. It does not
-    // shrink or darken when pressed.
-    engine::SceneObject& background = engine::CreateUiObject(scene, "Background", &root);
-    engine::RectTransform::On(background).Stretch();
-    background.AddComponent<engine::Image>().SetColor(DIM);
-    auto& backgroundButton = background.AddComponent<engine::Button>();
-    backgroundButton.PressedScale = 1.0f;
-    backgroundButton.PressedColor = engine::Color::White();
-
-    engine::SceneObject& safeArea = engine::CreateUiObject(scene, "SafeArea", &root);
-    engine::RectTransform::On(safeArea).Stretch();
-    safeArea.AddComponent<SafeAreaRect>();
-
     const std::optional<engine::Sprite> panelSprite = LoadUiSprite("panel_quit");
     const std::optional<engine::Sprite> noSprite = LoadUiSprite("button_no");
     const std::optional<engine::Sprite> yesSprite = LoadUiSprite("button_yes");
-
-    // The panel takes the taps that miss its buttons, so they do not reach the background.
-    engine::SceneObject& panel = engine::CreateUiObject(scene, "Panel", &safeArea);
-    engine::RectTransform::On(panel).Place({0.5f, 0.5f}, {0.0f, 0.0f}, PANEL_SIZE_ON_PHONE);
-    panel.AddComponent<AdjustView>(PANEL_SIZE_ON_TABLET, PANEL_POSITION_ON_TABLET);
-    panel.AddComponent<engine::Image>().SetSprite(panelSprite);
-    std::vector<engine::Sprite> sharpened;
-    for (const auto& sprite : {panelSprite, noSprite, yesSprite}) {
-        if (sprite) sharpened.push_back(*sprite);
-    }
-    panel.AddComponent<MipMapBiasAdjuster>(std::move(sharpened));
+    const DialogScaffold::Parts parts = DialogScaffold::Build(
+        scene, root, DIM, {PANEL_PIXELS, PANEL_SIZE_ON_PHONE, PANEL_SIZE_ON_TABLET, PANEL_POSITION_ON_TABLET},
+        panelSprite, {noSprite, yesSprite});
+    engine::SceneObject& panel = *parts.Panel;
 
     // The question in the header band, clear of the moon and the stars.
     engine::SceneObject& title = engine::CreateUiObject(scene, "Title", &panel);
@@ -163,7 +132,7 @@ QuitGameView& BuildQuitDialog(engine::Scene& scene, engine::SceneObject& parent)
     auto& quitButton = CreateWordButton(scene, panel, "QuitGameButton", yesSprite, {970.0f, 590.0f},
                                         Keys::QUIT_CONFIRM);
 
-    view.SetBackgroundButton(&backgroundButton);
+    view.SetBackgroundButton(parts.BackgroundButton);
     view.SetQuitGameButton(&quitButton);
     view.SetCancelGameButton(&cancelButton);
     return view;
