@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <sys/resource.h>
 
 namespace {
@@ -30,6 +31,9 @@ struct GameCase {
     int rows;
     Screen screen;
 };
+
+// Names the case in test output, instead of its bytes.
+void PrintTo(const GameCase& c, std::ostream* os) { *os << c.edition << " " << c.punch << " on a " << c.screen.name; }
 
 std::string Gallery(const std::string& rest)
 {
