@@ -3,17 +3,23 @@
 #   run-script.sh run|twice EXPECTED fresh|keep PREFS_DIR OUT_DIR GAME ARGS...
 # "fresh" empties the preferences folder first. "twice" runs the game two times, each writing
 # the snapshot of every plain `dump` (standard output) to a file, and requires both to be equal.
+# With CREATES=FILE in the environment the run must leave that file, not empty.
 set -u
 mode=$1 expected=$2 fresh=$3 prefs=$4 out=$5
 shift 5
 [ "$fresh" = fresh ] && rm -rf "$prefs"
 mkdir -p "$prefs" "$out"
+[ -n "${CREATES:-}" ] && rm -f "$CREATES"
 
 "$@" >"$out/first.out"
 status=$?
 cat "$out/first.out"
 if [ "$status" -ne "$expected" ]; then
     echo "run-script: the game ended with status $status, wanted $expected" >&2
+    exit 1
+fi
+if [ -n "${CREATES:-}" ] && [ ! -s "$CREATES" ]; then
+    echo "run-script: the run left no $CREATES" >&2
     exit 1
 fi
 if [ "$mode" = twice ]; then
