@@ -2,15 +2,7 @@
 // look like its motif drawn whole (only the anti-aliasing along the cut lines may differ), and
 // the ring of scattered pieces must keep every piece inside the view on wide and 4:3 screens.
 // Screenshots land in <build>/e2e_board/.
-#include "backends/gl/GlContext.h"
-#include "backends/gl/GlRenderer.h"
-#include "backends/headless/HeadlessDevice.h"
-#include "backends/headless/HeadlessWindow.h"
 #include "engine/Engine.h"
-#include "engine/EngineServices.h"
-#include "engine/assets/PackagedData.h"
-#include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
@@ -26,14 +18,13 @@
 #include "game/gameplay/GameInputController.h"
 #include "game/gameplay/GameParticleSystem.h"
 #include "game/scenes/PlayRootBuilder.h"
+#include "tests/e2e/support/GlWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -42,60 +33,31 @@
 namespace {
 
 constexpr double FRAME = 1.0 / 60.0;
-const std::string SHOTS = std::string(LURV_BINARY_DIR) + "/e2e_board";
+const std::string SHOTS = "e2e_board";
 
 // One engine on a GL context of the given size, with the play root built and initialised.
 class GlBoard {
 public:
-    GlBoard(int width, int height) : _width(width), _height(height)
+    GlBoard(int width, int height) : _gl(width, height)
     {
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        engine::Engine::ResetStatics();
-        engine::Log::Reset();
-        engine::Log::SetEcho(false);
-        engine::Resources::SetRoot(std::string(LURV_DATA_DIR) + "/Resources");
-        engine::PackagedData::SetRoot(std::string(LURV_DATA_DIR) + "/StreamingAssets");
-        _context = std::make_unique<gl::OffscreenContext>(width, height);
-        if (!_context->Ok()) return;
-        _renderer = std::make_unique<gl::GlRenderer>();
-        if (!_renderer->Ok()) return;
-        _device.Width = width;
-        _device.Height = height;
-        engine::Platform platform;
-        platform.device = &_device;
-        platform.window = &_window;
-        platform.renderer = _renderer.get();
-        _engine = std::make_unique<engine::Engine>(platform);
-        _services = std::make_unique<engine::EngineServices>(*_engine);
-        _engine->Tweens().Init(512);
-        _game = &BuildPlayRoot(_engine->Scenes().ActiveScene());
+        if (!_gl.HasRenderer() || !_gl.Renderer().Ok()) return;
+        _gl.Start().Tweens().Init(512);
+        _game = &BuildPlayRoot(_gl.Scene());
         _game->Initialize();
         _game->Owner().SetActive(true);
     }
-    ~GlBoard()
-    {
-        _game = nullptr;
-        _services.reset();
-        _engine.reset();
-        _renderer.reset();
-        _context.reset();
-        engine::Engine::ResetStatics();
-        engine::Log::SetEcho(true);
-    }
+    ~GlBoard() { _game = nullptr; }
 
     bool Ok() const { return _game != nullptr; }
     std::string Problem() const
     {
-        if (!_context || !_context->Ok()) return "no GL context: " + (_context ? _context->Error() : std::string());
+        if (!_gl.Context().Ok()) return "no GL context: " + _gl.Context().Error();
         return "the GL renderer did not start";
     }
     Game& GetGame() { return *_game; }
     engine::Camera& Camera() { return *engine::Camera::Main(); }
-    engine::Scene& Scene() { return _engine->Scenes().ActiveScene(); }
-    void Step(int frames = 1, double seconds = FRAME)
-    {
-        for (int i = 0; i < frames; ++i) _engine->Frame(seconds);
-    }
+    engine::Scene& Scene() { return _gl.Scene(); }
+    void Step(int frames = 1, double seconds = FRAME) { _gl.Step(frames, seconds); }
 
     // The loader's sequence for the punch, one step per frame, as the intro runs it.
     bool Load(const std::string& edition, const std::string& motif, const std::string& punch)
@@ -110,29 +72,18 @@ public:
         // Every frame is drawn in software: give the background read time between frames.
         while (load.StepOnce()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            _engine->Frame(FRAME);
+            _gl.Step(1, FRAME);
         }
         return !_game->PuzzlePieces.empty();
     }
 
-    std::vector<std::uint8_t> Pixels() const { return _renderer->ReadPixels(0, 0, _width, _height); }
-    void Save(const std::string& name) const
-    {
-        std::filesystem::create_directories(SHOTS);
-        _renderer->SaveScreenshot(SHOTS + "/" + name);
-    }
-    int Width() const { return _width; }
-    int Height() const { return _height; }
+    std::vector<std::uint8_t> Pixels() const { return _gl.Pixels(); }
+    void Save(const std::string& name) const { _gl.Save(SHOTS + "/" + name); }
+    int Width() const { return _gl.Width(); }
+    int Height() const { return _gl.Height(); }
 
 private:
-    int _width;
-    int _height;
-    headless::HeadlessDevice _device;
-    headless::HeadlessWindow _window{_device};
-    std::unique_ptr<gl::OffscreenContext> _context;
-    std::unique_ptr<gl::GlRenderer> _renderer;
-    std::unique_ptr<engine::Engine> _engine;
-    std::unique_ptr<engine::EngineServices> _services;
+    e2e::GlWorld _gl;
     Game* _game = nullptr;
 };
 

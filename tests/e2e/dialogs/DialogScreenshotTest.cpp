@@ -3,10 +3,6 @@
 // languages. Every label must show a translated text that fits its rectangle, every button must
 // lie inside the safe area and clear of the bottom edge; each frame is saved as a screenshot in
 // the build folder (dialogs/<dialog>_<width>x<height>_<language>.png) to be looked at.
-#include "backends/gl/GlContext.h"
-#include "backends/gl/GlRenderer.h"
-#include "backends/headless/HeadlessDevice.h"
-#include "backends/headless/HeadlessWindow.h"
 #include "game/menus/AdjustView.h"
 #include "game/menus/PrivacyPolicyView.h"
 #include "game/menus/QuitGameView.h"
@@ -14,11 +10,9 @@
 #include "game/scenes/QuitDialogBuilder.h"
 
 #include "engine/Engine.h"
-#include "engine/EngineServices.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
-#include "engine/render/text/FontLibrary.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -28,12 +22,12 @@
 #include "engine/ui/TextGraphic.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/e2e/support/GlWorld.h"
+#include "tests/e2e/support/Screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -70,8 +64,7 @@ float Luminance(const std::vector<std::uint8_t>& rgba, int width, int height, en
 {
     const int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
     const int y = std::clamp(static_cast<int>(p.y), 0, height - 1);
-    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
-                           static_cast<std::size_t>(x)) * 4;
+    const std::size_t i = e2e::PixelIndex(width, height, x, y);
     return 0.2126f * rgba[i] + 0.7152f * rgba[i + 1] + 0.0722f * rgba[i + 2];
 }
 
@@ -81,27 +74,13 @@ protected:
     {
         screen = SCREENS[std::get<0>(GetParam())];
         language = LANGUAGES[std::get<1>(GetParam())];
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        engine::Engine::ResetStatics();
-        engine::Log::Reset();
-        engine::Log::SetEcho(false);
-        engine::Resources::SetRoot(std::string(LURV_DATA_DIR) + "/Resources");
-        engine::FontLibrary::SetSharedFolder(std::string(LURV_DATA_DIR) + "/Fonts");
-        _context = std::make_unique<gl::OffscreenContext>(screen.width, screen.height);
-        ASSERT_TRUE(_context->Ok()) << _context->Error();
-        _renderer = std::make_unique<gl::GlRenderer>();
-        ASSERT_TRUE(_renderer->Ok());
-        _device.Width = screen.width;
-        _device.Height = screen.height;
-        _device.DotsPerInch = screen.dpi;
-        _device.Safe = screen.safeArea;
-        _device.Language = language.tag;
-        engine::Platform platform;
-        platform.device = &_device;
-        platform.window = &_window;
-        platform.renderer = _renderer.get();
-        _engine = std::make_unique<engine::Engine>(platform);
-        _services = std::make_unique<engine::EngineServices>(*_engine);
+        _gl = std::make_unique<e2e::GlWorld>(screen.width, screen.height);
+        ASSERT_TRUE(_gl->Context().Ok()) << _gl->Context().Error();
+        ASSERT_TRUE(_gl->Renderer().Ok());
+        _gl->Device().DotsPerInch = screen.dpi;
+        _gl->Device().Safe = screen.safeArea;
+        _gl->Device().Language = language.tag;
+        _gl->Start();
         Scene().CreateObject("Main Camera").AddComponent<engine::Camera>();
 
         engine::Canvas& canvas = engine::CreateCanvas(Scene(), "MainMenu");
@@ -128,26 +107,18 @@ protected:
                 {screen.safeArea.x * unit, 420.0f * unit}, {0.0f, 0.5f});
             notch.AddComponent<engine::Image>().SetColor({0.0f, 0.0f, 0.0f, 1.0f});
         }
-        _engine->Frame(1.0 / 60.0);
+        _gl->Step();
     }
 
-    void TearDown() override
-    {
-        _services.reset();
-        _engine.reset();
-        _renderer.reset();
-        _context.reset();
-        engine::Engine::ResetStatics();
-        engine::Log::SetEcho(true);
-    }
+    void TearDown() override { _gl.reset(); }
 
-    engine::Scene& Scene() { return _engine->Scenes().ActiveScene(); }
+    engine::Scene& Scene() { return _gl->Scene(); }
 
     // Shows the dialog, checks its labels and buttons and the dimming, and saves the frame.
     void Check(engine::SceneObject& dialog, const std::string& name)
     {
-        _engine->Frame(1.0 / 60.0);
-        _engine->Frame(1.0 / 60.0);
+        _gl->Step();
+        _gl->Step();
 
         engine::SceneObject* panel = dialog.FindChild("SafeArea")->FindChild("Panel");
         ASSERT_NE(panel, nullptr);
@@ -161,7 +132,7 @@ protected:
             EXPECT_EQ(label->Language(), language.code);
             EXPECT_FALSE(label->Overflows()) << label->Text() << " at " << label->AppliedFontSize();
         }
-        const engine::Rect safe = _device.SafeArea();
+        const engine::Rect safe = _gl->Device().SafeArea();
         for (engine::Button* button : dialog.GetComponentsInChildren<engine::Button>()) {
             if (button->Owner().Name() == "Background") continue;
             SCOPED_TRACE(button->Owner().Name());
@@ -177,11 +148,9 @@ protected:
             EXPECT_GE(r.y, 0.15f * static_cast<float>(screen.height));
         }
 
-        const std::vector<std::uint8_t> rgba = _renderer->ReadPixels(0, 0, screen.width, screen.height);
-        std::filesystem::create_directories(std::string(LURV_BINARY_DIR) + "/dialogs");
-        EXPECT_TRUE(_renderer->SaveScreenshot(std::string(LURV_BINARY_DIR) + "/dialogs/" + name + "_" +
-                                              std::to_string(screen.width) + "x" + std::to_string(screen.height) +
-                                              "_" + language.code + ".png"));
+        const std::vector<std::uint8_t> rgba = _gl->Pixels();
+        EXPECT_TRUE(_gl->Save("dialogs/" + name + "_" + std::to_string(screen.width) + "x" +
+                              std::to_string(screen.height) + "_" + language.code + ".png"));
         // The panel's cream body is bright; the dimmed screen beside the panel is darker.
         const engine::Rect panelRect = engine::RectTransform::On(*panel).ScreenRect();
         const float body = Luminance(rgba, screen.width, screen.height,
@@ -194,12 +163,7 @@ protected:
 
     Screen screen{};
     Language language{};
-    headless::HeadlessDevice _device;
-    headless::HeadlessWindow _window{_device};
-    std::unique_ptr<gl::OffscreenContext> _context;
-    std::unique_ptr<gl::GlRenderer> _renderer;
-    std::unique_ptr<engine::Engine> _engine;
-    std::unique_ptr<engine::EngineServices> _services;
+    std::unique_ptr<e2e::GlWorld> _gl;
     PrivacyPolicyView* _privacy = nullptr;
     QuitGameView* _quit = nullptr;
 };

@@ -1,10 +1,6 @@
 // Play drawn by the GL renderer on an offscreen context: a held piece (blue rim and its shadow),
 // a snapped piece, the celebration and the finished picture with the restart button. Each frame
 // is checked against the scattered board and saved as a screenshot in the build folder.
-#include "backends/gl/GlContext.h"
-#include "backends/gl/GlRenderer.h"
-#include "backends/headless/HeadlessDevice.h"
-#include "backends/headless/HeadlessWindow.h"
 #include "game/board/Punch.h"
 #include "game/board/PuzzlePiece.h"
 #include "game/board/SnapPreview.h"
@@ -17,23 +13,19 @@
 #include "game/scenes/PlayRootBuilder.h"
 
 #include "engine/Engine.h"
-#include "engine/EngineServices.h"
-#include "engine/assets/PackagedData.h"
-#include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/text/FontLibrary.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/e2e/support/GlWorld.h"
+#include "tests/e2e/support/Screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,7 +38,7 @@ constexpr int HEIGHT = 768;
 
 struct Frame {
     std::vector<std::uint8_t> rgba; // rows top first
-    int Index(int x, int y) const { return ((HEIGHT - 1 - y) * WIDTH + x) * 4; }
+    int Index(int x, int y) const { return static_cast<int>(e2e::PixelIndex(WIDTH, HEIGHT, x, y)); }
     // Pixels within the screen box near the held piece's rim colour (PuzzlePiece::SelectedColor).
     int BluePixels(int x0, int y0, int x1, int y1) const
     {
@@ -84,76 +76,53 @@ class PlayScreenshots : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        engine::Engine::ResetStatics();
-        engine::Log::Reset();
-        engine::Log::SetEcho(false);
-        engine::Resources::SetRoot(std::string(LURV_DATA_DIR) + "/Resources");
-        engine::PackagedData::SetRoot(std::string(LURV_DATA_DIR) + "/StreamingAssets");
-        engine::FontLibrary::SetSharedFolder(std::string(LURV_DATA_DIR) + "/Fonts");
-        _context = std::make_unique<gl::OffscreenContext>(WIDTH, HEIGHT);
-        ASSERT_TRUE(_context->Ok()) << _context->Error();
-        _renderer = std::make_unique<gl::GlRenderer>();
-        ASSERT_TRUE(_renderer->Ok()) << "GL " << _renderer->Version();
-        _device.Width = WIDTH;
-        _device.Height = HEIGHT;
-        _device.DotsPerInch = 160.0f;
-        engine::Platform platform;
-        platform.device = &_device;
-        platform.window = &_window;
-        platform.renderer = _renderer.get();
-        _engine = std::make_unique<engine::Engine>(platform);
-        _services = std::make_unique<engine::EngineServices>(*_engine);
+        _gl = std::make_unique<e2e::GlWorld>(WIDTH, HEIGHT);
+        ASSERT_TRUE(_gl->Context().Ok()) << _gl->Context().Error();
+        ASSERT_TRUE(_gl->Renderer().Ok()) << "GL " << _gl->Renderer().Version();
+        _gl->Device().DotsPerInch = 160.0f;
+        _gl->Start();
         MouseTouchInputController::SetUseTouchesOverride(true);
 
-        engine::Scene& scene = _engine->Scenes().ActiveScene();
+        engine::Scene& scene = _gl->Scene();
         _game = &BuildPlayRoot(scene);
         BuildGameMenuWidgets(scene, *_game->GameMenu);
         _game->Initialize();
         _camera = engine::Camera::Main();
     }
 
-    void TearDown() override
-    {
-        _services.reset();
-        _engine.reset();
-        _renderer.reset();
-        _context.reset();
-        engine::Engine::ResetStatics();
-        engine::Log::SetEcho(true);
-    }
+    void TearDown() override { _gl.reset(); }
 
-    double Now() const { return _engine->Time().GameTime(); }
+    double Now() const { return _gl->Engine().Time().GameTime(); }
     // Frames of 0.1 s while nothing is looked at: software GL draws every frame.
     void Wait(double seconds, double frame = 0.1)
     {
         const double end = Now() + seconds;
-        while (Now() < end - 1e-9) _engine->Frame(std::min(frame, end - Now()));
+        while (Now() < end - 1e-9) _gl->Engine().Frame(std::min(frame, end - Now()));
     }
     bool WaitUntil(const std::function<bool()>& condition, double seconds)
     {
         const double end = Now() + seconds;
         while (!condition()) {
             if (Now() > end) return false;
-            _engine->Frame(0.1);
+            _gl->Engine().Frame(0.1);
         }
         return true;
     }
     void Touch(int finger, engine::Vector2 at, int phase)
     {
-        _window.Queue([=](engine::Input& in) {
+        _gl->Window().Queue([=](engine::Input& in) {
             if (phase == 0) in.PointerDown(finger, at);
             else if (phase == 1) in.PointerMove(finger, at);
             else in.PointerUp(finger, at);
         });
-        _engine->Frame(1.0 / 60.0);
+        _gl->Engine().Frame(1.0 / 60.0);
     }
     Frame Shot(const std::string& name)
     {
-        _engine->Frame(1.0 / 60.0);
+        _gl->Engine().Frame(1.0 / 60.0);
         Frame f;
-        f.rgba = _renderer->ReadPixels(0, 0, WIDTH, HEIGHT);
-        EXPECT_TRUE(_renderer->SaveScreenshot(std::string(LURV_BINARY_DIR) + "/" + name + ".png"));
+        f.rgba = _gl->Pixels();
+        EXPECT_TRUE(_gl->Save(name + ".png"));
         return f;
     }
     engine::Vector2 ScreenOf(engine::Vector3 world) const { return _camera->WorldToScreenPoint(world); }
@@ -187,12 +156,7 @@ protected:
         Touch(finger, end, 2);
     }
 
-    headless::HeadlessDevice _device;
-    headless::HeadlessWindow _window{_device};
-    std::unique_ptr<gl::OffscreenContext> _context;
-    std::unique_ptr<gl::GlRenderer> _renderer;
-    std::unique_ptr<engine::Engine> _engine;
-    std::unique_ptr<engine::EngineServices> _services;
+    std::unique_ptr<e2e::GlWorld> _gl;
     Game* _game = nullptr;
     engine::Camera* _camera = nullptr;
 };

@@ -2,16 +2,11 @@
 // picture buttons with labels in several scripts, a held button, a clipped scrolling row of
 // thumbnails, a faded panel and rich text; pixels are read back where the result is certain and
 // the frame is saved to the build folder to be looked at, on a 4:3 tablet, a 16:9 and a 20:9 phone.
-#include "backends/gl/GlContext.h"
-#include "backends/gl/GlRenderer.h"
-#include "backends/headless/HeadlessDevice.h"
-#include "backends/headless/HeadlessWindow.h"
 #include "engine/Engine.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/text/FontLibrary.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -24,11 +19,12 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/e2e/support/GlWorld.h"
+#include "tests/e2e/support/Screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -36,49 +32,24 @@ namespace {
 using engine::Color;
 using engine::RectTransform;
 using engine::Vector2;
+using e2e::Near;
+using e2e::Rgb;
+using e2e::ToRgb;
 
 const Color SKY{0.55f, 0.8f, 0.95f, 1.0f};
 const Color RED{0.9f, 0.1f, 0.1f, 1.0f};
 const Color GREEN{0.2f, 0.7f, 0.3f, 1.0f};
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-int Level(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-Rgb ToRgb(Color c) { return {Level(c.r), Level(c.g), Level(c.b)}; }
-
-::testing::AssertionResult Near(Rgb a, Rgb e, int tolerance)
-{
-    if (std::abs(a.r - e.r) <= tolerance && std::abs(a.g - e.g) <= tolerance && std::abs(a.b - e.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.r << "," << a.g << "," << a.b << ") vs (" << e.r << "," << e.g
-                                         << "," << e.b << ") +-" << tolerance;
-}
-
 class UiScreenTest : public ::testing::TestWithParam<std::pair<int, int>> {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        engine::Engine::ResetStatics();
-        engine::Log::Reset();
-        engine::Log::SetEcho(false);
-        engine::Resources::SetRoot(std::string(LURV_DATA_DIR) + "/Resources");
-        engine::FontLibrary::SetSharedFolder(std::string(LURV_DATA_DIR) + "/Fonts");
         _width = GetParam().first;
         _height = GetParam().second;
-        _context = std::make_unique<gl::OffscreenContext>(_width, _height);
-        ASSERT_TRUE(_context->Ok()) << _context->Error();
-        _renderer = std::make_unique<gl::GlRenderer>();
-        ASSERT_TRUE(_renderer->Ok());
-        _device.Width = _width;
-        _device.Height = _height;
-        engine::Platform platform;
-        platform.device = &_device;
-        platform.window = &_window;
-        platform.renderer = _renderer.get();
-        _engine = std::make_unique<engine::Engine>(platform);
+        _gl = std::make_unique<e2e::GlWorld>(_width, _height);
+        ASSERT_TRUE(_gl->Context().Ok()) << _gl->Context().Error();
+        ASSERT_TRUE(_gl->Renderer().Ok());
+        _engine = &_gl->Start(false);
         _render = std::make_unique<engine::RenderSystem>(*_engine);
         _ui = std::make_unique<engine::UiSystem>(*_engine);
         auto& camera = Scene().CreateObject("Main Camera").AddComponent<engine::Camera>();
@@ -87,13 +58,10 @@ protected:
 
     void TearDown() override
     {
-        _engine.reset();
+        // The systems go before their engine.
         _ui.reset();
         _render.reset();
-        _renderer.reset();
-        _context.reset();
-        engine::Engine::ResetStatics();
-        engine::Log::SetEcho(true);
+        _gl.reset();
     }
 
     engine::Scene& Scene() { return _engine->Scenes().ActiveScene(); }
@@ -128,19 +96,13 @@ protected:
 
     Rgb At(const std::vector<std::uint8_t>& rgba, Vector2 screen) const
     {
-        const int x = int(screen.x);
-        const int y = int(screen.y);
-        const std::size_t i = (std::size_t(_height - 1 - y) * std::size_t(_width) + std::size_t(x)) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+        return e2e::PixelAt(rgba, _width, _height, int(screen.x), int(screen.y));
     }
 
     int _width = 0;
     int _height = 0;
-    headless::HeadlessDevice _device;
-    headless::HeadlessWindow _window{_device};
-    std::unique_ptr<gl::OffscreenContext> _context;
-    std::unique_ptr<gl::GlRenderer> _renderer;
-    std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<e2e::GlWorld> _gl;
+    engine::Engine* _engine = nullptr;
     std::unique_ptr<engine::RenderSystem> _render;
     std::unique_ptr<engine::UiSystem> _ui;
 };
@@ -215,15 +177,13 @@ TEST_P(UiScreenTest, AScreenOfWidgets)
 
     _engine->Frame(1.0 / 60.0);
     const Vector2 heldCentre = RectTransform::On(held).ScreenRect().Center();
-    _window.Queue([heldCentre](engine::Input& in) { in.PointerDown(0, heldCentre); });
+    _gl->Window().Queue([heldCentre](engine::Input& in) { in.PointerDown(0, heldCentre); });
     _engine->Frame(1.0 / 60.0);
     _engine->Frame(1.0 / 60.0);
 
-    const auto rgba = _renderer->ReadPixels(0, 0, _width, _height);
+    const auto rgba = _gl->Pixels();
     ASSERT_EQ(rgba.size(), std::size_t(_width) * std::size_t(_height) * 4);
-    const std::string shot = std::string(LURV_BINARY_DIR) + "/ui_screen_" + std::to_string(_width) + "x" +
-                             std::to_string(_height) + ".png";
-    EXPECT_TRUE(_renderer->SaveScreenshot(shot));
+    EXPECT_TRUE(_gl->Save("ui_screen_" + std::to_string(_width) + "x" + std::to_string(_height) + ".png"));
 
     const float s = canvas.ScaleFactor();
     auto screen = [&](Vector2 canvasPoint) { return canvas.CanvasToScreen(canvasPoint); };
