@@ -1,10 +1,6 @@
 // The GL renderer on a real context: a masked, motif-filled piece from the real punch archive,
 // its shadow, the snap preview, tinted sprites and text in three scripts, read back and compared
 // with what the CPU expects from the same images. Screenshots land in the build folder.
-#include "backends/gl/GlContext.h"
-#include "backends/gl/GlRenderer.h"
-#include "backends/headless/HeadlessDevice.h"
-#include "backends/headless/HeadlessWindow.h"
 #include "engine/Engine.h"
 #include "engine/assets/AssetArchive.h"
 #include "engine/assets/PackagedData.h"
@@ -19,13 +15,14 @@
 #include "engine/render/text/TextLayout.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "tests/e2e/support/GlWorld.h"
+#include "tests/e2e/support/Screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -35,6 +32,9 @@ namespace {
 using engine::Color;
 using engine::Vector2;
 using engine::Vector3;
+using e2e::Near;
+using e2e::Rgb;
+using e2e::ToRgb;
 
 constexpr int WIDTH = 800;
 constexpr int HEIGHT = 600;
@@ -42,34 +42,18 @@ constexpr int HEIGHT = 600;
 constexpr float PPU = 70.0f;
 const Color BACKGROUND{0.2f, 0.4f, 0.6f, 1.0f};
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-::testing::AssertionResult Near(Rgb actual, Rgb expected, int tolerance)
-{
-    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
-        std::abs(actual.b - expected.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.r << "," << actual.g << "," << actual.b << ") vs expected ("
-                                         << expected.r << "," << expected.g << "," << expected.b << ") +-" << tolerance;
-}
-
-int Level(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 Rgb Blend(Rgb top, float alpha, Rgb bottom)
 {
     return {int(std::lround(top.r * alpha + bottom.r * (1 - alpha))), int(std::lround(top.g * alpha + bottom.g * (1 - alpha))),
             int(std::lround(top.b * alpha + bottom.b * (1 - alpha)))};
 }
-Rgb ToRgb(Color c) { return {Level(c.r), Level(c.g), Level(c.b)}; }
 
 // A frame read back: pixel (x, y) counted from the bottom-left like screen positions.
 struct Frame {
     std::vector<std::uint8_t> rgba; // rows top first
     Rgb At(int x, int y) const
     {
-        const std::size_t i = (std::size_t(HEIGHT - 1 - y) * WIDTH + std::size_t(x)) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+        return e2e::PixelAt(rgba, WIDTH, HEIGHT, x, y);
     }
 };
 
@@ -108,26 +92,12 @@ class GlRenderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        engine::Engine::ResetStatics();
-        engine::Log::Reset();
-        engine::Log::SetEcho(false);
-        engine::Resources::SetRoot(std::string(LURV_DATA_DIR) + "/Resources");
-        engine::PackagedData::SetRoot(std::string(LURV_DATA_DIR) + "/StreamingAssets");
-        engine::FontLibrary::SetSharedFolder(std::string(LURV_DATA_DIR) + "/Fonts");
-        _context = std::make_unique<gl::OffscreenContext>(WIDTH, HEIGHT, ContextProfile());
-        ASSERT_TRUE(_context->Ok()) << _context->Error();
-        _renderer = std::make_unique<gl::GlRenderer>(RendererOptions());
-        ASSERT_TRUE(_renderer->Ok()) << "GL " << _renderer->Version();
-        EXPECT_EQ(_renderer->IsEs(), ContextProfile() != gl::OffscreenContext::Profile::Core) << _renderer->Version();
-        _device.Width = WIDTH;
-        _device.Height = HEIGHT;
-        engine::Platform platform;
-        platform.device = &_device;
-        platform.window = &_window;
-        platform.renderer = _renderer.get();
-        _engine = std::make_unique<engine::Engine>(platform);
-        _render = std::make_unique<engine::RenderSystem>(*_engine);
+        _gl = std::make_unique<e2e::GlWorld>(WIDTH, HEIGHT, ContextProfile(), RendererOptions());
+        ASSERT_TRUE(_gl->Context().Ok()) << _gl->Context().Error();
+        ASSERT_TRUE(_gl->Renderer().Ok()) << "GL " << _gl->Renderer().Version();
+        EXPECT_EQ(_gl->Renderer().IsEs(), ContextProfile() != gl::OffscreenContext::Profile::Core)
+            << _gl->Renderer().Version();
+        _render = std::make_unique<engine::RenderSystem>(_gl->Start(false));
 
         auto& cameraObject = Scene().CreateObject("Main Camera");
         auto& camera = cameraObject.AddComponent<engine::Camera>();
@@ -141,18 +111,14 @@ protected:
     {
         _sprites.clear();
         _motif.reset();
-        // The render system goes before its engine; the engine before the renderer it draws on.
+        // The render system goes before its engine.
         _render.reset();
-        _engine.reset();
-        _renderer.reset();
-        _context.reset();
-        engine::Engine::ResetStatics();
-        engine::Log::SetEcho(true);
+        _gl.reset();
     }
 
     virtual gl::OffscreenContext::Profile ContextProfile() const { return gl::OffscreenContext::Profile::Es; }
     virtual gl::GlRenderer::Options RendererOptions() const { return {}; }
-    engine::Scene& Scene() { return _engine->Scenes().ActiveScene(); }
+    engine::Scene& Scene() { return _gl->Scene(); }
 
     void LoadPunch()
     {
@@ -235,11 +201,11 @@ protected:
 
     Frame Render(const std::string& screenshot)
     {
-        _engine->Frame(1.0 / 60.0);
+        _gl->Engine().Frame(1.0 / 60.0);
         Frame f;
-        f.rgba = _renderer->ReadPixels(0, 0, WIDTH, HEIGHT);
+        f.rgba = _gl->Pixels();
         EXPECT_EQ(f.rgba.size(), std::size_t(WIDTH) * HEIGHT * 4);
-        EXPECT_TRUE(_renderer->SaveScreenshot(std::string(LURV_BINARY_DIR) + "/" + screenshot + ".png"));
+        EXPECT_TRUE(_gl->Save(screenshot + ".png"));
         return f;
     }
 
@@ -429,15 +395,11 @@ protected:
         EXPECT_GT(compared, 1000);
     }
     // Three text lines share one atlas page, the two sprites one texture: a few calls in all.
-    EXPECT_LE(_renderer->LastFrameStats().drawCalls, 3);
+    EXPECT_LE(_gl->Renderer().LastFrameStats().drawCalls, 3);
 }
 
 
-    headless::HeadlessDevice _device;
-    headless::HeadlessWindow _window{_device};
-    std::unique_ptr<gl::OffscreenContext> _context;
-    std::unique_ptr<gl::GlRenderer> _renderer;
-    std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<e2e::GlWorld> _gl;
     std::unique_ptr<engine::RenderSystem> _render;
     std::vector<engine::Sprite> _sprites;
     std::map<std::string, std::pair<int, int>> _configs;
@@ -550,7 +512,7 @@ TEST_F(GlRenderTest, ATextureTooLargeForTheDeviceIsRefusedOnceAndNotDrawn)
         if (e.Text.find("GlRenderer: a 65536x1 texture is larger") != std::string::npos) ++refusals;
     EXPECT_EQ(refusals, 1u);
     EXPECT_TRUE(Near(f.At(WIDTH / 2, HEIGHT / 2), ToRgb(BACKGROUND), 1));
-    EXPECT_EQ(_renderer->LastFrameStats().skipped, 1);
+    EXPECT_EQ(_gl->Renderer().LastFrameStats().skipped, 1);
 }
 
 TEST_F(GlRenderTest, FinishedPiecesJoinWithoutSeams)
@@ -641,9 +603,9 @@ TEST_F(GlRenderTest, ShadowAndPreviewAndCulledMirror)
     mirrored.Owner().Transform().SetLocalScale({-1.0f, 1.0f, 1.0f});
 
     const Frame f = Render("e2e-render-board");
-    EXPECT_EQ(_renderer->LastFrameStats().culled, 1);
+    EXPECT_EQ(_gl->Renderer().LastFrameStats().culled, 1);
     // The preview, the pieces and the shadow, from the punch's atlas pages: a call per page at most.
-    EXPECT_LE(_renderer->LastFrameStats().drawCalls, 2);
+    EXPECT_LE(_gl->Renderer().LastFrameStats().drawCalls, 2);
 
     // The preview over the background: motif times the faintness.
     Image previewMask{&previewSprite.GetTexture()->Image()};
