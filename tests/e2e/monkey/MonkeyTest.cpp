@@ -378,6 +378,8 @@ int main(int argc, char** argv)
         }
     }
     int count = static_cast<int>(rest.size());
+    // GoogleTest moves the arguments down over the ones it takes, up to the closing null.
+    rest.push_back(nullptr);
     ::testing::InitGoogleTest(&count, rest.data());
     return RUN_ALL_TESTS();
 }
