@@ -65,7 +65,7 @@ public:
         Game* game = Game::Instance();
         const bool running = game && game->Owner().ActiveSelf() && game->GameInputController
                              && game->GameInputController->State() == GameState::Running;
-        if (running && kind < 60) return DragPiece(Pick(100) < 80);
+        if (running && kind < 75) return DragPiece(Pick(100) < 85);
         if (kind < 55) return TapButton();
         if (kind < 70) return Tap(RandomPoint());
         if (kind < 80) return ManyFingers();
