@@ -28,6 +28,10 @@ void MusicToggleButton::SetSprites(std::optional<engine::Sprite> spriteMusicOn, 
     _spriteMusicOff = std::move(spriteMusicOff);
 }
 
+void MusicToggleButton::SetImage(engine::Image& image) { _image = &image; }
+
+void MusicToggleButton::SetButton(engine::Button& button) { _button = &button; }
+
 void MusicToggleButton::Initialize()
 {
     (void)REGISTERED;

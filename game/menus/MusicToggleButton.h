@@ -24,8 +24,8 @@ public:
     // shows one of them and the button that takes the clicks. Unset, the image and the button are
     // those on the toggle's own object and the sprites the interface's standard music icons.
     void SetSprites(std::optional<engine::Sprite> spriteMusicOn, std::optional<engine::Sprite> spriteMusicOff);
-    void SetImage(engine::Image& image) { _image = &image; }
-    void SetButton(engine::Button& button) { _button = &button; }
+    void SetImage(engine::Image& image);
+    void SetButton(engine::Button& button);
 
     // Called once by the owner's initialisation: registers the toggle, shows the current state
     // and attaches the click action.
