@@ -6,7 +6,7 @@
 
 namespace engine {
 
-class DrawList;
+struct DrawList;
 
 using TextureId = std::uint32_t;
 
