@@ -76,8 +76,8 @@ GlRenderer::GlRenderer(const Options& options)
     F().GenBuffers(1, &_vertexBuffer);
     F().GenBuffers(1, &_indexBuffer);
     F().BindBuffer(ARRAY_BUFFER, _vertexBuffer);
-    const GLsizei stride = sizeof(QuadVertex);
-    auto attrib = [stride](unsigned index, int size, GLenum type, bool normalized, std::size_t offset) {
+    auto attrib = [](unsigned index, int size, GLenum type, bool normalized, std::size_t offset) {
+        const GLsizei stride = sizeof(QuadVertex);
         F().EnableVertexAttribArray(index);
         F().VertexAttribPointer(index, size, type, normalized ? 1 : 0, stride, reinterpret_cast<const void*>(offset));
     };
