@@ -12,8 +12,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <system_error>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -36,29 +39,41 @@ BackgroundReadWait::BackgroundReadWait()
     _available = _available && !_programName.empty();
 }
 
-int BackgroundReadWait::UnnamedThreads() const
+std::set<std::string> BackgroundReadWait::UnnamedThreads() const
 {
-    int count = 0;
+    std::set<std::string> threads;
     std::error_code ec;
+    const std::string self = std::to_string(static_cast<long long>(::getpid()));
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-        if (ReadFirstLine(task.path() / "comm") == _programName) ++count;
+        const std::string id = task.path().filename().string();
+        // The main thread carries the program's name too.
+        if (id == self) continue;
+        if (ReadFirstLine(task.path() / "comm") == _programName) threads.insert(id);
     }
-    // The main thread carries the program's name too.
-    return count - 1;
+    return threads;
+}
+
+void BackgroundReadWait::IgnoreRunningThreads()
+{
+    if (!_available) return;
+    const std::set<std::string> running = UnnamedThreads();
+    _ignored.insert(running.begin(), running.end());
 }
 
 void BackgroundReadWait::Wait()
 {
     if (!_available) return;
     const auto start = std::chrono::steady_clock::now();
-    while (UnnamedThreads() > 0) {
+    for (;;) {
+        bool waiting = false;
+        for (const std::string& id : UnnamedThreads()) waiting = waiting || !_ignored.count(id);
+        if (!waiting) return;
         const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
         if (waited.count() > TIMEOUT_SECONDS) {
-            if (!_warned) {
-                engine::Log::Warning("BackgroundReadWait: a background thread is still running after "
-                                     + std::to_string(int(TIMEOUT_SECONDS)) + " s; the run goes on without it");
-                _warned = true;
-            }
+            // A thread that lives this long is no file read; it is not waited for again.
+            engine::Log::Warning("BackgroundReadWait: a background thread is still running after "
+                                 + std::to_string(int(TIMEOUT_SECONDS)) + " s; the run goes on without it");
+            IgnoreRunningThreads();
             return;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -94,6 +109,7 @@ HeadlessScriptHost::HeadlessScriptHost(const DesktopOptions& options, const Scri
     platform.renderer = nullptr;
     platform.audio = nullptr;
     _app = std::make_unique<AppSetup>(platform, paths);
+    _reads.IgnoreRunningThreads();
     _app->LoadFirstScene();
 }
 
@@ -171,6 +187,7 @@ bool WindowedScriptHost::Open(const DesktopOptions& options, const AppPaths& pat
     platform.renderer = _filter.get();
     platform.audio = _audio.get();
     _app = std::make_unique<AppSetup>(platform, paths);
+    _reads.IgnoreRunningThreads();
     // Added after the render system's hook, so it runs once the frame is drawn and before the
     // window shows it (after the swap the picture is gone).
     _screenshotHook = _app->Engine().AddStageHook(engine::FrameStage::Render, [this](engine::Engine&) {

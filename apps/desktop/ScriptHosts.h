@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,21 +27,26 @@ class RedrawFilter;
 // Waits, between frames, until the background file reads the game started have finished, so
 // that a load takes the same number of frames in every run. The reads run on unnamed threads
 // (they carry the program's own name); threads that SDL, the sound device or the GL driver
-// start are named and not waited for. Does nothing where the process's threads cannot be read.
+// start are mostly named, and those that are not are present once the game is set up, so the
+// threads running then are not waited for, nor is any thread that outlives the timeout. Does
+// nothing where the process's threads cannot be read.
 class BackgroundReadWait {
 public:
     BackgroundReadWait();
+    // Threads running now are never waited for.
+    void IgnoreRunningThreads();
     void Wait();
 
     // Longest wait before the run goes on anyway, with a warning.
-    static constexpr double TIMEOUT_SECONDS = 10.0;
+    static constexpr double TIMEOUT_SECONDS = 5.0;
 
 private:
-    int UnnamedThreads() const;
+    // Ids of the unnamed threads other than the main one.
+    std::set<std::string> UnnamedThreads() const;
 
     std::string _programName;
+    std::set<std::string> _ignored;
     bool _available = false;
-    bool _warned = false;
 };
 
 // The window as the game sees it in a scripted run: the real window's events (when there is a
