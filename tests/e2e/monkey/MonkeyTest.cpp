@@ -34,8 +34,9 @@ long long g_events = 100'000;
 std::uint32_t g_seed = 20261223;
 
 constexpr int MAX_FINGERS = 10;
-// A frame that takes longer than this in real time counts as hung.
-constexpr double HUNG_FRAME_SECONDS = 5.0;
+// A frame that takes longer than this in real time counts as hung (the start of the main scene,
+// which decodes every sound, takes seconds in a sanitizer build).
+constexpr double HUNG_FRAME_SECONDS = 60.0;
 // No transition blocks the interface this long.
 constexpr double LONGEST_BLOCK_SECONDS = 30.0;
 
