@@ -256,7 +256,8 @@ void BM_RenderGlFrame(benchmark::State& state)
         }
         state.counters["drawCalls"] = double(gl.renderer->LastFrameStats().drawCalls);
         state.counters["quads"] = double(gl.renderer->LastFrameStats().quads);
-        gl.renderer->SaveScreenshot("bench-render-frame.png");
+        // Beside the data folder in the build tree, wherever the benchmark is started from.
+        gl.renderer->SaveScreenshot(LURV_DATA_DIR "/../bench-render-frame.png");
     }
 }
 // Arg 1: every piece shows its shadow; arg 0: none (in play only the held piece has one).
