@@ -7,6 +7,7 @@
 #include "backends/sdl2/SdlDevice.h"
 #include "backends/sdl2/SdlWindow.h"
 #include "engine/core/Log.h"
+#include "game/gameplay/MouseTouchInputController.h"
 
 #include <SDL.h>
 
@@ -70,6 +71,8 @@ bool WindowedApp::Open(const DesktopOptions& options, const AppPaths& paths, std
     windowOptions.ScreenHeight = options.ScreenHeight;
     windowOptions.Fullscreen = options.Fullscreen;
     windowOptions.MouseAsTouch = options.Touch;
+    // The window then passes fingers only, so the game's drag input must read fingers too.
+    if (options.Touch) MouseTouchInputController::SetUseTouchesOverride(true);
     windowOptions.VSync = !options.NoVSync;
     _window = std::make_unique<sdl::SdlWindow>(windowOptions);
     if (!_window->Ok()) {
