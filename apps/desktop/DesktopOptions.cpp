@@ -1,5 +1,7 @@
 #include "DesktopOptions.h"
 
+#include "OptionReader.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -67,27 +69,11 @@ bool IsLocaleTag(const std::string& text)
 
 bool ParseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& options, std::string& error)
 {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> inlineValue;
-        if (name.rfind("--", 0) == 0) {
-            if (const std::size_t eq = name.find('='); eq != std::string::npos) {
-                inlineValue = name.substr(eq + 1);
-                name = name.substr(0, eq);
-            }
-        }
-        auto value = [&](std::string& out) {
-            if (inlineValue) {
-                out = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= args.size()) {
-                error = name + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
+    OptionReader reader(args);
+    while (reader.Next()) {
+        const std::string& name = reader.Name();
+        const bool inlineValue = reader.HasInlineValue();
+        auto value = [&](std::string& out) { return reader.Value(out, error); };
         std::string v;
         if (name == "--help" || name == "-h") {
             options.Help = true;
@@ -148,7 +134,7 @@ bool ParseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
         } else if (name == "--no-vsync" && !inlineValue) {
             options.NoVSync = true;
         } else {
-            options.Unparsed.push_back(args[i]);
+            options.Unparsed.push_back(reader.Argument());
         }
     }
     return true;

@@ -1,5 +1,7 @@
 #include "ScriptOptions.h"
 
+#include "OptionReader.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -21,27 +23,11 @@ bool ParseSeconds(const std::string& text, double& value)
 bool ParseScriptOptions(std::vector<std::string>& args, ScriptOptions& options, std::string& error)
 {
     std::vector<std::string> rest;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> inlineValue;
-        if (name.rfind("--", 0) == 0) {
-            if (const std::size_t eq = name.find('='); eq != std::string::npos) {
-                inlineValue = name.substr(eq + 1);
-                name = name.substr(0, eq);
-            }
-        }
-        auto value = [&](std::string& out) {
-            if (inlineValue) {
-                out = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= args.size()) {
-                error = name + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
+    OptionReader reader(args);
+    while (reader.Next()) {
+        const std::string& name = reader.Name();
+        const bool inlineValue = reader.HasInlineValue();
+        auto value = [&](std::string& out) { return reader.Value(out, error); };
         std::string v;
         if (name == "--headless" && !inlineValue) {
             options.Headless = true;
@@ -71,7 +57,7 @@ bool ParseScriptOptions(std::vector<std::string>& args, ScriptOptions& options, 
             }
             options.Seed = seed;
         } else {
-            rest.push_back(args[i]);
+            rest.push_back(reader.Argument());
         }
     }
     args = std::move(rest);
