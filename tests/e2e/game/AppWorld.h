@@ -8,17 +8,17 @@
 #include "game/gameplay/MouseTouchInputController.h"
 #include "game/scenes/GameScenes.h"
 
-#include "engine/audio/Mixer.h"
-#include "engine/ui/UiSystem.h"
-
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace e2e {
 
 // The whole application on the headless test world, set up as the desktop app sets it up (the
-// interface and the mixer beside the world's own services, the game's scenes registered) and
+// world's services, the game's scenes registered) and
 // started from the splash. It is a script host, so tests drive it with play-script text and read
 // the state snapshot.
 class AppWorld : public ScriptHost {
@@ -28,21 +28,24 @@ public:
         world.SetScreenSize(width, height);
         world.SetDpi(dpi);
         world.SetLanguage(std::move(language));
-        _ui = std::make_unique<engine::UiSystem>(world.Engine());
-        _mixer = std::make_unique<engine::Mixer>(world.Engine());
         RegisterGameScenes(world.Scenes());
+        _baselineThreads = ThreadCount();
         world.Scenes().LoadScene(SPLASH_SCENE_NAME);
     }
-    ~AppWorld() override
-    {
-        MouseTouchInputController::SetUseTouchesOverride(std::nullopt);
-        _mixer.reset();
-        _ui.reset();
-    }
+    ~AppWorld() override { MouseTouchInputController::SetUseTouchesOverride(std::nullopt); }
 
     engine::Engine& Engine() override { return world.Engine(); }
     void Queue(std::function<void(engine::Input&)> event) override { world.Window().Queue(std::move(event)); }
-    void Step() override { world.StepBy(_frame); }
+    // A frame, then the end of any background read it started (a punch archive), so every run
+    // takes the same frames whatever the machine's load.
+    void Step() override
+    {
+        world.StepBy(_frame);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (ThreadCount() > _baselineThreads && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
     double FrameTime() const override { return _frame; }
     bool Ended() const override { return _device->QuitCalled; }
     bool Screenshot(const std::string&, std::string& error) override
@@ -79,8 +82,18 @@ public:
     std::string Messages;
 
 private:
-    std::unique_ptr<engine::UiSystem> _ui;
-    std::unique_ptr<engine::Mixer> _mixer;
+    static std::size_t ThreadCount()
+    {
+        std::error_code ec;
+        std::size_t count = 0;
+        for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+            ++count;
+        }
+        return count;
+    }
+
+    std::size_t _baselineThreads = 0;
     headless::HeadlessDevice* _device = &world.Device();
     double _frame = test::World::FRAME;
 };
