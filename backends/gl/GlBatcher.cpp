@@ -2,6 +2,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Material.h"
+#include "engine/render/ShaderNames.h"
 #include "engine/render/Texture.h"
 
 #include <algorithm>
@@ -46,14 +47,14 @@ MaterialValues Read(const engine::Material* m)
     v.params[2] = ModeOf(v.kind);
     v.color = m->GetColor();
     if (v.kind == ShaderKind::Piece) {
-        v.highlight = m->GetColor("_HighlightColor");
-        v.inner = m->GetColor("_InnerHighlightColor");
-        v.params[0] = m->GetFloat("_AlphaCeilThreshold");
+        v.highlight = m->GetColor(engine::shaderprops::HIGHLIGHT_COLOR);
+        v.inner = m->GetColor(engine::shaderprops::INNER_HIGHLIGHT_COLOR);
+        v.params[0] = m->GetFloat(engine::shaderprops::ALPHA_CEIL_THRESHOLD);
     } else if (v.kind == ShaderKind::Preview) {
-        v.params[1] = m->GetFloat("_Faintness");
+        v.params[1] = m->GetFloat(engine::shaderprops::FAINTNESS);
     }
     if (v.kind == ShaderKind::Piece || v.kind == ShaderKind::Preview) {
-        if (const engine::TextureSlot* slot = m->GetTextureSlot("_Motive")) {
+        if (const engine::TextureSlot* slot = m->GetTextureSlot(engine::shaderprops::MOTIVE)) {
             if (slot->texture && !slot->texture->IsReleased()) v.motif = slot->texture->GpuHandle();
             v.motifScale = slot->scale;
             v.motifOffset = slot->offset;
@@ -107,7 +108,7 @@ void Batcher::Build(const engine::DrawList& list)
     _batchNeedsMotif = false;
     _vertices.reserve(list.Quads.size() * 4);
 
-    const int cullMode = engine::Material::GetGlobalInt("_PunchCullMode", 0);
+    const int cullMode = engine::Material::GetGlobalInt(engine::shaderprops::PUNCH_CULL_MODE, 0);
     const float width = float(std::max(list.ScreenWidth, 1));
     const float height = float(std::max(list.ScreenHeight, 1));
     const float ortho = list.CameraOrthographicSize > 0.0f ? list.CameraOrthographicSize : 1.0f;

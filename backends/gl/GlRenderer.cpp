@@ -151,16 +151,16 @@ bool GlRenderer::BuildPrograms()
         }
         Program& p = _programs[k];
         p.id = program;
-        p.bias = F().GetUniformLocation(program, "uBias");
-        p.motiveBias = F().GetUniformLocation(program, "uMotiveBias");
+        p.bias = F().GetUniformLocation(program, std::string(uniforms::SPRITE_BIAS).c_str());
+        p.motiveBias = F().GetUniformLocation(program, std::string(uniforms::MOTIVE_BIAS).c_str());
         F().UseProgram(program);
         // Sprite textures on units 0.., the motif on the unit after the board's four.
         for (int unit = 0; unit < MAX_BATCH_TEXTURES; ++unit) {
-            const std::string name = "uTex" + std::to_string(unit);
+            const std::string name = SpriteTextureUniform(unit);
             const GLint location = F().GetUniformLocation(program, name.c_str());
             if (location >= 0) F().Uniform1i(location, unit);
         }
-        const GLint motive = F().GetUniformLocation(program, "uMotive");
+        const GLint motive = F().GetUniformLocation(program, std::string(uniforms::MOTIVE).c_str());
         if (motive >= 0) F().Uniform1i(motive, MOTIF_UNIT);
     }
     F().DeleteShader(vertex);

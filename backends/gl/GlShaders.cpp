@@ -41,8 +41,9 @@ void main()
 }
 )";
 
-// Inputs both fragment stages share: the batch's sprite textures uTex0.. with their mip-map
-// biases (applied here because ES has no per-texture level-of-detail bias). Textures hold
+// Inputs both fragment stages share (the batch's sprite textures uTex0.. with their mip-map
+// biases uBias, applied in the shader because ES has no per-texture level-of-detail bias, are
+// declared by Uniforms). Textures hold
 // premultiplied colour; both stages write premultiplied colour, blended with (one, one minus
 // source alpha).
 const char* const COMMON = R"(
@@ -54,22 +55,12 @@ in vec4 vColor;
 in vec4 vHighlight;
 in vec4 vInner;
 in vec4 vParams;
-uniform sampler2D uTex0;
-uniform sampler2D uTex1;
-uniform sampler2D uTex2;
-uniform sampler2D uTex3;
-uniform float uBias[8];
 out vec4 fragColor;
 )";
 
 // Sprites, interface images (mode 0: the texture's colour) and text (mode 1: the atlas holds
 // coverage in alpha), times the renderer's tint and the material's main colour.
 const char* const SPRITE = R"(
-uniform sampler2D uTex4;
-uniform sampler2D uTex5;
-uniform sampler2D uTex6;
-uniform sampler2D uTex7;
-
 // The quad's own texture among the batch's eight, read with gradients taken outside the branch.
 vec4 SampleSlot(vec2 uv, vec2 dx, vec2 dy)
 {
@@ -116,8 +107,6 @@ void main()
 //            opacity.
 //   preview: the motif, faint, inside the preview sprite's shape.
 const char* const BOARD = R"(
-uniform sampler2D uMotive;
-uniform float uMotiveBias;
 vec2 gMaskDx;
 vec2 gMaskDy;
 
@@ -210,14 +199,32 @@ void main()
 }
 )";
 
+// The uniform declarations of a program: the sprite program chooses among all the batch's
+// textures, the board program among its four masks plus the motif.
+std::string Uniforms(ProgramKind program)
+{
+    const bool board = program == ProgramKind::Board;
+    std::string out;
+    for (int unit = 0; unit < (board ? MAX_BOARD_TEXTURES : MAX_BATCH_TEXTURES); ++unit)
+        out += "uniform sampler2D " + SpriteTextureUniform(unit) + ";\n";
+    out += "uniform float " + std::string(uniforms::SPRITE_BIAS) + "[" + std::to_string(MAX_BATCH_TEXTURES) + "];\n";
+    if (board) {
+        out += "uniform sampler2D " + std::string(uniforms::MOTIVE) + ";\n";
+        out += "uniform float " + std::string(uniforms::MOTIVE_BIAS) + ";\n";
+    }
+    return out;
+}
+
 } // namespace
+
+std::string SpriteTextureUniform(int unit) { return std::string(uniforms::SPRITE_TEXTURE) + std::to_string(unit); }
 
 std::string VertexSource(bool es) { return std::string(Header(es)) + VERTEX; }
 
 std::string FragmentSource(ProgramKind program, bool es, int textures)
 {
     return std::string(Header(es)) + "#define TEXTURES " + std::to_string(textures > 1 ? textures : 1) + "\n" + COMMON +
-           (program == ProgramKind::Board ? BOARD : SPRITE);
+           Uniforms(program) + (program == ProgramKind::Board ? BOARD : SPRITE);
 }
 
 const char* AttributeName(unsigned attribute)

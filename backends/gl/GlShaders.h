@@ -3,11 +3,27 @@
 #include "backends/gl/GlBatcher.h"
 
 #include <string>
+#include <string_view>
 
 namespace gl {
 
 // The vertex attribute slots, bound by name before linking.
 enum Attribute : unsigned { POSITION = 0, UV, MOTIF_UV, UV_RECT, TINT, COLOR, HIGHLIGHT, INNER, PARAMS, ATTRIBUTE_COUNT };
+
+// The uniforms the programs declare and the renderer looks up by name. The fragment sources
+// declare them from these names, so a lookup can never miss a uniform by its spelling.
+namespace uniforms {
+// The batch's sprite textures, SPRITE_TEXTURE followed by the unit: uTex0, uTex1, ...
+inline constexpr std::string_view SPRITE_TEXTURE = "uTex";
+// float[MAX_BATCH_TEXTURES]: each sprite texture's mip-map bias.
+inline constexpr std::string_view SPRITE_BIAS = "uBias";
+// Board program only: the motif texture and its mip-map bias.
+inline constexpr std::string_view MOTIVE = "uMotive";
+inline constexpr std::string_view MOTIVE_BIAS = "uMotiveBias";
+} // namespace uniforms
+
+// The name of the sprite texture uniform of one unit.
+std::string SpriteTextureUniform(int unit);
 
 // The source of one program's stage: the shared body under the header of the context's
 // language ("#version 300 es" with float precision, or "#version 330 core").

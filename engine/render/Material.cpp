@@ -21,8 +21,8 @@ const ShaderDeclaration& Declaration(std::string_view shader)
 {
     static const std::unordered_map<std::string, ShaderDeclaration> table = [] {
         std::unordered_map<std::string, ShaderDeclaration> t;
-        const std::string color(Material::MAIN_COLOR);
-        const std::string mainTex(Material::MAIN_TEX);
+        const std::string color(shaderprops::MAIN_COLOR);
+        const std::string mainTex(shaderprops::MAIN_TEX);
         t[std::string(shaders::SPRITE)] = {{{color, Color::White()}}, {}, {}, {mainTex}};
         t[std::string(shaders::UI)] = {{{color, Color::White()}}, {}, {}, {mainTex}};
         t[std::string(shaders::TEXT)] = {{{color, Color::White()}}, {}, {}, {mainTex}};
@@ -31,14 +31,14 @@ const ShaderDeclaration& Declaration(std::string_view shader)
         // laid over the motif by its alpha, the highlights tint the edge and the inner rim.
         t[std::string(shaders::PIECE)] = {
             {{color, Color(1, 1, 1, 0)},
-             {"_HighlightColor", Color(0, 0, 0, 0.5f)},
-             {"_InnerHighlightColor", Color(1, 1, 1, 0.2f)}},
-            {{"_AlphaCeilThreshold", 0.0f}},
+             {std::string(shaderprops::HIGHLIGHT_COLOR), Color(0, 0, 0, 0.5f)},
+             {std::string(shaderprops::INNER_HIGHLIGHT_COLOR), Color(1, 1, 1, 0.2f)}},
+            {{std::string(shaderprops::ALPHA_CEIL_THRESHOLD), 0.0f}},
             {},
-            {mainTex, "_Motive"}};
+            {mainTex, std::string(shaderprops::MOTIVE)}};
         // The snap preview: a faint motif inside the preview sprite's shape.
         t[std::string(shaders::PREVIEW)] = {
-            {{color, Color::White()}}, {{"_Faintness", 0.28f}}, {}, {mainTex, "_Motive"}};
+            {{color, Color::White()}}, {{std::string(shaderprops::FAINTNESS), 0.28f}}, {}, {mainTex, std::string(shaderprops::MOTIVE)}};
         return t;
     }();
     static const ShaderDeclaration empty;

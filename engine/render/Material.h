@@ -2,6 +2,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
+#include "engine/render/ShaderNames.h"
 
 #include <map>
 #include <memory>
@@ -20,17 +21,6 @@ struct TextureSlot {
     Vector2 offset{0.0f, 0.0f};
 };
 
-// The names of the shaders the renderers know. A material names one of them; the shader
-// decides which properties the material has.
-namespace shaders {
-inline constexpr std::string_view SPRITE = "Sprite";
-inline constexpr std::string_view PIECE = "Piece";
-inline constexpr std::string_view SHADOW = "Shadow";
-inline constexpr std::string_view PREVIEW = "Preview";
-inline constexpr std::string_view UI = "UI";
-inline constexpr std::string_view TEXT = "Text";
-} // namespace shaders
-
 // A shader plus named properties (colours, floats, ints, textures with scale and offset). A
 // material has exactly the properties its shader declares, each starting at the shader's
 // default; setting an undeclared property does nothing, so "has the property" is well defined.
@@ -48,9 +38,9 @@ public:
 
     bool HasProperty(std::string_view name) const;
 
-    // The main colour, "_Color".
-    Color GetColor() const { return GetColor(MAIN_COLOR); }
-    void SetColor(const Color& color) { SetColor(MAIN_COLOR, color); }
+    // The main colour.
+    Color GetColor() const { return GetColor(shaderprops::MAIN_COLOR); }
+    void SetColor(const Color& color) { SetColor(shaderprops::MAIN_COLOR, color); }
 
     Color GetColor(std::string_view name) const;
     void SetColor(std::string_view name, const Color& color);
@@ -72,9 +62,6 @@ public:
     static void SetGlobalInt(std::string_view name, int value);
     static int GetGlobalInt(std::string_view name, int defaultValue = 0);
     static void ResetGlobals();
-
-    static constexpr std::string_view MAIN_COLOR = "_Color";
-    static constexpr std::string_view MAIN_TEX = "_MainTex";
 
 private:
     std::string _shader;

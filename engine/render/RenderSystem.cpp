@@ -5,6 +5,7 @@
 #include "engine/platform/IRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/ShaderNames.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 
@@ -140,7 +141,7 @@ const DrawList& RenderSystem::BuildFrame()
         q.Source = &sprite.Name();
         if (sprite.GetTexture()) Upload(*sprite.GetTexture());
         if (r.SharedMaterial()) {
-            if (auto motif = r.SharedMaterial()->GetTexture("_Motive")) Upload(*motif);
+            if (auto motif = r.SharedMaterial()->GetTexture(shaderprops::MOTIVE)) Upload(*motif);
         }
         _list.Quads.push_back(q);
     }
@@ -158,8 +159,8 @@ void RenderSystem::UploadQuadTextures(std::size_t fromQuad)
         const DrawQuad& q = _list.Quads[i];
         if (q.MainTexture && q.MainTexture->GpuRevision() != q.MainTexture->Revision())
             Upload(const_cast<Texture&>(*q.MainTexture));
-        if (q.Mat && q.Mat->HasProperty("_Motive")) {
-            if (auto motif = q.Mat->GetTexture("_Motive")) Upload(*motif);
+        if (q.Mat && q.Mat->HasProperty(shaderprops::MOTIVE)) {
+            if (auto motif = q.Mat->GetTexture(shaderprops::MOTIVE)) Upload(*motif);
         }
     }
 }

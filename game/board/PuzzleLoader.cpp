@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Material.h"
+#include "engine/render/ShaderNames.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr std::string_view MOTIVE = "_Motive";
-constexpr std::string_view PUNCH_CULL_MODE = "_PunchCullMode";
 // Back faces are culled: the pieces are never seen from behind.
 constexpr int CULL_BACK = 2;
 constexpr engine::Vector3 SHADOW_START{0.2f, -0.2f, 0.0f};
@@ -164,7 +163,7 @@ std::optional<std::vector<PuzzlePiece*>> PuzzleLoader::LoadPuzzlePieces(std::sha
     Punch::Height = static_cast<float>(config->Height);
     Punch::MirrorScaleX = 1.0f;
     Punch::MirrorScaleY = 1.0f;
-    engine::Material::SetGlobalInt(PUNCH_CULL_MODE, CULL_BACK);
+    engine::Material::SetGlobalInt(engine::shaderprops::PUNCH_CULL_MODE, CULL_BACK);
 
     Punch::Columns = 1;
     Punch::Rows = 1;
@@ -176,7 +175,7 @@ std::optional<std::vector<PuzzlePiece*>> PuzzleLoader::LoadPuzzlePieces(std::sha
     Punch::CorrectRotation = 0;
     // A motif released at the last quit (or never loaded) is loaded afresh for this game.
     if (!_currentMotif || _currentMotif->IsReleased()) LoadMotif();
-    material->SetTexture(MOTIVE, _currentMotif);
+    material->SetTexture(engine::shaderprops::MOTIVE, _currentMotif);
 
     engine::SceneObject& parent = layouter->Owner();
     std::vector<PuzzlePiece*> pieces;
@@ -198,7 +197,7 @@ std::optional<std::vector<PuzzlePiece*>> PuzzleLoader::LoadPuzzlePieces(std::sha
             auto& renderer = object.AddComponent<engine::SpriteRenderer>();
             renderer.SetSharedMaterial(material);
             renderer.SetSprite(sprite);
-            material->SetTexture(engine::Material::MAIN_TEX, sprite.GetTexture());
+            material->SetTexture(engine::shaderprops::MAIN_TEX, sprite.GetTexture());
 
             object.AddComponent<engine::BoxCollider2D>().FitToSprite();
 
@@ -226,7 +225,7 @@ std::optional<std::vector<PuzzlePiece*>> PuzzleLoader::LoadPuzzlePieces(std::sha
             auto& shadow = shadowObject.AddComponent<engine::SpriteRenderer>();
             shadow.SetSharedMaterial(shadowMaterial);
             shadow.SetSprite(sprite);
-            shadowMaterial->SetTexture(engine::Material::MAIN_TEX, sprite.GetTexture());
+            shadowMaterial->SetTexture(engine::shaderprops::MAIN_TEX, sprite.GetTexture());
             shadow.SetColor(SHADOW_TINT);
             piece.SetShadow(&shadow);
 
@@ -249,7 +248,7 @@ std::optional<std::vector<PuzzlePiece*>> PuzzleLoader::LoadPuzzlePieces(std::sha
 
 void PuzzleLoader::UnloadMotif(engine::Material& material)
 {
-    if (std::shared_ptr<engine::Texture> motif = material.GetTexture(MOTIVE)) motif->Release();
+    if (std::shared_ptr<engine::Texture> motif = material.GetTexture(engine::shaderprops::MOTIVE)) motif->Release();
 }
 
 void PuzzleLoader::UnloadPuzzlePieces()

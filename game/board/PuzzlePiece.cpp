@@ -5,6 +5,7 @@
 
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Material.h"
+#include "engine/render/ShaderNames.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
@@ -16,11 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::string_view HIGHLIGHT_COLOR = "_HighlightColor";
-constexpr std::string_view INNER_HIGHLIGHT_COLOR = "_InnerHighlightColor";
-constexpr std::string_view ALPHA_CEIL_THRESHOLD = "_AlphaCeilThreshold";
-constexpr std::string_view MOTIVE = "_Motive";
 
 constexpr engine::Color CLEAR_WHITE{1.0f, 1.0f, 1.0f, 0.0f};
 
@@ -102,8 +98,8 @@ void PuzzlePiece::Initialize()
         yFromBottom / Punch::Height - scale.y * trY / texH};
 
     engine::Material& material = renderer->GetMaterial();
-    material.SetTextureScale(MOTIVE, scale);
-    material.SetTextureOffset(MOTIVE, offset);
+    material.SetTextureScale(engine::shaderprops::MOTIVE, scale);
+    material.SetTextureOffset(engine::shaderprops::MOTIVE, offset);
 }
 
 const engine::Sprite* PuzzlePiece::Sprite() const
@@ -208,37 +204,37 @@ void PuzzlePiece::SetColorForTween(const engine::Color& color)
 
 void PuzzlePiece::SetHighlightColorForTween(const engine::Color& color)
 {
-    if (engine::Material* material = Material()) material->SetColor(HIGHLIGHT_COLOR, color);
+    if (engine::Material* material = Material()) material->SetColor(engine::shaderprops::HIGHLIGHT_COLOR, color);
 }
 
 void PuzzlePiece::SetInnerHighlightColorForTween(const engine::Color& color)
 {
-    if (engine::Material* material = Material()) material->SetColor(INNER_HIGHLIGHT_COLOR, color);
+    if (engine::Material* material = Material()) material->SetColor(engine::shaderprops::INNER_HIGHLIGHT_COLOR, color);
 }
 
 void PuzzlePiece::SetHighlightColor(const engine::Color& color, bool animated, float animationTime)
 {
     engine::Material* material = Material();
-    if (!material || !material->HasProperty(HIGHLIGHT_COLOR)) return;
+    if (!material || !material->HasProperty(engine::shaderprops::HIGHLIGHT_COLOR)) return;
     Tweens().Cancel(Owner(), _highlightColorTweenID);
     if (!animated) {
         SetHighlightColorForTween(color);
         return;
     }
-    _highlightColorTweenID = Tweens().ColorTo(Owner(), material->GetColor(HIGHLIGHT_COLOR), color, animationTime,
+    _highlightColorTweenID = Tweens().ColorTo(Owner(), material->GetColor(engine::shaderprops::HIGHLIGHT_COLOR), color, animationTime,
         [this](const engine::Color& c) { SetHighlightColorForTween(c); });
 }
 
 void PuzzlePiece::SetInnerHighlightColor(const engine::Color& color, bool animated, float animationTime)
 {
     engine::Material* material = Material();
-    if (!material || !material->HasProperty(INNER_HIGHLIGHT_COLOR)) return;
+    if (!material || !material->HasProperty(engine::shaderprops::INNER_HIGHLIGHT_COLOR)) return;
     Tweens().Cancel(Owner(), _innerHighlightColorTweenID);
     if (!animated) {
         SetInnerHighlightColorForTween(color);
         return;
     }
-    _innerHighlightColorTweenID = Tweens().ColorTo(Owner(), material->GetColor(INNER_HIGHLIGHT_COLOR), color,
+    _innerHighlightColorTweenID = Tweens().ColorTo(Owner(), material->GetColor(engine::shaderprops::INNER_HIGHLIGHT_COLOR), color,
         animationTime, [this](const engine::Color& c) { SetInnerHighlightColorForTween(c); });
 }
 
@@ -271,7 +267,7 @@ void PuzzlePiece::ForceRenderState(PuzzlePieceRenderState value, bool animated, 
         SetColor(CLEAR_WHITE, animated);
         SetHighlightColor(engine::Color(0.0f, 0.0f, 0.0f, 0.0f), animated, animationTime);
         SetInnerHighlightColor(engine::Color(1.0f, 1.0f, 1.0f, 0.0f), animated, animationTime);
-        if (engine::Material* material = Material()) material->SetFloat(ALPHA_CEIL_THRESHOLD, 0.5f);
+        if (engine::Material* material = Material()) material->SetFloat(engine::shaderprops::ALPHA_CEIL_THRESHOLD, 0.5f);
         break;
     }
     _renderState = value;

@@ -5,14 +5,11 @@
 #include "game/core/HardwareUtils.h"
 
 #include "engine/render/Material.h"
+#include "engine/render/ShaderNames.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/tween/TweenSystem.h"
-
-namespace {
-constexpr std::string_view MOTIVE = "_Motive";
-}
 
 void SnapPreview::UpdatePreviewSprite(const engine::Sprite& sprite, std::shared_ptr<engine::Texture> motif)
 {
@@ -43,9 +40,9 @@ void SnapPreview::UpdatePreviewSprite(const engine::Sprite& sprite, std::shared_
             rectOffset = {-rect.X / rect.Width, -(texH - (rect.Y + rect.Height)) / rect.Height};
         }
         engine::Material& material = renderer->GetMaterial();
-        material.SetTexture(MOTIVE, std::move(motif));
-        material.SetTextureScale(MOTIVE, {rectScale.x * scale.x, rectScale.y * scale.y});
-        material.SetTextureOffset(MOTIVE, {rectOffset.x * scale.x + offset.x, rectOffset.y * scale.y + offset.y});
+        material.SetTexture(engine::shaderprops::MOTIVE, std::move(motif));
+        material.SetTextureScale(engine::shaderprops::MOTIVE, {rectScale.x * scale.x, rectScale.y * scale.y});
+        material.SetTextureOffset(engine::shaderprops::MOTIVE, {rectOffset.x * scale.x + offset.x, rectOffset.y * scale.y + offset.y});
     }
     Transform().SetLocalScale({Punch::MirrorScaleX, Punch::MirrorScaleY, 1.0f});
     Transform().SetLocalRotation(static_cast<float>(Punch::CorrectRotation));

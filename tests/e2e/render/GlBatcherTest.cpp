@@ -2,6 +2,7 @@
 #include "backends/gl/GlBatcher.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Material.h"
+#include "engine/render/ShaderNames.h"
 #include "engine/render/Texture.h"
 
 #include <gtest/gtest.h>
@@ -58,10 +59,10 @@ TEST_F(GlBatcherTest, PreviewPiecesAndShadowsShareADrawCall)
     auto previewTexture = GpuTexture(5);
     auto glyphs = GpuTexture(6);
     Material piece(engine::shaders::PIECE);
-    piece.SetTexture("_Motive", motif);
+    piece.SetTexture(engine::shaderprops::MOTIVE, motif);
     Material shadow(engine::shaders::SHADOW);
     Material preview(engine::shaders::PREVIEW);
-    preview.SetTexture("_Motive", motif);
+    preview.SetTexture(engine::shaderprops::MOTIVE, motif);
     Material text(engine::shaders::TEXT);
 
     _list.Quads.push_back(Quad(&preview, previewTexture.get()));
@@ -70,7 +71,7 @@ TEST_F(GlBatcherTest, PreviewPiecesAndShadowsShareADrawCall)
     std::vector<std::shared_ptr<Material>> copies;
     for (int i = 0; i < 35; ++i) {
         copies.push_back(piece.Copy());
-        copies.back()->SetColor("_HighlightColor", Color(0, 0, 0, 0.02f * float(i)));
+        copies.back()->SetColor(engine::shaderprops::HIGHLIGHT_COLOR, Color(0, 0, 0, 0.02f * float(i)));
         if (i == 20) _list.Quads.push_back(Quad(&shadow, atlas.get()));
         _list.Quads.push_back(Quad(copies.back().get(), atlas.get()));
     }
@@ -101,8 +102,8 @@ TEST_F(GlBatcherTest, BatchesSplitOnProgramMotifClipOrTooManyTextures)
     auto a = GpuTexture(1), b = GpuTexture(2), m1 = GpuTexture(3), m2 = GpuTexture(4);
     Material ui(engine::shaders::UI);
     Material p1(engine::shaders::PIECE), p2(engine::shaders::PIECE);
-    p1.SetTexture("_Motive", m1);
-    p2.SetTexture("_Motive", m2);
+    p1.SetTexture(engine::shaderprops::MOTIVE, m1);
+    p2.SetTexture(engine::shaderprops::MOTIVE, m2);
     auto clipped = [&](const engine::Rect& r) {
         DrawQuad q = Quad(&ui, a.get());
         q.Space = engine::DrawSpace::Screen;
@@ -156,7 +157,7 @@ TEST_F(GlBatcherTest, PunchCullModeDropsFacesOfBoardQuadsOnly)
     const Case cases[] = {{0, false, true}, {0, true, true}, {1, false, false},
                           {1, true, true},  {2, false, true}, {2, true, false}};
     for (const Case& c : cases) {
-        Material::SetGlobalInt("_PunchCullMode", c.mode);
+        Material::SetGlobalInt(engine::shaderprops::PUNCH_CULL_MODE, c.mode);
         _list.Quads = {Quad(&piece, t.get(), c.mirrored), Quad(&sprite, t.get(), c.mirrored)};
         _batcher.Build(_list);
         EXPECT_EQ(_batcher.QuadCount(), c.drawn ? 2u : 1u) << "mode " << c.mode << (c.mirrored ? " mirrored" : "");
@@ -192,8 +193,8 @@ TEST_F(GlBatcherTest, MotifUvFollowsTheSlotScaleAndOffset)
     // A 200 pixel piece in the top-left of a 1000 x 1000 picture, packed at the bottom-left of a
     // 2048 texture: scale 2048/1000 and offset (0, 0.8) show the picture's top-left corner.
     Material piece(engine::shaders::PIECE);
-    piece.SetTextureScale("_Motive", {2.048f, 2.048f});
-    piece.SetTextureOffset("_Motive", {0.0f, 0.8f});
+    piece.SetTextureScale(engine::shaderprops::MOTIVE, {2.048f, 2.048f});
+    piece.SetTextureOffset(engine::shaderprops::MOTIVE, {0.0f, 0.8f});
     DrawQuad q = Quad(&piece, nullptr);
     q.Uv = {0.0f, 1.0f - 200.0f / 2048.0f, 200.0f / 2048.0f, 1.0f};
     _list.Quads = {q};

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ShaderNames.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/text/FontLibrary.h"
@@ -162,8 +163,8 @@ protected:
         renderer.SetSprite(sprite);
         renderer.SetSortingOrder(order);
         auto material = std::make_shared<engine::Material>(engine::shaders::PIECE);
-        material->SetTexture("_MainTex", sprite.GetTexture());
-        material->SetTexture("_Motive", _motif);
+        material->SetTexture(engine::shaderprops::MAIN_TEX, sprite.GetTexture());
+        material->SetTexture(engine::shaderprops::MOTIVE, _motif);
         renderer.SetSharedMaterial(material);
         const float texW = float(sprite.GetTexture()->Width());
         const float texH = float(sprite.GetTexture()->Height());
@@ -174,8 +175,8 @@ protected:
         const float yUp = float(_punchHeight) - (float(y) + r.Height);
         const Vector2 scale{texW / float(_punchWidth), texH / float(_punchHeight)};
         engine::Material& own = renderer.GetMaterial();
-        own.SetTextureScale("_Motive", scale);
-        own.SetTextureOffset("_Motive", {float(x) / float(_punchWidth) - scale.x * trX / texW,
+        own.SetTextureScale(engine::shaderprops::MOTIVE, scale);
+        own.SetTextureOffset(engine::shaderprops::MOTIVE, {float(x) / float(_punchWidth) - scale.x * trX / texW,
                                          yUp / float(_punchHeight) - scale.y * trY / texH});
         return renderer;
     }
@@ -430,9 +431,9 @@ TEST_F(GlRenderTest, HighlightRimFollowsTheRenderingState)
                             {"finished", {0, 0, 0, 0}, {1, 1, 1, 0}, 0.5f}};
     std::vector<Frame> frames;
     for (const State& s : states) {
-        piece.GetMaterial().SetColor("_HighlightColor", s.highlight);
-        piece.GetMaterial().SetColor("_InnerHighlightColor", s.inner);
-        piece.GetMaterial().SetFloat("_AlphaCeilThreshold", s.threshold);
+        piece.GetMaterial().SetColor(engine::shaderprops::HIGHLIGHT_COLOR, s.highlight);
+        piece.GetMaterial().SetColor(engine::shaderprops::INNER_HIGHLIGHT_COLOR, s.inner);
+        piece.GetMaterial().SetFloat(engine::shaderprops::ALPHA_CEIL_THRESHOLD, s.threshold);
         frames.push_back(Render(std::string("e2e-render-state-") + s.name));
     }
     for (auto [tx, ty] : edges) {
@@ -460,8 +461,8 @@ TEST_F(GlRenderTest, AlphaCeilingMakesTheSoftEdgeOpaque)
     const Vector2 at{0.0f, 0.0f};
     auto& piece = AddPiece("4x2", at, 10);
     const auto& sprite = SpriteNamed("4x2");
-    piece.GetMaterial().SetColor("_HighlightColor", Color::Clear());
-    piece.GetMaterial().SetColor("_InnerHighlightColor", Color::Clear());
+    piece.GetMaterial().SetColor(engine::shaderprops::HIGHLIGHT_COLOR, Color::Clear());
+    piece.GetMaterial().SetColor(engine::shaderprops::INNER_HIGHLIGHT_COLOR, Color::Clear());
     Image mask{&sprite.GetTexture()->Image()};
     // Edge texels whose mask alpha is above the threshold but not full.
     std::vector<std::pair<int, int>> soft;
@@ -475,7 +476,7 @@ TEST_F(GlRenderTest, AlphaCeilingMakesTheSoftEdgeOpaque)
 
     auto renderOver = [&](Color background, float threshold, const char* name) {
         engine::Camera::Main()->SetBackgroundColor(background);
-        piece.GetMaterial().SetFloat("_AlphaCeilThreshold", threshold);
+        piece.GetMaterial().SetFloat(engine::shaderprops::ALPHA_CEIL_THRESHOLD, threshold);
         return Render(name);
     };
     const Frame softDark = renderOver({0, 0, 0, 1}, 0.0f, "e2e-render-ceiling-off-dark");
@@ -533,9 +534,9 @@ TEST_F(GlRenderTest, FinishedPiecesJoinWithoutSeams)
         const Vector2 centre{(float(left) + sprite.Rect().Width / 2 - float(WIDTH) / 2) / PPU,
                              (float(top) - sprite.Rect().Height / 2 - float(HEIGHT) / 2) / PPU};
         auto& piece = AddPiece(cell, centre, 10);
-        piece.GetMaterial().SetColor("_HighlightColor", Color::Clear());
-        piece.GetMaterial().SetColor("_InnerHighlightColor", Color::Clear());
-        piece.GetMaterial().SetFloat("_AlphaCeilThreshold", 0.5f);
+        piece.GetMaterial().SetColor(engine::shaderprops::HIGHLIGHT_COLOR, Color::Clear());
+        piece.GetMaterial().SetColor(engine::shaderprops::INNER_HIGHLIGHT_COLOR, Color::Clear());
+        piece.GetMaterial().SetFloat(engine::shaderprops::ALPHA_CEIL_THRESHOLD, 0.5f);
         placed.push_back({&sprite, left, top});
     }
     engine::Camera::Main()->SetBackgroundColor({1, 0, 1, 1});
@@ -567,7 +568,7 @@ TEST_F(GlRenderTest, FinishedPiecesJoinWithoutSeams)
 
 TEST_F(GlRenderTest, ShadowAndPreviewAndCulledMirror)
 {
-    engine::Material::SetGlobalInt("_PunchCullMode", 2);
+    engine::Material::SetGlobalInt(engine::shaderprops::PUNCH_CULL_MODE, 2);
     // The preview: the whole picture, faint.
     const engine::Sprite& previewSprite = SpriteNamed("snap_preview");
     auto& previewObject = Scene().CreateObject("SnapPreview");
@@ -575,17 +576,17 @@ TEST_F(GlRenderTest, ShadowAndPreviewAndCulledMirror)
     preview.SetSprite(previewSprite);
     preview.SetSortingOrder(0);
     preview.SetSharedMaterial(std::make_shared<engine::Material>(engine::shaders::PREVIEW));
-    preview.GetMaterial().SetTexture("_Motive", _motif);
+    preview.GetMaterial().SetTexture(engine::shaderprops::MOTIVE, _motif);
     // The preview lies in a corner of the punch atlas: map the motif over its rectangle alone.
     {
         const float texW = float(previewSprite.GetTexture()->Width());
         const float texH = float(previewSprite.GetTexture()->Height());
         const auto& r = previewSprite.Rect();
         const float trY = texH - (r.Y + r.Height);
-        preview.GetMaterial().SetTextureScale("_Motive", {texW / float(_punchWidth), texH / float(_punchHeight)});
-        preview.GetMaterial().SetTextureOffset("_Motive", {-r.X / float(_punchWidth), -trY / float(_punchHeight)});
+        preview.GetMaterial().SetTextureScale(engine::shaderprops::MOTIVE, {texW / float(_punchWidth), texH / float(_punchHeight)});
+        preview.GetMaterial().SetTextureOffset(engine::shaderprops::MOTIVE, {-r.X / float(_punchWidth), -trY / float(_punchHeight)});
     }
-    const float faint = preview.GetMaterial().GetFloat("_Faintness");
+    const float faint = preview.GetMaterial().GetFloat(engine::shaderprops::FAINTNESS);
 
     // A held piece with its shadow to the lower right, drawn just below it.
     const Vector2 at{2.5f, 1.0f};

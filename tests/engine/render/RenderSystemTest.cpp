@@ -1,6 +1,7 @@
 // The render system's uploads for quads it did not build itself (interface overlays, drawables).
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Material.h"
+#include "engine/render/ShaderNames.h"
 #include "engine/render/Texture.h"
 
 #include "support/World.h"
@@ -26,7 +27,7 @@ TEST(RenderSystemUploads, OverlayTexturesAreUploadedAndRefreshedWhenTheyChange)
     auto page = MakeTexture("page", 4);
     auto motif = MakeTexture("motif", 8);
     auto material = std::make_shared<engine::Material>(engine::shaders::PREVIEW);
-    material->SetTexture("_Motive", motif);
+    material->SetTexture(engine::shaderprops::MOTIVE, motif);
     render.AddOverlay([&](engine::DrawList& list) {
         engine::DrawQuad q;
         q.Space = engine::DrawSpace::Screen;

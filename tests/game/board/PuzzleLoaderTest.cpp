@@ -7,6 +7,8 @@
 #include "game/gameplay/GameInputController.h"
 #include "game/gameplay/GameParticleSystem.h"
 
+#include "engine/render/ShaderNames.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -117,7 +119,7 @@ TEST_F(LoaderTest, ALoosePunchBuildsOneHiddenPiecePerSprite)
     EXPECT_FLOAT_EQ(Punch::PixelsPerUnit, 135.0f);
     EXPECT_EQ(Punch::Columns, 3);
     EXPECT_EQ(Punch::Rows, 2);
-    EXPECT_EQ(engine::Material::GetGlobalInt("_PunchCullMode"), 2);
+    EXPECT_EQ(engine::Material::GetGlobalInt(engine::shaderprops::PUNCH_CULL_MODE), 2);
 
     int order = 3;
     std::set<const engine::Texture*> mainTextures;
@@ -145,9 +147,9 @@ TEST_F(LoaderTest, ALoosePunchBuildsOneHiddenPiecePerSprite)
         // Its own material copy, holding its own texture and the motif.
         const engine::Material& m = *piece->Material();
         EXPECT_NE(&m, game->PuzzlePieceMaterial().get());
-        EXPECT_EQ(m.GetTexture("_MainTex"), piece->Sprite()->GetTexture());
-        EXPECT_EQ(m.GetTexture("_Motive"), PuzzleLoader::CurrentMotif());
-        mainTextures.insert(m.GetTexture("_MainTex").get());
+        EXPECT_EQ(m.GetTexture(engine::shaderprops::MAIN_TEX), piece->Sprite()->GetTexture());
+        EXPECT_EQ(m.GetTexture(engine::shaderprops::MOTIVE), PuzzleLoader::CurrentMotif());
+        mainTextures.insert(m.GetTexture(engine::shaderprops::MAIN_TEX).get());
         order += 2;
     }
     EXPECT_EQ(mainTextures.size(), 6u);
@@ -356,7 +358,7 @@ TEST_F(LoaderTest, UnloadingReleasesEveryTextureOnceAndTheNextGameReadsAgain)
     EXPECT_EQ(game->PuzzlePieces.size(), 20u);
     ASSERT_NE(PuzzleLoader::CurrentMotif(), nullptr);
     EXPECT_FALSE(PuzzleLoader::CurrentMotif()->IsReleased());
-    EXPECT_EQ(game->PuzzlePieces.front()->Material()->GetTexture("_Motive"), PuzzleLoader::CurrentMotif());
+    EXPECT_EQ(game->PuzzlePieces.front()->Material()->GetTexture(engine::shaderprops::MOTIVE), PuzzleLoader::CurrentMotif());
 }
 
 TEST_F(LoaderTest, LoadMotifReleasesTheOneBefore)

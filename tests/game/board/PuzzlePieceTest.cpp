@@ -2,6 +2,8 @@
 
 #include "game/board/GameSetup.h"
 
+#include "engine/render/ShaderNames.h"
+
 #include <gtest/gtest.h>
 
 using board_test::BoardWorld;
@@ -82,17 +84,17 @@ TEST(PuzzlePieceMotifTest, MotifMappedOntoThePiecesPlace)
     PuzzlePiece& corner =
         MakePiece(world, {"punch_0x0", 250, 200, 0, 0}, nullptr, atlas, engine::SpriteRect{0.0f, 1848.0f, 250.0f, 200.0f});
     const engine::Material& m = *corner.Material();
-    EXPECT_NEAR(m.GetTextureScale("_Motive").x, 2.048f, 1e-5f);
-    EXPECT_NEAR(m.GetTextureScale("_Motive").y, 2.048f, 1e-5f);
-    EXPECT_NEAR(m.GetTextureOffset("_Motive").x, 0.0f, 1e-5f);
-    EXPECT_NEAR(m.GetTextureOffset("_Motive").y, 0.8f, 1e-5f);
+    EXPECT_NEAR(m.GetTextureScale(engine::shaderprops::MOTIVE).x, 2.048f, 1e-5f);
+    EXPECT_NEAR(m.GetTextureScale(engine::shaderprops::MOTIVE).y, 2.048f, 1e-5f);
+    EXPECT_NEAR(m.GetTextureOffset(engine::shaderprops::MOTIVE).x, 0.0f, 1e-5f);
+    EXPECT_NEAR(m.GetTextureOffset(engine::shaderprops::MOTIVE).y, 0.8f, 1e-5f);
 
     // Elsewhere in the atlas: every sprite pixel still lands on the piece's part of the picture.
     PuzzlePiece& inner = MakePiece(world, {"punch_1x1", 100, 50, 300, 600}, nullptr, atlas,
         engine::SpriteRect{1000.0f, 500.0f, 100.0f, 50.0f});
     const engine::Material& mi = *inner.Material();
-    const engine::Vector2 scale = mi.GetTextureScale("_Motive");
-    const engine::Vector2 offset = mi.GetTextureOffset("_Motive");
+    const engine::Vector2 scale = mi.GetTextureScale(engine::shaderprops::MOTIVE);
+    const engine::Vector2 offset = mi.GetTextureOffset(engine::shaderprops::MOTIVE);
     // The sprite's bottom-left and top-right corners in bottom-up texture coordinates.
     const float u0 = 1000.0f / 2048.0f;
     const float v0 = (2048.0f - 550.0f) / 2048.0f;
@@ -131,19 +133,19 @@ TEST_F(PieceWithShadow, RenderStatesSetTheirColours)
         const std::string what = ToString(c.state);
         EXPECT_EQ(piece->RenderState(), c.state);
         ExpectColor(piece->Material()->GetColor(), c.main, what + " main");
-        ExpectColor(piece->Material()->GetColor("_HighlightColor"), c.highlight, what + " highlight");
-        ExpectColor(piece->Material()->GetColor("_InnerHighlightColor"), c.inner, what + " inner");
+        ExpectColor(piece->Material()->GetColor(engine::shaderprops::HIGHLIGHT_COLOR), c.highlight, what + " highlight");
+        ExpectColor(piece->Material()->GetColor(engine::shaderprops::INNER_HIGHLIGHT_COLOR), c.inner, what + " inner");
         EXPECT_EQ(shadow->IsShown(), c.shadowShown) << what;
     }
 }
 
 TEST_F(PieceWithShadow, FinishedSetsTheAlphaCeilingForGood)
 {
-    EXPECT_EQ(piece->Material()->GetFloat("_AlphaCeilThreshold"), 0.0f);
+    EXPECT_EQ(piece->Material()->GetFloat(engine::shaderprops::ALPHA_CEIL_THRESHOLD), 0.0f);
     piece->ForceRenderState(PuzzlePieceRenderState::Finished, true, 1.0f);
-    EXPECT_EQ(piece->Material()->GetFloat("_AlphaCeilThreshold"), 0.5f);
+    EXPECT_EQ(piece->Material()->GetFloat(engine::shaderprops::ALPHA_CEIL_THRESHOLD), 0.5f);
     piece->ForceRenderState(PuzzlePieceRenderState::Idle, false, 0.0f);
-    EXPECT_EQ(piece->Material()->GetFloat("_AlphaCeilThreshold"), 0.5f);
+    EXPECT_EQ(piece->Material()->GetFloat(engine::shaderprops::ALPHA_CEIL_THRESHOLD), 0.5f);
 }
 
 TEST_F(PieceWithShadow, AFinishedPieceIgnoresStateChangesButNotForcedOnes)
@@ -159,23 +161,23 @@ TEST_F(PieceWithShadow, AnimatedStatesFadeOverTheirTimes)
 {
     piece->ForceRenderState(PuzzlePieceRenderState::Selected, true, 1.0f);
     world.Advance(0.5);
-    const engine::Color halfway = piece->Material()->GetColor("_HighlightColor");
+    const engine::Color halfway = piece->Material()->GetColor(engine::shaderprops::HIGHLIGHT_COLOR);
     EXPECT_NEAR(halfway.b, PuzzlePiece::SelectedColor.b * 0.5f, 0.03f);
     world.Advance(0.55);
-    ExpectColor(piece->Material()->GetColor("_HighlightColor"), PuzzlePiece::SelectedColor, "after 1 s");
+    ExpectColor(piece->Material()->GetColor(engine::shaderprops::HIGHLIGHT_COLOR), PuzzlePiece::SelectedColor, "after 1 s");
 
     // The main colour always takes 0.3 s when animated, whatever the state's time.
     piece->SetColor({1, 0, 0, 1}, false);
     piece->ForceRenderState(PuzzlePieceRenderState::Idle, true, 5.0f);
     world.Advance(0.32);
     ExpectColor(piece->Material()->GetColor(), CLEAR_WHITE, "main colour after 0.3 s");
-    EXPECT_LT(piece->Material()->GetColor("_HighlightColor").a, 0.99f);
+    EXPECT_LT(piece->Material()->GetColor(engine::shaderprops::HIGHLIGHT_COLOR).a, 0.99f);
 }
 
 TEST_F(PieceWithShadow, SelectedShadowSlidesOutOverOneSecond)
 {
     piece->ForceRenderState(PuzzlePieceRenderState::Selected, false, 0.0f);
-    ExpectColor(piece->Material()->GetColor("_HighlightColor"), PuzzlePiece::SelectedColor, "at once");
+    ExpectColor(piece->Material()->GetColor(engine::shaderprops::HIGHLIGHT_COLOR), PuzzlePiece::SelectedColor, "at once");
     ExpectNear(shadow->Owner().Transform().LocalPosition(), {0, 0, 0}, "shadow starts under the piece");
     world.Advance(0.5);
     const engine::Vector3 half = shadow->Owner().Transform().LocalPosition();
@@ -270,7 +272,7 @@ TEST(PuzzlePieceHighlightTest, AMaterialWithoutHighlightsIsLeftAlone)
     piece.GetSpriteRenderer()->SetSharedMaterial(std::make_shared<engine::Material>(engine::shaders::SPRITE));
     piece.SetHighlightColor({1, 0, 0, 1}, true, 0.3f);
     piece.SetInnerHighlightColor({1, 0, 0, 1}, false, 0.0f);
-    EXPECT_FALSE(piece.Material()->HasProperty("_HighlightColor"));
+    EXPECT_FALSE(piece.Material()->HasProperty(engine::shaderprops::HIGHLIGHT_COLOR));
     EXPECT_FALSE(world.Tweens().IsTweening(piece.Owner()));
 }
 

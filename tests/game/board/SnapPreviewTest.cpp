@@ -2,6 +2,8 @@
 
 #include "game/board/SnapPreview.h"
 
+#include "engine/render/ShaderNames.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -124,11 +126,11 @@ TEST_F(SnapTest, DressingThePreviewShowsTheMotifOverTheWholeSprite)
         EXPECT_EQ(renderer->GetColor(), engine::Color::White());
         EXPECT_EQ(renderer->GetSprite()->Name(), "punch_snap_preview");
         const engine::Material& m = renderer->GetMaterial();
-        EXPECT_EQ(m.GetTexture("_Motive"), motif);
+        EXPECT_EQ(m.GetTexture(engine::shaderprops::MOTIVE), motif);
         const float scale = fullNpot ? 1.0f : 1024.0f / 1000.0f;
-        EXPECT_NEAR(m.GetTextureScale("_Motive").x, scale, 1e-6f);
-        EXPECT_NEAR(m.GetTextureScale("_Motive").y, scale, 1e-6f);
-        EXPECT_EQ(m.GetTextureOffset("_Motive"), engine::Vector2(0, 0));
+        EXPECT_NEAR(m.GetTextureScale(engine::shaderprops::MOTIVE).x, scale, 1e-6f);
+        EXPECT_NEAR(m.GetTextureScale(engine::shaderprops::MOTIVE).y, scale, 1e-6f);
+        EXPECT_EQ(m.GetTextureOffset(engine::shaderprops::MOTIVE), engine::Vector2(0, 0));
         EXPECT_EQ(preview->Transform().LocalScale(), engine::Vector3(1, 1, 1));
         EXPECT_EQ(preview->Transform().LocalRotation(), 0.0f);
     }
@@ -143,8 +145,8 @@ TEST_F(SnapTest, APreviewPackedInAnAtlasShowsTheMotifOverItsOwnRectangle)
         {100.0f, 968.0f, 1440.0f, 1080.0f}, {0.5f, 0.5f}, 70.0f);
     preview->UpdatePreviewSprite(sprite, board_test::MakeTexture("motif", 1600, 1200));
     const engine::Material& m = preview->GetComponent<engine::SpriteRenderer>()->GetMaterial();
-    const engine::Vector2 scale = m.GetTextureScale("_Motive");
-    const engine::Vector2 offset = m.GetTextureOffset("_Motive");
+    const engine::Vector2 scale = m.GetTextureScale(engine::shaderprops::MOTIVE);
+    const engine::Vector2 offset = m.GetTextureOffset(engine::shaderprops::MOTIVE);
     // The rect's corners in bottom-up page coordinates land on the motif's corners.
     const engine::Vector2 lo{100.0f / 2048.0f, 0.0f};
     const engine::Vector2 hi{1540.0f / 2048.0f, 1080.0f / 2048.0f};
