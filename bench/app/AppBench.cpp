@@ -102,7 +102,7 @@ public:
         const StateSnapshot::Json objects = StateSnapshot::Build(*_engine, SnapshotSources(), "objects");
         const auto* shown = Script::Resolve(objects, "/objects/MainMenuCanvas~1TitleScreen/activeInHierarchy");
         const auto* alpha = Script::Resolve(objects, "/objects/MainMenuCanvas~1TitleScreen~1SafeArea~1PlayButtonAnimals/ui/alpha");
-        return shown && *shown == true && alpha && alpha->get<double>() >= 1.0 && !InteractionSpacer::Block;
+        return shown && *shown == true && alpha && alpha->get<double>() >= 1.0 && !InteractionSpacer::Blocked();
     }
 
 private:

@@ -290,7 +290,7 @@ StateSnapshot::Json StateSnapshot::Build(engine::Engine& engine, const Context& 
     if (wanted("objects")) out["objects"] = Objects(engine);
     if (wanted("camera")) out["camera"] = CameraJson();
     if (wanted("game")) out["game"] = GameJson();
-    if (wanted("interactionBlock")) out["interactionBlock"] = InteractionSpacer::Block;
+    if (wanted("interactionBlock")) out["interactionBlock"] = InteractionSpacer::Blocked();
     if (wanted("music")) out["music"] = MusicJson();
     if (wanted("effects")) out["effects"] = EffectsJson(engine);
     if (wanted("preferences")) out["preferences"] = PreferencesJson();

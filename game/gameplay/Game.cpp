@@ -9,7 +9,6 @@
 #include "game/gameplay/GameParticleSystem.h"
 #include "game/gameplay/GameMenu.h"
 #include "game/menus/GalleryView.h"
-#include "game/menus/InteractionSpacer.h"
 #include "game/menus/MainMenu.h"
 #include "game/app/AudioManager.h"
 #include "game/app/AudioPlayer.h"
@@ -54,10 +53,6 @@ void StartGameMusic() { AudioManager::PlayRandomGameMusic(); }
 void StartTitleMusic() { AudioManager::PlayTitleTrackMusic(); }
 
 void PlayStartSound() { AudioPlayer::PlaySound(Game::START_SOUND, false, 0.0f, 1.0f, 1.0f); }
-
-// The play button of the detail view blocks the interface until the game fades the menu away;
-// a game that cannot start must lift that block, or every button would stay dead.
-void ReleaseInteractionBlock() { InteractionSpacer::Block = false; }
 
 } // namespace
 
@@ -115,7 +110,7 @@ void Game::Initialize()
     if (_puzzlePieceShadowMaterial) _puzzlePieceShadowMaterial = _puzzlePieceShadowMaterial->Copy();
 }
 
-void Game::Play(std::function<void()> callback)
+void Game::Play(std::function<void()> callback, std::function<void()> whenAbandoned)
 {
     const std::map<std::string, ZoomData> zooms = BuildZoomTable();
     _initialZoom = DEFAULT_INITIAL_ZOOM;
@@ -135,17 +130,17 @@ void Game::Play(std::function<void()> callback)
     if (::SnapPreview* preview = SnapPreview.Get()) preview->Owner().SetActive(false);
 
     StartGameMusic();
-    StartRoutine(GameIntro(std::move(callback)));
+    StartRoutine(GameIntro(std::move(callback), std::move(whenAbandoned)));
 }
 
-engine::Routine Game::GameIntro(std::function<void()> callback)
+engine::Routine Game::GameIntro(std::function<void()> callback, std::function<void()> whenAbandoned)
 {
     engine::Routine load =
         _puzzleLoader.InitializeSequence(_puzzlePieceMaterial, _puzzlePieceShadowMaterial, Setup);
     co_await load;
 
     if (PuzzlePieces.empty()) {
-        AbandonFailedGame();
+        AbandonFailedGame(whenAbandoned);
         co_return;
     }
 
@@ -169,7 +164,7 @@ engine::Routine Game::GameIntro(std::function<void()> callback)
     if (::GameInputController* controller = GameInputController.Get()) controller->SetState(GameState::Running);
 }
 
-void Game::AbandonFailedGame()
+void Game::AbandonFailedGame(const std::function<void()>& whenAbandoned)
 {
     // An empty board would count as finished and earn a star for a game that never had a piece:
     // no game is played, and the child stays in the menus where the play button was pressed.
@@ -178,7 +173,8 @@ void Game::AbandonFailedGame()
     _puzzleLoader.UnloadPuzzlePieces();
     if (::GameMenu* menu = GameMenu.Get()) menu->SetVisible(false);
     StartTitleMusic();
-    ReleaseInteractionBlock();
+    // The caller lifts whatever it holds for the start (the play button's block on the interface).
+    if (whenAbandoned) whenAbandoned();
     Owner().SetActive(false);
 }
 

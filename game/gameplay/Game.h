@@ -65,8 +65,9 @@ public:
     // in-game menu and replaces both materials by private copies.
     void Initialize();
     // Starts a game of Setup; `callback` runs once in the intro, right after the board has been
-    // laid out as the finished picture (the detail view fades the main menu away then).
-    void Play(std::function<void()> callback);
+    // laid out as the finished picture (the detail view fades the main menu away then);
+    // `whenAbandoned` runs instead when no piece could be built and no game is played.
+    void Play(std::function<void()> callback, std::function<void()> whenAbandoned = nullptr);
     // A new game of the same puzzle with the same pieces; nothing is loaded.
     void Restart();
     // Back to the main menu: it is shown and faded in, and only then are the pieces and their
@@ -94,10 +95,10 @@ public:
     static void ResetStatics();
 
 private:
-    engine::Routine GameIntro(std::function<void()> callback);
+    engine::Routine GameIntro(std::function<void()> callback, std::function<void()> whenAbandoned);
     engine::Routine RestartSequence();
     // A load that built no pieces: no game is played, and the child is taken back to the menus.
-    void AbandonFailedGame();
+    void AbandonFailedGame(const std::function<void()>& whenAbandoned);
     // The hand-over to the menus at quit: the gallery's stars, the main menu shown and faded in;
     // `whenShown` runs once the fade-in is done.
     void ShowMainMenu(std::function<void()> whenShown);

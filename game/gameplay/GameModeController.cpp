@@ -153,17 +153,18 @@ bool GameModeController::IsGameFinished() const
 void GameModeController::EndOfGame()
 {
     Game* game = Game::Instance();
-    InteractionSpacer::Block = true;
+    InteractionSpacer::Hold celebration = InteractionSpacer::BlockInteractions();
     GameInputController& controller = *game->GameInputController;
     controller.SetState(GameState::GameOver);
     controller.Reset();
     AudioManager::PlayWinJingle();
     // The star is kept whatever becomes of the celebration.
     PersistenceManager::Instance().SaveStar(Game::Setup.Motif, Game::Setup.PunchID);
-    game->StartRoutine(EndOfGameSequence(engine::Ref<GameModeController>(this)));
+    game->StartRoutine(EndOfGameSequence(engine::Ref<GameModeController>(this), std::move(celebration)));
 }
 
-engine::Routine GameModeController::EndOfGameSequence(engine::Ref<GameModeController> self)
+engine::Routine GameModeController::EndOfGameSequence(
+    engine::Ref<GameModeController> self, InteractionSpacer::Hold celebration)
 {
     co_await engine::WaitSeconds{CELEBRATION_DELAY};
     Game* game = Game::Instance();
@@ -176,7 +177,7 @@ engine::Routine GameModeController::EndOfGameSequence(engine::Ref<GameModeContro
     game = Game::Instance();
     if (!game) co_return;
     game->SetPiecesState(PuzzlePieceRenderState::Finished, true, FINISHED_LOOK_TIME);
-    InteractionSpacer::Block = false;
+    celebration.Release();
     co_await engine::WaitSeconds{RESTART_BUTTON_DELAY};
 
     game = Game::Instance();

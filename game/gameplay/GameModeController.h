@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/menus/InteractionSpacer.h"
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/sequence/Routine.h"
@@ -52,5 +54,7 @@ protected:
 private:
     bool IsGameFinished() const;
     void EndOfGame();
-    static engine::Routine EndOfGameSequence(engine::Ref<GameModeController> self);
+    // The celebration; `celebration` blocks the interface until the pieces look finished, and
+    // lets go however the routine ends.
+    static engine::Routine EndOfGameSequence(engine::Ref<GameModeController> self, InteractionSpacer::Hold celebration);
 };

@@ -66,7 +66,7 @@ void DetailView::Initalize()
 
 void DetailView::Show(engine::Transform& startPosition)
 {
-    InteractionSpacer::Block = true;
+    InteractionSpacer::Hold opening = InteractionSpacer::BlockInteractions();
     _lastStartPosition = startPosition.Position();
     // Wait hidden, small and on top of the thumbnail.
     engine::SceneObject& panel = Owner();
@@ -80,9 +80,6 @@ void DetailView::Show(engine::Transform& startPosition)
     std::shared_ptr<engine::Texture> texture = PuzzleLoader::LoadMotif();
     if (!texture) {
         engine::Log::Warning("DetailView: could not load motif " + Game::Setup.Motif);
-        // Nothing opens, so nothing would ever lift the block: every button and the back key
-        // would stay dead.
-        InteractionSpacer::Block = false;
         return;
     }
     ShowStars();
@@ -98,13 +95,12 @@ void DetailView::Show(engine::Transform& startPosition)
     if (!host) host = MainMenu::Instance();
     if (!host) {
         engine::Log::Error("DetailView: there is no application root to run the opening on");
-        InteractionSpacer::Block = false;
         return;
     }
-    host->StartRoutine(ShowDelayed());
+    host->StartRoutine(ShowDelayed(std::move(opening)));
 }
 
-engine::Routine DetailView::ShowDelayed()
+engine::Routine DetailView::ShowDelayed(InteractionSpacer::Hold opening)
 {
     // The routine runs on another component: the panel may be gone by the time it resumes.
     const engine::Ref<DetailView> self(this);
@@ -116,7 +112,7 @@ engine::Routine DetailView::ShowDelayed()
         view->Tweens().MoveLocal(panel, {0.0f, 0.0f, 0.0f}, ANIMATION_TIME).SetEase(engine::Ease::OutSine);
     }
     co_await engine::WaitSeconds{ANIMATION_TIME};
-    InteractionSpacer::Block = false;
+    opening.Release();
 }
 
 void DetailView::Hide(bool animated)
@@ -158,17 +154,21 @@ int DetailView::UpdateStar(int index, const std::string& punch)
 void DetailView::OnPlayButton()
 {
     AudioManager::PlayClick();
-    InteractionSpacer::Block = true;
     ::Game* game = ::Game::Instance();
     if (!game) {
         engine::Log::Error("DetailView: there is no play root to start the game on");
-        InteractionSpacer::Block = false;
         return;
     }
+    // Held until the menu has faded away behind the laid-out game, or the game gives up.
+    _starting = InteractionSpacer::BlockInteractions();
     const engine::Ref<DetailView> self(this);
-    game->Play([self] {
-        if (DetailView* view = self.Get()) view->OnGameReady();
-    });
+    game->Play(
+        [self] {
+            if (DetailView* view = self.Get()) view->OnGameReady();
+        },
+        [self] {
+            if (DetailView* view = self.Get()) view->_starting.Release();
+        });
 }
 
 void DetailView::OnGameReady()
@@ -188,5 +188,5 @@ void DetailView::OnMainMenuFadedAway()
 {
     if (MainMenu* menu = MainMenu::Instance()) menu->SetVisible(false);
     Hide(false);
-    InteractionSpacer::Block = false;
+    _starting.Release();
 }

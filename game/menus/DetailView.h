@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/menus/InteractionSpacer.h"
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -63,10 +65,14 @@ protected:
 private:
     // Sets item `index`'s star; 1 when earned, else 0.
     int UpdateStar(int index, const std::string& punch);
-    engine::Routine ShowDelayed();
+    // Grows the panel in; `opening` blocks the interface until it has grown, however the
+    // routine ends.
+    engine::Routine ShowDelayed(InteractionSpacer::Hold opening);
     void OnPlayButton();
     void OnGameReady();
     void OnMainMenuFadedAway();
 
     engine::Vector3 _lastStartPosition{};
+    // Blocks the interface from the play button until the game has taken over.
+    InteractionSpacer::Hold _starting;
 };

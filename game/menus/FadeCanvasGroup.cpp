@@ -8,6 +8,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/CanvasGroup.h"
 
+#include <memory>
 #include <utility>
 
 void FadeCanvasGroup::ResetStatics()
@@ -38,7 +39,6 @@ void FadeCanvasGroup::SetAnimationCurves(engine::AnimationCurve fadeAway, engine
 
 void FadeCanvasGroup::FadeToVisible(std::function<void()> callback)
 {
-    InteractionSpacer::Block = true;
     StartFade(0.0f, 1.0f, _animationCurveFadeToVisible, std::move(callback));
 }
 
@@ -51,13 +51,15 @@ engine::Routine FadeCanvasGroup::FadeAwaySequence(std::function<void()> callback
 {
     // One frame in which nothing changes: the frame that asked for the fade is drawn as it was.
     co_await engine::NextFrame{};
-    InteractionSpacer::Block = true;
     StartFade(1.0f, 0.0f, _animationCurveFadeAway, std::move(callback));
 }
 
 void FadeCanvasGroup::StartFade(float from, float to, const engine::AnimationCurve& curve,
     std::function<void()> callback)
 {
+    // The block lives as long as the fade's tween: lifted when it completes, and also when the
+    // tween is cancelled or the panel destroyed before that.
+    auto fading = std::make_shared<InteractionSpacer::Hold>(InteractionSpacer::BlockInteractions());
     engine::Ref<engine::CanvasGroup> group = _canvasGroup;
     if (engine::CanvasGroup* g = group.Get()) g->SetAlpha(from);
     Tweens()
@@ -66,9 +68,9 @@ void FadeCanvasGroup::StartFade(float from, float to, const engine::AnimationCur
                 if (engine::CanvasGroup* g = group.Get()) g->SetAlpha(alpha);
             })
         .SetEase(curve)
-        .OnComplete([callback = std::move(callback)] {
+        .OnComplete([fading, callback = std::move(callback)] {
             // The block is lifted first, so the completion may start the next transition.
-            InteractionSpacer::Block = false;
+            fading->Release();
             if (callback) callback();
         });
 }

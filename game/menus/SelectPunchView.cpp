@@ -42,7 +42,7 @@ void SelectPunchView::OnEvent(engine::PointerEventType type, engine::BaseEventDa
             nearest = item;
         }
     }
-    if (!nearest || nearest == _lastPunchItem.Get() || InteractionSpacer::Block) return;
+    if (!nearest || nearest == _lastPunchItem.Get() || InteractionSpacer::Blocked()) return;
     AudioManager::PlayClick();
     _lastPunchItem = nearest;
     for (const engine::Ref<SelectPunchItem>& ref : SelectPunchItems) {

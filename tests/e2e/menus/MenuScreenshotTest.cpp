@@ -177,7 +177,7 @@ TEST_P(MenuScreenshots, TitleGalleriesAndDetailView)
     Shot("detail_growing");
     Frames(6);
     ASSERT_TRUE(detail.Owner().ActiveSelf());
-    ASSERT_FALSE(InteractionSpacer::Block);
+    ASSERT_FALSE(InteractionSpacer::Blocked());
     Shot("detail");
     ExpectButtonsInside(detail.Owner());
 

@@ -260,7 +260,7 @@ private:
             return false;
         }
         const double now = _app->world.Clock().GameTime();
-        if (InteractionSpacer::Block) {
+        if (InteractionSpacer::Blocked()) {
             if (_blockedSince < 0.0) _blockedSince = now;
             if (now - _blockedSince > LONGEST_BLOCK_SECONDS) {
                 ADD_FAILURE() << "the interface has been blocked for " << now - _blockedSince << " s";

@@ -133,7 +133,7 @@ TEST_F(AppTest, StartUpSetsInputFrameRateSoundTweensMenuAndPlayRoot)
     EXPECT_FALSE(Shown(menu->DetailView.Get()));
     EXPECT_FALSE(Shown(menu->PrivacyPolicyView.Get()));
     EXPECT_FALSE(Shown(Quit()));
-    EXPECT_FALSE(InteractionSpacer::Block);
+    EXPECT_FALSE(InteractionSpacer::Blocked());
     for (const engine::LogEntry& entry : engine::Log::Entries()) {
         EXPECT_NE(entry.Level, engine::LogLevel::Error) << entry.Text;
     }
@@ -167,9 +167,9 @@ TEST_F(AppTest, BackOnTheTitleOpensTheQuitDialogOnReleaseOnceWithinTheGapAndClos
 TEST_F(AppTest, ABlockedReleaseIsDroppedAndNotReplayed)
 {
     StartMainScene();
-    InteractionSpacer::Block = true;
+    InteractionSpacer::Hold hold = InteractionSpacer::BlockInteractions();
     PressBack();
-    InteractionSpacer::Block = false;
+    hold.Release();
     world.Advance(1.0);
     EXPECT_FALSE(Shown(Quit()));
 }

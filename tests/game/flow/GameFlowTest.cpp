@@ -40,16 +40,20 @@ struct FlowTest : ::testing::Test {
     float CameraSize() { return world.Camera().OrthographicSize(); }
     GameState State() { return game->GameInputController->State(); }
 
-    // Starts a game as the detail view's play button does (the motif was loaded when it opened).
+    // Starts a game as the detail view's play button does (the motif was loaded when it opened);
+    // a game that gives up lets go of `starting`.
     void Play(const std::string& punch)
     {
         Game::Setup.PunchID = punch;
         PuzzleLoader::LoadMotif();
-        game->Play([this] {
-            ++callbacks;
-            callbackTime = Now();
-        });
+        game->Play(
+            [this] {
+                ++callbacks;
+                callbackTime = Now();
+            },
+            [this] { starting.Release(); });
     }
+    InteractionSpacer::Hold starting;
     // Plays until the intro has handed the board to the child.
     void PlayToRunning(const std::string& punch)
     {
@@ -238,7 +242,7 @@ TEST_F(FlowTest, AGameThatCannotLoadStoresNoStarAndReturnsToTheMenus)
         }
         callbacks = 0;
         // The play button blocks the interface until the game takes over.
-        InteractionSpacer::Block = true;
+        starting = InteractionSpacer::BlockInteractions();
         Play(c.punch);
         world.StepUntil([this] { return !game->Owner().ActiveSelf(); });
         world.Advance(10.0);
@@ -251,7 +255,7 @@ TEST_F(FlowTest, AGameThatCannotLoadStoresNoStarAndReturnsToTheMenus)
         EXPECT_NE(State(), GameState::Running) << c.what;
         EXPECT_NE(State(), GameState::GameOver) << c.what;
         EXPECT_FALSE(PuzzleLoader::Sprites()) << c.what;
-        EXPECT_FALSE(InteractionSpacer::Block) << c.what;
+        EXPECT_FALSE(InteractionSpacer::Blocked()) << c.what;
         world.UseDataFolder(board_test::DATA_DIR);
     }
 }

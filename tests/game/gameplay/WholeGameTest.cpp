@@ -251,7 +251,7 @@ TEST_P(WholeGame, FromPlayToTheRestartButtonAndIntoTheNextGame)
     expectedEffects.push_back(AudioManager::WIN_JINGLE);
     EXPECT_EQ(gameplay_test::TakeEffects(mixer), expectedEffects);
     EXPECT_TRUE(PersistenceManager::Instance().HasStar("00001_KittenGarden", c.punch));
-    EXPECT_TRUE(InteractionSpacer::Block);
+    EXPECT_TRUE(InteractionSpacer::Blocked());
     EXPECT_EQ(Controller().CurrentSortingOrder(), 1);
 
     // The camera closes in during exactly the pulses: (N + 1) t after a delay of 0.1 s.
@@ -264,13 +264,13 @@ TEST_P(WholeGame, FromPlayToTheRestartButtonAndIntoTheNextGame)
     ASSERT_TRUE(StepUntil([&] { return Now() >= lastSnap + 0.1 + pulses * 0.5; }, 10.0));
     EXPECT_LT(camera->OrthographicSize(), startZoom);
     EXPECT_GT(camera->OrthographicSize(), c.endZoom);
-    EXPECT_TRUE(InteractionSpacer::Block);
+    EXPECT_TRUE(InteractionSpacer::Blocked());
     ASSERT_TRUE(StepUntil([&] { return Now() >= celebrationEnd - 0.05; }, 10.0));
-    EXPECT_TRUE(InteractionSpacer::Block);
+    EXPECT_TRUE(InteractionSpacer::Blocked());
     EXPECT_GT(camera->OrthographicSize(), c.endZoom);
     ASSERT_TRUE(StepUntil([&] { return Now() >= celebrationEnd + 0.04; }, 10.0));
     EXPECT_FLOAT_EQ(camera->OrthographicSize(), c.endZoom);
-    EXPECT_FALSE(InteractionSpacer::Block);
+    EXPECT_FALSE(InteractionSpacer::Blocked());
     for (PuzzlePiece* piece : game->PuzzlePieces) {
         EXPECT_EQ(piece->SortingOrder(), 1) << piece->Owner().Name();
         ASSERT_NE(piece->Shadow(), nullptr);

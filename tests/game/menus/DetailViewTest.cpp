@@ -50,7 +50,7 @@ TEST(DetailViewTest, GrowsOutOfTheThumbnailAndBlocksUntilItHasGrown)
     // The click's frame: hidden, small and on the thumbnail, with the motif chosen and shown.
     EXPECT_EQ(Game::Setup.Motif, thumbnail.MotifID());
     EXPECT_FALSE(detail.Owner().ActiveSelf());
-    EXPECT_TRUE(InteractionSpacer::Block);
+    EXPECT_TRUE(InteractionSpacer::Blocked());
     ExpectNear(Scale(detail), DetailView::SCALE_SMALL_SHOW);
     ExpectNear(detail.Owner().Transform().Position(), from);
     ExpectNear(detail.LastStartPosition(), from);
@@ -62,14 +62,14 @@ TEST(DetailViewTest, GrowsOutOfTheThumbnailAndBlocksUntilItHasGrown)
     EXPECT_FALSE(detail.Owner().ActiveSelf());
     menus.world.Step();
     EXPECT_TRUE(detail.Owner().ActiveSelf());
-    EXPECT_TRUE(InteractionSpacer::Block);
+    EXPECT_TRUE(InteractionSpacer::Blocked());
     // Buttons and the back key do nothing while it grows.
     menus.BackKey();
     menus.world.Step(15);
-    EXPECT_TRUE(InteractionSpacer::Block);
+    EXPECT_TRUE(InteractionSpacer::Blocked());
     EXPECT_EQ(menus.Count(AudioManager::CLOSE_VIEW), 0);
     menus.world.Step();
-    EXPECT_FALSE(InteractionSpacer::Block);
+    EXPECT_FALSE(InteractionSpacer::Blocked());
     ExpectNear(Scale(detail), {1.0f, 1.0f, 1.0f});
     ExpectNear(detail.Owner().Transform().LocalPosition(), {0.0f, 0.0f, 0.0f});
 }
@@ -86,7 +86,7 @@ TEST(DetailViewTest, ClosesByShrinkingBackIntoTheThumbnail)
 
     menus.Tap(*detail.HideButton.Get());
     EXPECT_EQ(menus.Count(AudioManager::CLOSE_VIEW), 1);
-    EXPECT_FALSE(InteractionSpacer::Block);
+    EXPECT_FALSE(InteractionSpacer::Blocked());
     EXPECT_TRUE(detail.Owner().ActiveSelf());
     menus.world.Advance(0.3);
     EXPECT_FALSE(detail.Owner().ActiveSelf());
@@ -187,7 +187,7 @@ TEST(DetailViewTest, AMotifThatCannotBeLoadedOpensNothingAndLeavesTheButtonsAliv
     Game::Setup.Motif = "NoSuchMotif";
     menus.Detail().Show(thumbnail.Owner().Transform());
     EXPECT_TRUE(test::World::LogContains(engine::LogLevel::Warning, "DetailView: could not load motif NoSuchMotif"));
-    EXPECT_FALSE(InteractionSpacer::Block);
+    EXPECT_FALSE(InteractionSpacer::Blocked());
     EXPECT_EQ(menus.Clicks(), clicks);
     menus.world.Advance(0.5);
     EXPECT_FALSE(menus.Detail().Owner().ActiveSelf());
@@ -208,14 +208,14 @@ TEST(DetailViewTest, PlayStartsTheGameAndFadesTheMenuAwayOnceItIsReady)
     const int clicks = menus.Clicks();
     menus.Tap(*menus.Detail().PlayButton.Get());
     EXPECT_EQ(menus.Clicks(), clicks + 1);
-    EXPECT_TRUE(InteractionSpacer::Block);
+    EXPECT_TRUE(InteractionSpacer::Blocked());
     ASSERT_NE(Game::Instance(), nullptr);
     EXPECT_TRUE(Game::Instance()->Owner().ActiveSelf());
 
     // Until the board is laid out and the menu has faded, everything stays blocked and shown.
     bool sawFade = false;
     for (int frame = 0; frame < 600 && MainMenu::Instance()->Owner().ActiveSelf(); ++frame) {
-        EXPECT_TRUE(InteractionSpacer::Block);
+        EXPECT_TRUE(InteractionSpacer::Blocked());
         EXPECT_TRUE(menus.Detail().Owner().ActiveSelf());
         sawFade = sawFade || MainMenu::Instance()->GetCanvasGroup()->Alpha() < 1.0f;
         menus.world.Step();
@@ -223,7 +223,7 @@ TEST(DetailViewTest, PlayStartsTheGameAndFadesTheMenuAwayOnceItIsReady)
     EXPECT_TRUE(sawFade);
     EXPECT_FALSE(MainMenu::Instance()->Owner().ActiveSelf());
     EXPECT_FALSE(menus.Detail().Owner().ActiveSelf());
-    EXPECT_FALSE(InteractionSpacer::Block);
+    EXPECT_FALSE(InteractionSpacer::Blocked());
     EXPECT_FALSE(Game::Instance()->PuzzlePieces.empty());
     // The gallery keeps its own state beneath the hidden menu.
     EXPECT_TRUE(menus.Gallery().Owner().ActiveSelf());

@@ -46,12 +46,12 @@ TEST_F(GUIHelperTest, BlockedClicksDoNothingAndLeaveTheGapAlone)
 {
     engine::Button& a = MakeButton("A");
     GUIHelper::Connect(a, [this] { ran.push_back("a"); });
-    InteractionSpacer::Block = true;
+    InteractionSpacer::Hold hold = InteractionSpacer::BlockInteractions();
     a.Click();
     MoveTo(1.0);
     a.Click();
     EXPECT_TRUE(ran.empty());
-    InteractionSpacer::Block = false;
+    hold.Release();
     a.Click();
     EXPECT_EQ(ran, (std::vector<std::string>{"a"}));
 }

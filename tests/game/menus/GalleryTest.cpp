@@ -138,11 +138,11 @@ TEST(GalleryTest, CloseFadesTheTitleInAndHidesTheGalleryAfterwards)
     EXPECT_EQ(menus.Clicks(), clicks + 1);
     EXPECT_TRUE(menus.Title().Owner().ActiveSelf());
     EXPECT_TRUE(menus.Gallery().Owner().ActiveSelf());
-    EXPECT_TRUE(InteractionSpacer::Block);
+    EXPECT_TRUE(InteractionSpacer::Blocked());
     menus.world.Advance(0.3);
     EXPECT_FALSE(menus.Gallery().Owner().ActiveSelf());
     EXPECT_FLOAT_EQ(menus.Title().GetCanvasGroup()->Alpha(), 1.0f);
-    EXPECT_FALSE(InteractionSpacer::Block);
+    EXPECT_FALSE(InteractionSpacer::Blocked());
 
     // The back key closes it without a click.
     menus.OpenGallery("Animals");
@@ -260,7 +260,7 @@ TEST(GalleryTest, DraggingTheRowScrollsWithoutOpeningAMotif)
     EXPECT_LT(menus.ContentX(), -300.0f);
     menus.world.Advance(1.0);
     EXPECT_FALSE(menus.Detail().Owner().ActiveSelf());
-    EXPECT_FALSE(InteractionSpacer::Block);
+    EXPECT_FALSE(InteractionSpacer::Blocked());
     menus.world.Advance(5.0);
     EXPECT_FALSE(Hand(menus).ActiveSelf());
 }

@@ -101,10 +101,10 @@ TEST(MainMenuTest, HidingTheMenuKeepsThePanelsStates)
     menus.Menu().SetVisible(true);
     bool done = false;
     menus.Menu().FadeToVisible([&done] { done = true; });
-    EXPECT_TRUE(InteractionSpacer::Block);
+    EXPECT_TRUE(InteractionSpacer::Blocked());
     menus.world.Advance(0.3);
     EXPECT_TRUE(done);
-    EXPECT_FALSE(InteractionSpacer::Block);
+    EXPECT_FALSE(InteractionSpacer::Blocked());
     EXPECT_TRUE(menus.Gallery().Owner().ActiveSelf());
     EXPECT_FLOAT_EQ(menus.Menu().GetCanvasGroup()->Alpha(), 1.0f);
 }
@@ -147,7 +147,7 @@ TEST(MainMenuTest, LeavingAGameReturnsToTheGalleryAsItWasLeft)
     EXPECT_TRUE(MainMenu::Instance()->Owner().ActiveSelf());
     menus.world.Advance(0.5);
     EXPECT_FLOAT_EQ(MainMenu::Instance()->GetCanvasGroup()->Alpha(), 1.0f);
-    EXPECT_FALSE(InteractionSpacer::Block);
+    EXPECT_FALSE(InteractionSpacer::Blocked());
     EXPECT_TRUE(menus.Gallery().Owner().ActiveSelf());
     EXPECT_FALSE(menus.Detail().Owner().ActiveSelf());
     EXPECT_FALSE(menus.Title().Owner().ActiveSelf());

@@ -97,10 +97,10 @@ TEST_F(MusicToggleTest, WorksDuringABlockAndInsideTheGapWithoutCountingAsAnInter
     int otherClicks = 0;
     GUIHelper::Connect(button, [&otherClicks] { ++otherClicks; });
 
-    InteractionSpacer::Block = true;
+    InteractionSpacer::Hold hold = InteractionSpacer::BlockInteractions();
     ButtonOf(toggle).Click();
     EXPECT_TRUE(AudioPlayer::MuteMusic());
-    InteractionSpacer::Block = false;
+    hold.Release();
 
     // Right after an accepted interaction, the toggle still answers...
     button.Click();

@@ -24,7 +24,7 @@ protected:
         menus.OpenGallery("Animals");
         menus.OpenDetail(0);
         ASSERT_TRUE(menus.Detail().Owner().ActiveSelf());
-        ASSERT_FALSE(InteractionSpacer::Block);
+        ASSERT_FALSE(InteractionSpacer::Blocked());
     }
 
     SelectPunchView& Selector() { return *menus.Detail().SelectPunchView.Get(); }
@@ -122,13 +122,13 @@ TEST_F(SelectPunchTest, MidwayBetweenTwoItemsTheEarlierWins)
 
 TEST_F(SelectPunchTest, NothingChangesWhileInteractionsAreBlocked)
 {
-    InteractionSpacer::Block = true;
+    InteractionSpacer::Hold hold = InteractionSpacer::BlockInteractions();
     const int clicks = menus.Clicks();
     menus.Tap(At(3));
     EXPECT_EQ(Game::Setup.PunchID, "3x2");
     EXPECT_EQ(Selector().LastPunchItem(), nullptr);
     EXPECT_EQ(menus.Clicks(), clicks);
-    InteractionSpacer::Block = false;
+    hold.Release();
     // The throttle's gap does not apply to the selector: two changes in quick succession.
     menus.Tap(At(3));
     menus.Tap(At(1));

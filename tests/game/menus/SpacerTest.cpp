@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,12 +69,12 @@ TEST_F(SpacerTest, BlockDropsEverythingWithoutMovingTheMark)
 {
     MoveTo(world, 1.0);
     EXPECT_FALSE(InteractionSpacer::IsTooNarrow());
-    InteractionSpacer::Block = true;
+    InteractionSpacer::Hold hold = InteractionSpacer::BlockInteractions();
     MoveTo(world, 1.2);
     EXPECT_TRUE(InteractionSpacer::IsTooNarrow());
     MoveTo(world, 2.0);
     EXPECT_TRUE(InteractionSpacer::IsTooNarrow());
-    InteractionSpacer::Block = false;
+    hold.Release();
     // Measured from the interaction at 1.0, not from the blocked ones.
     MoveTo(world, 2.1);
     EXPECT_FALSE(InteractionSpacer::IsTooNarrow());
@@ -101,9 +103,9 @@ TEST_F(SpacerTest, TimeSlotsOpenAtTheirEnd)
 
 TEST_F(SpacerTest, TimeSpacerAndInteractionSpacerShareNothing)
 {
-    InteractionSpacer::Block = true;
+    InteractionSpacer::Hold hold = InteractionSpacer::BlockInteractions();
     EXPECT_TRUE(TimeSpacer::IsTimeSlotOpen(5.0f));
-    InteractionSpacer::Block = false;
+    hold.Release();
     EXPECT_FALSE(InteractionSpacer::IsTooNarrow());
     MoveTo(world, 0.1);
     EXPECT_FALSE(TimeSpacer::IsTimeSlotOpen(0.05f));
@@ -113,17 +115,61 @@ TEST_F(SpacerTest, TimeSpacerAndInteractionSpacerShareNothing)
     EXPECT_TRUE(TimeSpacer::IsTimeSlotOpen(0.0f));
 }
 
+TEST_F(SpacerTest, TheBlockStandsUntilEveryHoldHasLetGo)
+{
+    InteractionSpacer::Hold first = InteractionSpacer::BlockInteractions();
+    InteractionSpacer::Hold second = InteractionSpacer::BlockInteractions();
+    first.Release();
+    EXPECT_TRUE(InteractionSpacer::Blocked()) << "the second hold still blocks";
+    first.Release();
+    EXPECT_TRUE(InteractionSpacer::Blocked()) << "a second release of the first gives back nothing";
+
+    // Moving hands the hold over: the moved-from hold gives back nothing, the new one does.
+    InteractionSpacer::Hold moved = std::move(second);
+    EXPECT_FALSE(second.Held());
+    second.Release();
+    EXPECT_TRUE(InteractionSpacer::Blocked());
+    moved.Release();
+    EXPECT_FALSE(InteractionSpacer::Blocked());
+
+    // A hold assigned over a held one lets go of the one it replaces.
+    InteractionSpacer::Hold slot = InteractionSpacer::BlockInteractions();
+    slot = InteractionSpacer::BlockInteractions();
+    EXPECT_TRUE(InteractionSpacer::Blocked());
+    slot = InteractionSpacer::Hold();
+    EXPECT_FALSE(InteractionSpacer::Blocked());
+
+    // A hold let go with its owner.
+    {
+        struct Owner {
+            InteractionSpacer::Hold hold = InteractionSpacer::BlockInteractions();
+        };
+        auto owner = std::make_unique<Owner>();
+        EXPECT_TRUE(InteractionSpacer::Blocked());
+        owner.reset();
+        EXPECT_FALSE(InteractionSpacer::Blocked());
+    }
+}
+
 TEST(SpacerWorlds, ANewWorldStartsWithTheStateOfProgramStart)
 {
+    // Taken in one world and let go in the next: it must not lift a block of the new world.
+    InteractionSpacer::Hold survivor;
     {
         test::World world;
-        InteractionSpacer::Block = true;
+        survivor = InteractionSpacer::BlockInteractions();
         EXPECT_TRUE(TimeSpacer::IsTimeSlotOpen(100.0f));
     }
     test::World world;
-    EXPECT_FALSE(InteractionSpacer::Block);
+    EXPECT_FALSE(InteractionSpacer::Blocked());
     EXPECT_FALSE(InteractionSpacer::IsTooNarrow());
     EXPECT_TRUE(TimeSpacer::IsTimeSlotOpen(100.0f));
+
+    InteractionSpacer::Hold current = InteractionSpacer::BlockInteractions();
+    survivor.Release();
+    EXPECT_TRUE(InteractionSpacer::Blocked());
+    current.Release();
+    EXPECT_FALSE(InteractionSpacer::Blocked());
 }
 
 } // namespace

@@ -60,7 +60,7 @@ TEST(TitleScreenTest, StartsAsTheFirstScreenOverTheHiddenPanels)
     EXPECT_FALSE(menus.Gallery().Owner().ActiveSelf());
     EXPECT_FALSE(menus.Detail().Owner().ActiveSelf());
     EXPECT_FLOAT_EQ(menus.Menu().GetCanvasGroup()->Alpha(), 1.0f);
-    EXPECT_FALSE(InteractionSpacer::Block);
+    EXPECT_FALSE(InteractionSpacer::Blocked());
     // The scene wires every reference of the menus and finds every picture and record.
     for (const engine::LogEntry& entry : engine::Log::Entries()) {
         if (entry.Level == engine::LogLevel::Info) continue;
@@ -88,15 +88,15 @@ TEST(TitleScreenTest, EditionButtonShowsItsGalleryBeneathWhileTheTitleFadesAway)
     EXPECT_EQ(menus.Gallery().Thumbnails().front().Get()->MotifID(), menus.Gallery().GameEditionComics.Thumbnails.front().Name());
     EXPECT_TRUE(menus.Title().Owner().ActiveSelf());
     EXPECT_FLOAT_EQ(menus.Title().GetCanvasGroup()->Alpha(), 1.0f);
-    EXPECT_FALSE(InteractionSpacer::Block);
+    EXPECT_FALSE(InteractionSpacer::Blocked());
 
     // One frame later the fade starts and blocks.
     menus.world.Step();
-    EXPECT_TRUE(InteractionSpacer::Block);
+    EXPECT_TRUE(InteractionSpacer::Blocked());
     EXPECT_LT(menus.Title().GetCanvasGroup()->Alpha(), 1.0f);
 
     menus.world.Advance(0.3);
-    EXPECT_FALSE(InteractionSpacer::Block);
+    EXPECT_FALSE(InteractionSpacer::Blocked());
     EXPECT_FALSE(menus.Title().Owner().ActiveSelf());
     EXPECT_TRUE(menus.Gallery().Owner().ActiveSelf());
 }
@@ -107,7 +107,7 @@ TEST(TitleScreenTest, ButtonsAreIgnoredDuringTheFade)
     menus.Load();
     menus.Tap(*menus.Title().PlayButtonAnimals.Get());
     menus.world.Advance(0.1);
-    ASSERT_TRUE(InteractionSpacer::Block);
+    ASSERT_TRUE(InteractionSpacer::Blocked());
     // The other edition, the gallery's back button and the back key all do nothing mid-fade.
     menus.Tap(*menus.Title().PlayButtonComics.Get());
     menus.BackKey();
@@ -128,7 +128,7 @@ TEST(TitleScreenTest, PrivacyButtonOpensThePanelAtOnceAboveTheTitle)
     EXPECT_TRUE(privacy->Owner().ActiveSelf());
     EXPECT_TRUE(menus.Title().Owner().ActiveSelf());
     EXPECT_EQ(menus.Clicks(), 1);
-    EXPECT_FALSE(InteractionSpacer::Block);
+    EXPECT_FALSE(InteractionSpacer::Blocked());
 }
 
 } // namespace
