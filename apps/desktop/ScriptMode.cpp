@@ -2,11 +2,9 @@
 
 #include "ScriptHosts.h"
 #include "WindowedApp.h"
-#include "game/core/RandomHelper.h"
+#include "game/app/RandomSeeds.h"
 #include "game/debug/Script.h"
 #include "game/debug/ScriptRunner.h"
-
-#include "engine/core/Random.h"
 
 #include <SDL.h>
 
@@ -15,7 +13,6 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <random>
 #include <sstream>
 
 namespace {
@@ -38,14 +35,6 @@ bool ReadScript(const std::string& file, std::string& text, std::string& error)
 }
 
 } // namespace
-
-void SeedRandomGenerators(std::uint32_t seed)
-{
-    engine::Random::Seed(seed);
-    // Every shuffle draws its seed from one sequence of its own, started from the same number.
-    auto shuffles = std::make_shared<std::mt19937>(seed ^ 0x9e3779b9u);
-    Orvendale::RandomHelper::SetShuffleSeedSource([shuffles] { return static_cast<std::uint32_t>((*shuffles)()); });
-}
 
 int RunScriptMode(const std::string& program, const DesktopOptions& options, const ScriptOptions& script)
 {

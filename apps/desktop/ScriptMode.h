@@ -12,6 +12,3 @@
 // the player's own stars. Gives the process exit status: 0 done, 1 a command failed, 2 the
 // script or the command line is malformed.
 int RunScriptMode(const std::string& program, const DesktopOptions& options, const ScriptOptions& script);
-
-// Fixes the engine's generator and the seeds of every shuffle from one number.
-void SeedRandomGenerators(std::uint32_t seed);

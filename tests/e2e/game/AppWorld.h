@@ -2,6 +2,7 @@
 
 #include "tests/support/World.h"
 
+#include "game/app/RandomSeeds.h"
 #include "game/debug/Script.h"
 #include "game/debug/ScriptRunner.h"
 #include "game/debug/StateSnapshot.h"
@@ -18,9 +19,9 @@
 namespace e2e {
 
 // The whole application on the headless test world, set up as the desktop app sets it up (the
-// world's services, the game's scenes registered) and
-// started from the splash. It is a script host, so tests drive it with play-script text and read
-// the state snapshot.
+// world's services, the game's scenes registered), every random source seeded from the world's
+// seed (so each run lays out the same board), and started from the splash. It is a script host,
+// so tests drive it with play-script text and read the state snapshot.
 class AppWorld : public ScriptHost {
 public:
     AppWorld(int width, int height, float dpi, std::string language = "en-US")
@@ -29,6 +30,7 @@ public:
         world.SetDpi(dpi);
         world.SetLanguage(std::move(language));
         RegisterGameScenes(world.Scenes());
+        SeedRandomGenerators(test::World::RANDOM_SEED);
         _baselineThreads = ThreadCount();
         world.Scenes().LoadScene(SPLASH_SCENE_NAME);
     }
