@@ -1,18 +1,11 @@
 #include "engine/prefs/Preferences.h"
 
 #include "engine/core/Log.h"
+#include "engine/prefs/CrashSafeFile.h"
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace engine {
 
@@ -29,22 +22,6 @@ namespace {
 // whose checksum differs was damaged.
 constexpr std::string_view MAGIC = "lurv-prefs ";
 constexpr std::string_view TRAILER = "end ";
-
-std::uint32_t Crc32(std::string_view bytes)
-{
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) crc = table[(crc ^ b) & 0xFFu] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
 
 template <typename T>
 std::string NumberText(T value)
@@ -105,100 +82,6 @@ bool ReadField(std::string_view text, std::size_t& pos, char after, std::string&
     return true;
 }
 
-enum class ReadResult { Ok, Missing, Problem };
-
-ReadResult ReadStore(const std::filesystem::path& file, Preferences::Values& values, std::string& problem)
-{
-    std::error_code ec;
-    auto status = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        if (ec && ec != std::errc::no_such_file_or_directory) {
-            problem = "unreadable (" + ec.message() + ")";
-            return ReadResult::Problem;
-        }
-        problem = "missing";
-        return ReadResult::Missing;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        problem = "not a regular file";
-        return ReadResult::Problem;
-    }
-    std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        problem = "unreadable (" + ec.message() + ")";
-        return ReadResult::Problem;
-    }
-    if (size > Preferences::MAX_FILE_BYTES) {
-        problem = "too large (" + std::to_string(size) + " bytes)";
-        return ReadResult::Problem;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
-        problem = "unreadable";
-        return ReadResult::Problem;
-    }
-    if (!Preferences::Parse(text, values, problem)) return ReadResult::Problem;
-    return ReadResult::Ok;
-}
-
-std::string Errno(const char* what)
-{
-    return std::string(what) + " (" + std::strerror(errno) + ")";
-}
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-bool SyncFolder(const std::filesystem::path& folder)
-{
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Creates each missing folder of `folder` readable by the user only; folders that already
-// exist keep their permissions.
-bool MakeFolders(const std::filesystem::path& folder, std::string& problem)
-{
-    if (folder.empty()) return true;
-    std::filesystem::path current;
-    for (const auto& part : folder) {
-        current /= part;
-        std::error_code ec;
-        if (std::filesystem::is_directory(current, ec)) continue;
-        if (::mkdir(current.c_str(), 0700) != 0 && errno != EEXIST) {
-            problem = Errno(("could not create the folder " + current.string()).c_str());
-            return false;
-        }
-        if (!std::filesystem::is_directory(current, ec)) {
-            problem = current.string() + " is not a folder";
-            return false;
-        }
-        ::chmod(current.c_str(), 0700); // exact, whatever the umask
-    }
-    return true;
-}
-
-std::filesystem::path WithSuffix(const std::filesystem::path& file, const char* suffix)
-{
-    std::filesystem::path p = file;
-    p += suffix;
-    return p;
-}
-
 } // namespace
 
 Preferences& Preferences::Instance()
@@ -211,56 +94,45 @@ void Preferences::Reset()
 {
     Preferences& p = Instance();
     p._values.clear();
-    p._file.clear();
-    p._fileIsGood = false;
+    p._store = CrashSafeFile();
 }
 
-std::filesystem::path Preferences::BackupFile() const { return WithSuffix(_file, ".bak"); }
+std::filesystem::path Preferences::BackupFile() const { return _store.BackupFile(); }
 
 bool Preferences::Open(const std::filesystem::path& file)
 {
-    _file = file;
+    _store = CrashSafeFile(file);
     _values.clear();
-    _fileIsGood = false;
 
     std::string problem;
-    if (!MakeFolders(file.parent_path(), problem)) {
+    if (!CrashSafeFile::MakeFolders(file.parent_path(), problem)) {
         Log::Warning("Preferences: " + problem + "; the preferences stay in memory and are not saved");
         return false;
     }
 
     Values loaded;
-    std::string fileProblem;
-    ReadResult main = ReadStore(file, loaded, fileProblem);
-    if (main == ReadResult::Ok) {
+    const CrashSafeFile::LoadResult result = _store.Load(
+        [&loaded](const std::string& text, std::string& why) { return Parse(text, loaded, why); }, MAX_FILE_BYTES);
+    switch (result.Result) {
+    case CrashSafeFile::Outcome::Loaded:
         _values = std::move(loaded);
-        _fileIsGood = true;
         return true;
-    }
-
-    loaded.clear();
-    std::string backupProblem;
-    ReadResult backup = ReadStore(BackupFile(), loaded, backupProblem);
-    if (backup == ReadResult::Ok) {
+    case CrashSafeFile::Outcome::LoadedBackup:
         _values = std::move(loaded);
-        Log::Warning("Preferences: " + file.string() + " is " + fileProblem + "; loaded the backup " +
+        Log::Warning("Preferences: " + file.string() + " is " + result.FileProblem + "; loaded the backup " +
             BackupFile().string());
         return true;
-    }
-    if (main == ReadResult::Missing && backup == ReadResult::Missing) {
+    case CrashSafeFile::Outcome::Missing:
         Log::Info("Preferences: no stored preferences at " + file.string() + " yet; starting empty");
         return true;
+    case CrashSafeFile::Outcome::Failed: break;
     }
-    Log::Warning("Preferences: " + file.string() + " is " + fileProblem + " and its backup is " +
-        backupProblem + "; starting with empty preferences");
+    Log::Warning("Preferences: " + file.string() + " is " + result.FileProblem + " and its backup is " +
+        result.BackupProblem + "; starting with empty preferences");
     return false;
 }
 
-void Preferences::UseMemoryOnly()
-{
-    _file.clear();
-    _fileIsGood = false;
-}
+void Preferences::UseMemoryOnly() { _store = CrashSafeFile(); }
 
 int Preferences::GetInt(const std::string& key, int defaultValue) const
 {
@@ -328,7 +200,7 @@ std::string Preferences::Serialize(const Values& values)
         text += '\n';
     }
     std::array<char, 9> crc{};
-    std::snprintf(crc.data(), crc.size(), "%08x", static_cast<unsigned>(Crc32(text)));
+    std::snprintf(crc.data(), crc.size(), "%08x", static_cast<unsigned>(CrashSafeFile::Crc32(text)));
     text += TRAILER;
     text += NumberText(values.size());
     text += ' ';
@@ -397,7 +269,7 @@ bool Preferences::Parse(const std::string& textIn, Values& values, std::string& 
         return false;
     }
     const std::string_view body = text.substr(0, trailerStart);
-    if (Crc32(body) != crc) {
+    if (CrashSafeFile::Crc32(body) != crc) {
         problem = "garbled (checksum mismatch)";
         return false;
     }
@@ -450,61 +322,9 @@ bool Preferences::Save()
 {
     if (IsMemoryOnly()) return true;
     std::string problem;
-    if (!WriteCrashSafe(Serialize(_values), problem)) {
-        Log::Warning("Preferences: could not save " + _file.string() + ": " + problem +
+    if (!_store.Write(Serialize(_values), problem)) {
+        Log::Warning("Preferences: could not save " + File().string() + ": " + problem +
             "; the values stay in memory");
-        return false;
-    }
-    return true;
-}
-
-bool Preferences::WriteCrashSafe(const std::string& text, std::string& problem)
-{
-    const std::filesystem::path temp = WithSuffix(_file, ".tmp");
-    const std::filesystem::path backup = BackupFile();
-    const std::filesystem::path backupTemp = WithSuffix(_file, ".bak.tmp");
-
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        problem = Errno(("could not create " + temp.string()).c_str());
-        return false;
-    }
-    ::fchmod(fd, 0600); // exact, whatever the umask
-    bool written = WriteAll(fd, text);
-    if (!written) problem = Errno("could not write the new content");
-    if (written && ::fsync(fd) != 0) {
-        written = false;
-        problem = Errno("could not flush the new content to disk");
-    }
-    if (::close(fd) != 0 && written) {
-        written = false;
-        problem = Errno("could not close the new content");
-    }
-    if (!written) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-
-    // The current file becomes the backup only when it is known to be whole. A hard link keeps
-    // the file in place while the backup is replaced atomically; where links are not supported
-    // the file is moved, and until the next rename the backup alone holds the store.
-    if (_fileIsGood) {
-        ::unlink(backupTemp.c_str());
-        if (::link(_file.c_str(), backupTemp.c_str()) == 0) {
-            if (::rename(backupTemp.c_str(), backup.c_str()) != 0) ::unlink(backupTemp.c_str());
-        } else if (::rename(_file.c_str(), backup.c_str()) == 0) {
-            _fileIsGood = false;
-        }
-    }
-
-    if (::rename(temp.c_str(), _file.c_str()) != 0) {
-        problem = Errno(("could not replace " + _file.string()).c_str());
-        ::unlink(temp.c_str());
-        return false;
-    }
-    _fileIsGood = true;
-    if (!SyncFolder(_file.parent_path())) {
-        problem = Errno("could not flush the folder to disk");
         return false;
     }
     return true;

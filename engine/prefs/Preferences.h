@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/prefs/CrashSafeFile.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -22,10 +24,9 @@ struct PreferenceEntry {
 // values under string keys, written to disk only by an explicit Save. A key holds one type at
 // a time; the last Set decides it, and a Get of another type returns its default.
 //
-// The file is replaced crash-safely: the new content goes to a temporary file in the same
-// folder (flushed and synced), the previous good file is kept as "<file>.bak", and a rename
-// puts the new file in place, so a kill at any moment leaves the old or the new store whole.
-// Loading takes the file, else the backup, else starts empty, warning about what was wrong.
+// The file is replaced crash-safely (CrashSafeFile), so a kill at any moment leaves the old or
+// the new store whole. Loading takes the file, else the backup, else starts empty, warning
+// about what was wrong.
 class Preferences {
 public:
     Preferences() = default;
@@ -44,8 +45,8 @@ public:
     bool Open(const std::filesystem::path& file);
     // Forgets the file: values stay, Save writes nothing and succeeds.
     void UseMemoryOnly();
-    bool IsMemoryOnly() const { return _file.empty(); }
-    const std::filesystem::path& File() const { return _file; }
+    bool IsMemoryOnly() const { return _store.File().empty(); }
+    const std::filesystem::path& File() const { return _store.File(); }
     std::filesystem::path BackupFile() const;
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
@@ -78,13 +79,9 @@ public:
     static constexpr int FORMAT_VERSION = 1;
 
 private:
-    bool WriteCrashSafe(const std::string& text, std::string& problem);
-
     Values _values;
-    std::filesystem::path _file;
-    // True when the file on disk is known to hold a complete store (loaded or written by us),
-    // so it may become the backup; a broken file is never rotated over a good backup.
-    bool _fileIsGood = false;
+    // Empty while the store is memory-only.
+    CrashSafeFile _store;
 };
 
 } // namespace engine
