@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 #include <fcntl.h>
@@ -23,6 +24,60 @@ std::filesystem::path WithSuffix(const std::filesystem::path& file, const char* 
     std::filesystem::path p = file;
     p += suffix;
     return p;
+}
+
+// Temporary names are "<file><suffix>" plus six random letters, so nothing planted at a
+// fixed name (a link, a folder, another user's file) stands in the way of a write.
+constexpr std::size_t UNIQUE_LETTERS = 6;
+constexpr int UNIQUE_ATTEMPTS = 100;
+constexpr const char* TEMP_SUFFIX = ".tmp.";
+constexpr const char* BACKUP_TEMP_SUFFIX = ".bak.tmp.";
+
+std::filesystem::path UniqueName(const std::filesystem::path& file, const char* suffix)
+{
+    static constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::string tail(UNIQUE_LETTERS, 'x');
+    for (char& c : tail) c = letters[random() % letters.size()];
+    return WithSuffix(file, (suffix + tail).c_str());
+}
+
+// Creates a fresh temporary file beside `file`, readable by the user only. O_EXCL refuses any
+// name that already exists, links included, so the file is always new and ours.
+int CreateUniqueFile(const std::filesystem::path& file, const char* suffix, std::filesystem::path& made)
+{
+    for (int attempt = 0; attempt < UNIQUE_ATTEMPTS; ++attempt) {
+        made = UniqueName(file, suffix);
+        int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Hard-links `file` under a fresh name beside it; link() never follows or replaces a name.
+bool LinkUnique(const std::filesystem::path& file, const char* suffix, std::filesystem::path& made)
+{
+    for (int attempt = 0; attempt < UNIQUE_ATTEMPTS; ++attempt) {
+        made = UniqueName(file, suffix);
+        if (::link(file.c_str(), made.c_str()) == 0) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+// Removes the temporary files a killed write left behind: regular files named "<file><suffix>"
+// plus the random letters. unlink() removes a link itself, never what it points to.
+void RemoveLeftovers(const std::filesystem::path& file, const char* suffix)
+{
+    const std::string prefix = WithSuffix(file.filename(), suffix).string();
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + UNIQUE_LETTERS || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (entry.is_symlink(ec) || !entry.is_regular_file(ec)) continue;
+        ::unlink(entry.path().c_str());
+    }
 }
 
 // Reads the whole of `file` into `text`; a file above `maxBytes` is not read, so a garbled
@@ -101,6 +156,8 @@ CrashSafeFile::LoadResult CrashSafeFile::Load(const Parser& parse, std::uintmax_
 {
     LoadResult result;
     _fileIsGood = false;
+    RemoveLeftovers(_file, TEMP_SUFFIX);
+    RemoveLeftovers(_file, BACKUP_TEMP_SUFFIX);
     ReadResult main = ReadAndParse(_file, maxBytes, parse, result.FileProblem);
     if (main == ReadResult::Ok) {
         _fileIsGood = true;
@@ -116,13 +173,12 @@ CrashSafeFile::LoadResult CrashSafeFile::Load(const Parser& parse, std::uintmax_
 
 bool CrashSafeFile::Write(std::string_view text, std::string& problem)
 {
-    const std::filesystem::path temp = WithSuffix(_file, ".tmp");
     const std::filesystem::path backup = BackupFile();
-    const std::filesystem::path backupTemp = WithSuffix(_file, ".bak.tmp");
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    std::filesystem::path temp;
+    int fd = CreateUniqueFile(_file, TEMP_SUFFIX, temp);
     if (fd < 0) {
-        problem = Errno("could not create " + temp.string());
+        problem = Errno("could not create a temporary file beside " + _file.string());
         return false;
     }
     ::fchmod(fd, 0600); // exact, whatever the umask
@@ -145,8 +201,8 @@ bool CrashSafeFile::Write(std::string_view text, std::string& problem)
     // the file in place while the backup is replaced atomically; where links are not supported
     // the file is moved, and until the next rename the backup alone holds the store.
     if (_fileIsGood) {
-        ::unlink(backupTemp.c_str());
-        if (::link(_file.c_str(), backupTemp.c_str()) == 0) {
+        std::filesystem::path backupTemp;
+        if (LinkUnique(_file, BACKUP_TEMP_SUFFIX, backupTemp)) {
             if (::rename(backupTemp.c_str(), backup.c_str()) != 0) ::unlink(backupTemp.c_str());
         } else if (::rename(_file.c_str(), backup.c_str()) == 0) {
             _fileIsGood = false;

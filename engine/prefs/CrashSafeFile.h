@@ -9,9 +9,11 @@
 namespace engine {
 
 // One file on disk that is only ever replaced whole, for the stores that must survive a kill
-// at any moment (the preferences, the saved games). A write puts the new content in a
-// temporary file in the same folder (flushed and synced), keeps the previous good file as
-// "<file>.bak", and renames the new file into place; a read takes the file, else the backup.
+// at any moment (the preferences, the saved games). A write puts the new content in a fresh
+// temporary file with a unique name in the same folder (created exclusively, never through a
+// link; flushed and synced), keeps the previous good file as "<file>.bak", and renames the new
+// file into place; a read takes the file, else the backup, and first removes the temporary
+// files a killed write left behind.
 // The caller owns the format: Load hands the text to its parser.
 class CrashSafeFile {
 public:

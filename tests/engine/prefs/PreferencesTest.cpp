@@ -8,6 +8,10 @@
 #include <cmath>
 #include <limits>
 
+#include <csignal>
+#include <set>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using engine::Log;
@@ -50,6 +54,37 @@ protected:
     }
 
     TempFolder _folder;
+};
+
+std::set<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Caps the size of any file this process writes, as a full disk would, until destroyed.
+class FileSizeCap {
+public:
+    explicit FileSizeCap(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &_old);
+        _oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a write past the cap fails with EFBIG instead
+        rlimit capped = _old;
+        capped.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeCap()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &_old);
+        std::signal(SIGXFSZ, _oldHandler);
+    }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+private:
+    rlimit _old{};
+    void (*_oldHandler)(int) = SIG_DFL;
 };
 
 mode_t ModeOf(const std::filesystem::path& p)
@@ -219,7 +254,7 @@ TEST_F(PreferencesTest, SaveKeepsThePreviousGoodFileAsBackup)
     ASSERT_TRUE(Preferences::Parse(ReadBytes(File().string() + ".bak"), backup, problem)) << problem;
     EXPECT_EQ(main, (Preferences::Values{{"b", 2}}));
     EXPECT_EQ(backup, (Preferences::Values{{"a", 1}}));
-    EXPECT_FALSE(std::filesystem::exists(File().string() + ".tmp"));
+    EXPECT_EQ(NamesIn(File().parent_path()), (std::set<std::string>{"store.txt", "store.txt.bak"}));
 }
 
 TEST_F(PreferencesTest, DamagedFileFallsBackToBackupWithAWarning)
@@ -322,21 +357,48 @@ TEST_F(PreferencesTest, FailedSaveWarnsKeepsValuesAndLeavesTheFileAlone)
 {
     SaveTwoGenerations();
     const std::string before = ReadBytes(File());
-    // A folder where the temporary file goes makes the write fail, even for root.
-    std::filesystem::create_directory(File().string() + ".tmp");
     Preferences p;
     ASSERT_TRUE(p.Open(File()));
     p.SetInt("new", 5);
-    EXPECT_FALSE(p.Save());
+    {
+        const FileSizeCap fullDisk(1); // fails the write even for root
+        EXPECT_FALSE(p.Save());
+    }
     EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Preferences: could not save " + File().string()));
     EXPECT_EQ(p.GetInt("new"), 5);
     EXPECT_EQ(ReadBytes(File()), before);
+    EXPECT_EQ(NamesIn(File().parent_path()), (std::set<std::string>{"store.txt", "store.txt.bak"}));
 
-    std::filesystem::remove(File().string() + ".tmp");
     EXPECT_TRUE(p.Save());
     Preferences q;
     ASSERT_TRUE(q.Open(File()));
     EXPECT_EQ(q.GetInt("new"), 5);
+}
+
+TEST_F(PreferencesTest, NamesPlantedAtFixedTemporaryNamesNeitherBreakSavingNorAreFollowed)
+{
+    SaveTwoGenerations();
+    const std::filesystem::path target = _folder.Path() / "elsewhere.txt";
+    WriteBytes(target, "not yours");
+    std::filesystem::create_symlink(target, File().string() + ".tmp");
+    std::filesystem::create_symlink(target, File().string() + ".bak.tmp");
+    std::filesystem::create_directory(File().string() + ".tmp.dir");
+    // What a save killed mid-write leaves: a temporary file under a unique name.
+    WriteBytes(File().string() + ".tmp.Ab12Cd", "lurv-prefs 1\ni 1");
+
+    Preferences p;
+    ASSERT_TRUE(p.Open(File()));
+    p.SetInt("c", 3);
+    EXPECT_TRUE(p.Save());
+    EXPECT_TRUE(p.Save());
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 0u);
+    EXPECT_EQ(ReadBytes(target), "not yours");
+    EXPECT_EQ(NamesIn(File().parent_path()),
+        (std::set<std::string>{"store.txt", "store.txt.bak", "store.txt.tmp", "store.txt.bak.tmp", "store.txt.tmp.dir"}));
+    Preferences q;
+    ASSERT_TRUE(q.Open(File()));
+    EXPECT_EQ(q.GetInt("b"), 2);
+    EXPECT_EQ(q.GetInt("c"), 3);
 }
 
 TEST_F(PreferencesTest, FolderThatCannotBeMadeFailsOpenAndSave)
