@@ -278,19 +278,55 @@ bool LineReader::Read(ScriptCommand& c, ParsedScript& script)
     return Fail("unknown command \"" + verb + "\"");
 }
 
-// A repeat block being read: where its commands start and how often they run.
+// A repeat block being read: where it opens and how many commands its body runs so far.
 struct OpenBlock {
-    int Line = 0;
-    std::size_t First = 0;
-    long long Times = 0;
+    std::size_t Repeat = 0;
+    std::size_t BodyLength = 0;
 };
 
 } // namespace
+
+const ScriptCommand* ScriptCursor::Next()
+{
+    while (_at < _commands.size()) {
+        const ScriptCommand& command = _commands[_at];
+        if (command.Type == ScriptCommandType::Repeat) {
+            if (command.RunLength == 0) {
+                _at = command.Match + 1;
+            } else {
+                _loops.push_back({_at, command.Count});
+                ++_at;
+            }
+            continue;
+        }
+        if (command.Type == ScriptCommandType::End) {
+            Loop& loop = _loops.back();
+            if (--loop.Left > 0) {
+                _at = loop.Repeat + 1;
+            } else {
+                _loops.pop_back();
+                ++_at;
+            }
+            continue;
+        }
+        ++_at;
+        return &command;
+    }
+    return nullptr;
+}
 
 bool Script::Parse(std::string_view text, ParsedScript& script, ScriptError& error)
 {
     script = {};
     std::vector<OpenBlock> blocks;
+    // Adds commands run to the innermost open block, or to the script; false past the limit.
+    auto addRun = [&](std::size_t count) {
+        std::size_t& length = blocks.empty() ? script.RunLength : blocks.back().BodyLength;
+        if (count > MAX_COMMANDS - length) return false;
+        length += count;
+        return true;
+    };
+    const std::string tooMany = "the script runs more than " + std::to_string(MAX_COMMANDS) + " commands";
     int lineNumber = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -307,36 +343,41 @@ bool Script::Parse(std::string_view text, ParsedScript& script, ScriptError& err
         LineReader reader(lineNumber, line, error);
         std::vector<Word> words;
         if (!reader.Words(words)) return false;
+        ScriptCommand command;
+        command.Line = lineNumber;
+        command.Source = std::string(line);
         if (words[0].Text == "repeat") {
             long long times = 0;
             if (words.size() != 2 || !ParseInteger(words[1].Text, times) || times < 0 || times > 1'000'000) {
                 return reader.Fail("wants repeat N with N a whole number from 0 to 1000000");
             }
-            blocks.push_back({lineNumber, script.Commands.size(), times});
+            command.Type = ScriptCommandType::Repeat;
+            command.Count = times;
+            blocks.push_back({script.Commands.size(), 0});
         } else if (words[0].Text == "end") {
             if (words.size() != 1) return reader.Fail("wants end alone");
             if (blocks.empty()) return reader.Fail("end without repeat");
             const OpenBlock block = blocks.back();
             blocks.pop_back();
-            const std::vector<ScriptCommand> body(script.Commands.begin() + static_cast<std::ptrdiff_t>(block.First),
-                script.Commands.end());
-            script.Commands.resize(block.First);
-            if (block.Times > 0 && body.size() > (MAX_COMMANDS - script.Commands.size()) / static_cast<std::size_t>(block.Times)) {
-                return reader.Fail("the repeat unrolls to more than " + std::to_string(MAX_COMMANDS) + " commands");
-            }
-            for (long long i = 0; i < block.Times; ++i) script.Commands.insert(script.Commands.end(), body.begin(), body.end());
+            ScriptCommand& repeat = script.Commands[block.Repeat];
+            const auto times = static_cast<std::size_t>(repeat.Count);
+            if (times > 0 && block.BodyLength > MAX_COMMANDS / times) return reader.Fail(tooMany);
+            repeat.RunLength = block.BodyLength * times;
+            repeat.Match = script.Commands.size();
+            if (!addRun(repeat.RunLength)) return reader.Fail(tooMany);
+            command.Type = ScriptCommandType::End;
+            command.Match = block.Repeat;
         } else {
-            ScriptCommand command;
-            command.Line = lineNumber;
-            command.Source = std::string(line);
             if (!reader.Read(command, script)) return false;
-            if (script.Commands.size() >= MAX_COMMANDS) return reader.Fail("the script has too many commands");
-            script.Commands.push_back(std::move(command));
+            if (!addRun(1)) return reader.Fail(tooMany);
         }
+        // Bounds the list as written too (a script of millions of lines).
+        if (script.Commands.size() >= MAX_COMMANDS) return reader.Fail("the script has too many lines");
+        script.Commands.push_back(std::move(command));
         if (end == text.size()) break;
     }
     if (!blocks.empty()) {
-        error.Line = blocks.back().Line;
+        error.Line = script.Commands[blocks.back().Repeat].Line;
         error.Message = "repeat without end";
         return false;
     }

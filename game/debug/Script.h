@@ -12,8 +12,9 @@
 // the run before the game has started. Coordinates are screen pixels with the origin at the
 // bottom left; fingers are small numbers; seconds are seconds of the run's frame clock. Words
 // that hold spaces are written in double quotes (with \" and \\ inside). A line whose first
-// character other than blanks is '#' is a comment. `repeat N` ... `end` blocks are unrolled
-// here, so the runner sees a flat list whose commands keep their own line numbers.
+// character other than blanks is '#' is a comment. `repeat N` ... `end` blocks stay as written
+// (a Repeat and an End entry around their body) and a ScriptCursor walks them as they run, so a
+// script's memory does not grow with its repeat counts.
 enum class ScriptCommandType {
     Wait,       // wait SECONDS
     Frames,     // frames N
@@ -35,6 +36,8 @@ enum class ScriptCommandType {
     Expect,     // expect JSON-POINTER VALUE
     Until,      // until SECONDS JSON-POINTER VALUE
     Mark,       // mark LABEL (prints measurements for benchmarks)
+    Repeat,     // repeat N (opens a block)
+    End,        // end (closes the innermost block)
 };
 
 struct ScriptCommand {
@@ -46,7 +49,12 @@ struct ScriptCommand {
     int Finger = 0;
     engine::Vector2 Position{};
     double Seconds = 0.0;
+    // Frames of a frames command; the times of a repeat.
     long long Count = 0;
+    // A repeat's matching end and an end's repeat, as indexes into the command list.
+    std::size_t Match = 0;
+    // How many commands a repeat block runs in all, nested repeats unrolled.
+    std::size_t RunLength = 0;
     engine::MouseButton Button = engine::MouseButton::Left;
     // The scene path, piece, file or JSON pointer the command names.
     std::string Target;
@@ -55,7 +63,10 @@ struct ScriptCommand {
 };
 
 struct ParsedScript {
+    // The commands as written, repeat blocks included; run them through a ScriptCursor.
     std::vector<ScriptCommand> Commands;
+    // How many commands the script runs in all, repeats unrolled.
+    std::size_t RunLength = 0;
     // Whether any command puts a finger on the screen (touch, tap, click, drag, place).
     bool UsesFingers = false;
     // Whether any command presses a mouse button.
@@ -67,9 +78,28 @@ struct ScriptError {
     std::string Message;
 };
 
+// Yields a parsed script's commands in the order they run, repeats unrolled one step at a time.
+// Blocks that run nothing are stepped over whole, so each step does work bounded by the nesting.
+class ScriptCursor {
+public:
+    explicit ScriptCursor(const ParsedScript& script) : _commands(script.Commands) {}
+    // The next command to run, or null after the last.
+    const ScriptCommand* Next();
+
+private:
+    struct Loop {
+        std::size_t Repeat = 0;
+        long long Left = 0;
+    };
+    const std::vector<ScriptCommand>& _commands;
+    std::size_t _at = 0;
+    std::vector<Loop> _loops;
+};
+
 class Script {
 public:
-    // The most commands a script may unroll to, so a mistyped repeat count cannot eat the memory.
+    // The most commands a script may run, repeats unrolled, so a mistyped repeat count cannot
+    // keep a run going for days.
     static constexpr std::size_t MAX_COMMANDS = 10'000'000;
     static constexpr int MAX_FINGER = 99;
 

@@ -57,7 +57,9 @@ bool EndsWithNames(const std::string& full, const std::string& path)
     return full.compare(full.size() - path.size(), path.size(), path) == 0 && full[full.size() - path.size() - 1] == '/';
 }
 
-std::string Describe(const Json& value) { return value.dump(); }
+// Text from the game (labels, log lines) may hold bytes that are not UTF-8; they are shown as
+// U+FFFD rather than stopping the run.
+std::string Describe(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 } // namespace
 
@@ -71,8 +73,9 @@ int ScriptRunner::Run(const ParsedScript& script)
     // The game reads fingers for play as a phone does whenever the script uses them; a script
     // that only presses mouse buttons keeps the desktop's mouse.
     if (script.UsesFingers || !script.UsesMouseButtons) MouseTouchInputController::SetUseTouchesOverride(true);
-    for (const ScriptCommand& command : script.Commands) {
-        if (!Execute(command)) return FAILED;
+    ScriptCursor cursor(script);
+    while (const ScriptCommand* command = cursor.Next()) {
+        if (!Execute(*command)) return FAILED;
     }
     return SUCCESS;
 }
@@ -228,6 +231,9 @@ bool ScriptRunner::Execute(const ScriptCommand& c)
         return true;
     case T::Expect:
         return Compare(c, true);
+    case T::Repeat:
+    case T::End:
+        return true; // the cursor walks the blocks and never hands them out
     case T::Until: {
         const long long frames = FramesFor(c.Seconds);
         for (long long i = 0;; ++i) {

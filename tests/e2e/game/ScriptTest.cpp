@@ -36,6 +36,9 @@ TEST(ScriptParse, MalformedLinesNameTheirLine)
         {"repeat 2\nwait 1", 1, "repeat without end"},
         {"wait 1\nend", 2, "end without repeat"},
         {"repeat 1000001\nend", 1, "repeat N"},
+        // The run-length limit counts what the repeats run, nested ones multiplied.
+        {"repeat 1000000\n repeat 10\n  frames 1\n  tap 1 1\n end\nend", 6, "runs more than 10000000 commands"},
+        {"repeat 10000\n repeat 1000\n  frames 1\n end\nend\nframes 1", 6, "runs more than 10000000 commands"},
     };
     for (const Malformed& c : cases) {
         ParsedScript script;
@@ -63,18 +66,40 @@ TEST(ScriptParse, QuotedWordsBlocksAndValues)
                        "until 2.5 /game/pieces/punch_3x2_0x0/position [1, 2.5, 0]\n"
                        "mouse down left";
     ASSERT_TRUE(Script::Parse(text, script, error)) << error.Line << ": " << error.Message;
-    ASSERT_EQ(script.Commands.size(), 11u);
-    EXPECT_EQ(script.Commands[0].Target, "Main Camera/A \"b\"");
-    // repeat 2 { repeat 2 { frames }, tap } unrolls to frames frames tap, twice; lines are kept.
+    std::vector<const ScriptCommand*> run;
+    for (ScriptCursor cursor(script); const ScriptCommand* c = cursor.Next();) run.push_back(c);
+    ASSERT_EQ(run.size(), 11u);
+    EXPECT_EQ(script.RunLength, 11u);
+    EXPECT_EQ(run[0]->Target, "Main Camera/A \"b\"");
+    // repeat 2 { repeat 2 { frames }, tap } runs frames frames tap, twice; lines are kept.
     const int lines[] = {5, 5, 7, 5, 5, 7};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(script.Commands[1 + i].Line, lines[i]) << i;
-    EXPECT_EQ(script.Commands[7].Target, "/objects/Main Camera/activeSelf");
-    EXPECT_EQ(script.Commands[7].Value, Json(true));
-    EXPECT_EQ(script.Commands[8].Value, Json("MainMenu"));
-    EXPECT_DOUBLE_EQ(script.Commands[9].Seconds, 2.5);
-    EXPECT_EQ(script.Commands[9].Value, Json::parse("[1, 2.5, 0]"));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(run[1 + i]->Line, lines[i]) << i;
+    EXPECT_EQ(run[7]->Target, "/objects/Main Camera/activeSelf");
+    EXPECT_EQ(run[7]->Value, Json(true));
+    EXPECT_EQ(run[8]->Value, Json("MainMenu"));
+    EXPECT_DOUBLE_EQ(run[9]->Seconds, 2.5);
+    EXPECT_EQ(run[9]->Value, Json::parse("[1, 2.5, 0]"));
     EXPECT_TRUE(script.UsesFingers);
     EXPECT_TRUE(script.UsesMouseButtons);
+}
+
+// A script just under the run-length limit holds only its own lines: the repeats are walked as
+// they run, never unrolled into memory.
+TEST(ScriptParse, NestedRepeatsKeepMemoryIndependentOfTheirCounts)
+{
+    ParsedScript script;
+    ScriptError error;
+    ASSERT_TRUE(Script::Parse("repeat 3000\n repeat 3000\n  frames 1\n end\nend\n", script, error)) << error.Message;
+    EXPECT_EQ(script.Commands.size(), 5u);
+    EXPECT_EQ(script.RunLength, 9'000'000u);
+
+    // Blocks that run nothing are stepped over whole, however deep and often.
+    ASSERT_TRUE(Script::Parse("repeat 1000000\n repeat 1000000\n  repeat 1000000\n  end\n end\nend\n"
+                              "repeat 0\n frames 1\nend\nrepeat 3\n frames 2\nend",
+        script, error)) << error.Message;
+    std::vector<long long> counts;
+    for (ScriptCursor cursor(script); const ScriptCommand* c = cursor.Next();) counts.push_back(c->Count);
+    EXPECT_EQ(counts, (std::vector<long long>{2, 2, 2}));
 }
 
 TEST(ScriptValues, NumbersMatchWithinTheSnapshotsRounding)
