@@ -301,7 +301,12 @@ StateSnapshot::Json StateSnapshot::Build(engine::Engine& engine, const Context& 
     return out;
 }
 
-std::string StateSnapshot::ToText(const Json& snapshot) { return snapshot.dump(2) + "\n"; }
+std::string StateSnapshot::ToText(const Json& snapshot)
+{
+    // Text from outside files (a localisation table, a file name in a log line) may hold bytes
+    // that are not UTF-8; each such byte is written as U+FFFD, so the dump stays valid JSON.
+    return snapshot.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
 
 std::string StateSnapshot::PathOf(engine::SceneObject& object)
 {

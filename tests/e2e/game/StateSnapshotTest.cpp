@@ -1,5 +1,6 @@
 #include "tests/e2e/game/AppWorld.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 
@@ -96,6 +97,22 @@ TEST(StateSnapshot, AGameListsItsPiecesInGridOrder)
         EXPECT_EQ(piece["pickup"], true) << name;
         EXPECT_NE(piece["position"], piece["target"]) << name;
     }
+}
+
+// Text from outside files may hold bytes that are not UTF-8 (a damaged localisation table, a
+// file name in a warning): dump and the messages of a failed expect show them as U+FFFD and the
+// run goes on.
+TEST(StateSnapshot, DumpAndExpectMessagesReplaceBytesThatAreNotUtf8)
+{
+    e2e::AppWorld app(1280, 800, 160.0f);
+    app.world.Step();
+    engine::Log::Warning("bad \xff\xfe bytes \xc3");
+    ASSERT_EQ(app.Run("dump\n"), ScriptRunner::SUCCESS) << app.Messages;
+    const Json dumped = Json::parse(app.Output);
+    EXPECT_EQ(dumped["log"].back()["text"], "bad \xef\xbf\xbd\xef\xbf\xbd bytes \xef\xbf\xbd");
+
+    EXPECT_EQ(app.Run("expect /log/-1/text other\n"), ScriptRunner::FAILED);
+    EXPECT_NE(app.Messages.find("found \"bad \xef\xbf\xbd"), std::string::npos) << app.Messages;
 }
 
 } // namespace
