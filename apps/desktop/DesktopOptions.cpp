@@ -58,6 +58,22 @@ bool ParseSafeArea(const std::string& text, engine::Rect& area)
     return true;
 }
 
+bool CheckSafeArea(const engine::Rect& area, int screenWidth, int screenHeight, std::string& error)
+{
+    const std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight);
+    if (area.XMax() > float(screenWidth) || area.YMax() > float(screenHeight)) {
+        error = "--safe-area reaches outside the " + screen + " screen";
+        return false;
+    }
+    // A safe area trims notches and rounded corners; one that leaves less than half the screen
+    // either way would squeeze the whole interface into a sliver.
+    if (area.width < float(screenWidth) / 2.0f || area.height < float(screenHeight) / 2.0f) {
+        error = "--safe-area leaves less than half the " + screen + " screen in width or height";
+        return false;
+    }
+    return true;
+}
+
 bool IsLocaleTag(const std::string& text)
 {
     if (text.empty() || text.size() > 35 || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
@@ -137,6 +153,13 @@ bool ParseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
             options.Unparsed.push_back(reader.Argument());
         }
     }
+    if (options.SafeArea) {
+        if (options.ScreenWidth <= 0) {
+            error = "--safe-area is measured on the emulated screen: give --screen WIDTHxHEIGHT too";
+            return false;
+        }
+        if (!CheckSafeArea(*options.SafeArea, options.ScreenWidth, options.ScreenHeight, error)) return false;
+    }
     return true;
 }
 
@@ -148,6 +171,7 @@ std::string DesktopUsage(const std::string& program)
         << "  --screen WxH          emulate a screen of W by H pixels (the window is scaled to fit)\n"
         << "  --dpi N               report N dots per inch (default: the display's, or none)\n"
         << "  --safe-area x,y,w,h   report this safe area, in pixels from the bottom-left corner\n"
+        << "                        of the --screen (inside it, at least half of it each way)\n"
         << "  --language TAG        report this system language, such as de_DE or el\n"
         << "  --model NAME          report this device model\n"
         << "  --touch               mouse drags act as a finger on a touch screen\n"

@@ -38,6 +38,9 @@ std::string DesktopUsage(const std::string& program);
 bool ParseScreenSize(const std::string& text, int& width, int& height);
 // "x,y,w,h" with non-negative numbers and a positive width and height.
 bool ParseSafeArea(const std::string& text, engine::Rect& area);
+// Whether a safe area lies inside the screen and leaves at least half of it each way; false
+// with `error` saying which is not so.
+bool CheckSafeArea(const engine::Rect& area, int screenWidth, int screenHeight, std::string& error);
 // A locale tag as platforms write them: letters, digits, '-', '_', '.', '@', at most 35
 // characters, starting with a letter.
 bool IsLocaleTag(const std::string& text);

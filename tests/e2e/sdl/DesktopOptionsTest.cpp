@@ -45,6 +45,34 @@ TEST(DesktopOptionsTest, MalformedValuesAreRefusedWithAReason)
     }
 }
 
+// A safe area is measured on the emulated screen: one that reaches outside it, leaves a
+// sliver of it, or comes without a screen is refused with what is wrong.
+TEST(DesktopOptionsTest, DegenerateOrOffScreenSafeAreasAreRefused)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* message; // null: accepted
+    } cases[] = {
+        {{"--screen", "2400x1080", "--safe-area", "0,0,2400,1080"}, nullptr},
+        {{"--screen", "2400x1080", "--safe-area", "90,0,2220,1080"}, nullptr},
+        {{"--screen", "2400x1080", "--safe-area", "0,0,1200,540"}, nullptr},
+        {{"--screen", "1280x800", "--safe-area", "0,0,1,1"}, "less than half the 1280x800 screen"},
+        {{"--screen", "1280x800", "--safe-area", "0,0,1280,399"}, "less than half"},
+        {{"--screen", "1280x800", "--safe-area", "1,0,1280,800"}, "outside the 1280x800 screen"},
+        {{"--screen", "1280x800", "--safe-area", "5000,5000,1000,700"}, "outside"},
+        {{"--safe-area", "0,0,1280,800"}, "give --screen"},
+    };
+    for (const auto& c : cases) {
+        DesktopOptions o;
+        std::string error;
+        const bool ok = ParseDesktopOptions(c.args, o, error);
+        EXPECT_EQ(ok, c.message == nullptr) << c.args.back() << ": " << error;
+        if (c.message) {
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        }
+    }
+}
+
 TEST(DesktopOptionsTest, TheDataFolderIsFoundBesideTheExecutable)
 {
     sdltest::TempDir dir("data");
