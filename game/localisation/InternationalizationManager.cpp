@@ -100,10 +100,15 @@ void InternationalizationManager::Import(std::string_view text)
 {
     LocalizationData data = LocalizationData::Create(text);
     _translations = std::move(data.Translations);
+    _keys = std::move(data.Keys);
     _languages.assign(data.Languages.begin(), data.Languages.end());
 }
 
-void InternationalizationManager::ClearCache() { _translations.reset(); }
+void InternationalizationManager::ClearCache()
+{
+    _translations.reset();
+    _keys.clear();
+}
 
 std::string InternationalizationManager::GetSystemLanguage()
 {
@@ -194,14 +199,11 @@ CultureInfo InternationalizationManager::GetLanguageAwareCulture()
 
 std::vector<std::string> InternationalizationManager::GetAllKeys() const
 {
+    // A key is listed by what follows its last separator, as composite keys are split.
     std::set<std::string, std::less<>> keys;
-    if (_translations) {
-        for (const auto& [composite, text] : *_translations) {
-            const std::size_t separator = composite.rfind(LocalizationData::KEY_SEPARATOR);
-            keys.emplace(separator == std::string::npos
-                    ? composite
-                    : composite.substr(separator + LocalizationData::KEY_SEPARATOR.size()));
-        }
+    for (const std::string& key : _keys) {
+        const std::size_t separator = key.rfind(LocalizationData::KEY_SEPARATOR);
+        keys.emplace(separator == std::string::npos ? key : key.substr(separator + LocalizationData::KEY_SEPARATOR.size()));
     }
     return {keys.begin(), keys.end()};
 }
@@ -217,6 +219,12 @@ std::string InternationalizationManager::GetString(std::string_view key)
     if (_translations) {
         const auto found = _translations->find(composite);
         if (found != _translations->end()) return found->second;
+        // A short row: the table warned about the cell it lacks when it was read.
+        const std::string& language = Language();
+        if (_keys.contains(std::string(key)) &&
+            std::find(_languages.begin(), _languages.end(), language) != _languages.end()) {
+            return {};
+        }
     }
     const std::string table = _translations ? std::to_string(_translations->size()) + " entries" : std::string();
     engine::Log::Warning("InternationalizationManager GetString could not found key=" + composite +

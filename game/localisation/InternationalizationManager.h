@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -95,6 +96,8 @@ private:
     std::string i18n;
     SystemLanguage _fallbackLanguage = SystemLanguage::English;
     std::optional<TranslationMap> _translations;
+    // Keys that have a row in the table: in a language whose cell the row lacks they read empty.
+    std::unordered_set<std::string> _keys;
     std::string _fallbackLanguageCode = "en";
     std::vector<std::string> _languages;
     std::optional<std::string> _language;

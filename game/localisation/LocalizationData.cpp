@@ -2,7 +2,9 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <unordered_set>
 
 namespace Kestrune::Internationalization {
 
@@ -78,6 +80,20 @@ std::string Unescape(std::string_view text)
     return result;
 }
 
+// The languages of the columns from `first` on, for a warning: the first few by name.
+std::string LanguageList(const std::vector<std::string_view>& languages, std::size_t first)
+{
+    constexpr std::size_t NAMED = 8;
+    std::string list;
+    std::size_t named = 0;
+    for (std::size_t j = first; j < languages.size() && named < NAMED; ++j, ++named) {
+        if (!list.empty()) list += ", ";
+        list += languages[j].empty() ? std::string_view("(no language)") : languages[j];
+    }
+    if (languages.size() - first > NAMED) list += " and " + std::to_string(languages.size() - first - NAMED) + " more";
+    return list;
+}
+
 } // namespace
 
 std::string_view LocalizationData::Trim(std::string_view text)
@@ -105,6 +121,8 @@ LocalizationData LocalizationData::Create(std::string_view text)
         engine::Log::Info("InternationalizationManager Import: Error less then 2 Lines");
         return data;
     }
+    // The empty piece after a final line feed is no line of the table.
+    if (lines.back().empty()) lines.pop_back();
 
     std::vector<std::string_view> header;
     Split(lines[0], '\t', header);
@@ -117,38 +135,62 @@ LocalizationData LocalizationData::Create(std::string_view text)
         columnLanguages.push_back(language);
         if (!language.empty()) data.Languages.emplace_back(language);
     }
-    data.Translations.reserve(lines.size() * columnLanguages.size());
+    // Two columns of one language overwrite each other in every row.
+    bool columnsRepeat = false;
+    {
+        std::unordered_set<std::string_view> seen;
+        for (std::string_view language : columnLanguages) columnsRepeat = !seen.insert(language).second || columnsRepeat;
+    }
 
+    // A key met again replaces every text of its earlier line, so only the last line of each
+    // key is stored; knowing it first keeps the work proportional to the table's text.
     std::vector<std::string_view> cells;
-    for (std::string_view line : lines) {
-        Split(line, '\t', cells);
+    std::unordered_map<std::string_view, std::size_t> lastLineOf;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        const std::string_view key = line.substr(0, line.find('\t'));
+        if (!key.empty()) lastLineOf[key] = i;
+    }
+    std::unordered_set<std::string_view> keysSeen;
+
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Split(lines[i], '\t', cells);
         const std::string_view key = cells[0];
         if (key.empty()) {
             engine::Log::Warning("LocalizationData.Import(): An unexpected empty line was detected. "
                                  "This should not be able to be imported.");
             continue;
         }
-        bool duplicate = false;
-        for (std::size_t j = 1; j <= columnLanguages.size(); ++j) {
-            std::string translation;
-            if (j >= cells.size()) {
-                engine::Log::Warning("LocalizationData missing translation for " + std::string(key));
-            } else {
-                const std::string_view cell = Trim(cells[j]);
-                if (cell.empty()) {
-                    engine::Log::Warning("LocalizationData empty translation for " + std::string(key));
-                } else {
-                    translation = Unescape(cell);
-                }
+        if (columnLanguages.empty()) continue;
+        const bool duplicate = !keysSeen.insert(key).second || columnsRepeat;
+        auto warnDuplicate = [&] {
+            if (duplicate) {
+                engine::Log::Warning("LocalizationData duplicate key " + std::string(key) +
+                                     ": the texts of its last line are used");
             }
-            const bool inserted =
-                data.Translations.insert_or_assign(CreateKey(columnLanguages[j - 1], key), std::move(translation)).second;
-            duplicate = duplicate || !inserted;
+        };
+        if (lastLineOf.at(key) != i) {
+            warnDuplicate();
+            continue;
         }
-        if (duplicate) {
-            engine::Log::Warning("LocalizationData duplicate key " + std::string(key) +
-                                 ": the texts of its last line are used");
+        data.Keys.emplace(key);
+        const std::size_t present = std::min(cells.size() - 1, columnLanguages.size());
+        for (std::size_t j = 1; j <= present; ++j) {
+            std::string translation;
+            const std::string_view cell = Trim(cells[j]);
+            if (cell.empty()) {
+                engine::Log::Warning("LocalizationData empty translation for " + std::string(key));
+            } else {
+                translation = Unescape(cell);
+            }
+            data.Translations.insert_or_assign(CreateKey(columnLanguages[j - 1], key), std::move(translation));
         }
+        if (present < columnLanguages.size()) {
+            engine::Log::Warning("LocalizationData missing " + std::to_string(columnLanguages.size() - present) +
+                                 " translation(s) for " + std::string(key) + ": " +
+                                 LanguageList(columnLanguages, present));
+        }
+        warnDuplicate();
     }
     return data;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Kestrune::Internationalization {
@@ -15,13 +16,19 @@ using TranslationMap = std::unordered_map<std::string, std::string>;
 // so every language column also maps the header's cell 0 to the language code itself.
 class LocalizationData {
 public:
+    // The texts the table holds; a cell missing from a short row has no entry (the key reads as
+    // an empty text in that language, see Keys).
     TranslationMap Translations;
+    // Every key that has a row, the header's cell 0 included.
+    std::unordered_set<std::string> Keys;
     // Language codes of the header in column order, empty header cells left out.
     std::vector<std::string> Languages;
 
-    // Parses a whole table. Never fails: gaps become empty texts with a warning each, lines
-    // with an empty key are skipped with a warning, and a text of fewer than two lines gives
-    // an empty table. A composite key met twice keeps the text of the later line.
+    // Parses a whole table, in time and memory proportional to its text. Never fails: a blank
+    // cell becomes an empty text with a warning, a short row gets one warning naming the
+    // languages it lacks, lines with an empty key are skipped with a warning (the empty piece
+    // after a final line feed silently), and a text of fewer than two lines gives an empty
+    // table. A key met twice keeps the texts of its later line only.
     static LocalizationData Create(std::string_view text);
 
     // The language code, "###", then the key.

@@ -135,6 +135,19 @@ TEST_F(InternationalizationManagerTest, MissingKeysShowAsTheMarkedCompositeKeyWi
     EXPECT_EQ(Manager().Language(), "de") << "the languages stay after the table is dropped";
 }
 
+// The table stores no entry for a cell a short row lacks; the key still reads as an empty text
+// there, without a warning at every read (the table warned once when it was read).
+TEST_F(InternationalizationManagerTest, ACellAShortRowLacksReadsEmptyWithoutAWarning)
+{
+    WriteTemplateAndTable("Key\ten\tde\nShort\tYes\n");
+    world.SetLanguage("de");
+    EXPECT_EQ(Manager().GetString("Short"), "");
+    EXPECT_EQ(Manager().GetString("Short"), "");
+    EXPECT_EQ(Warnings(), 1u);
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "LocalizationData missing 1 translation(s) for Short: de"));
+    EXPECT_EQ(Manager().GetString("Other"), "###de###Other###");
+}
+
 TEST_F(InternationalizationManagerTest, GetAllKeysListsEveryPlainKeyOnce)
 {
     WriteTemplateAndTable("Key\ten\tde\nB\tb\tb\nA\ta\n A\tx\tx\nGroup###Leaf\tl\tl");

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 using Kestrune::Internationalization::LocalizationData;
-using Kestrune::Internationalization::TranslationMap;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Pair;
@@ -30,21 +29,40 @@ TEST(LocalizationData, ReadsHeaderAsRowAndTurnsBackslashNIntoLineBreak)
     EXPECT_THAT(log.Warnings(), IsEmpty());
 }
 
-TEST(LocalizationData, MissingAndBlankCellsBecomeEmptyTextsWithOneWarningEach)
+TEST(LocalizationData, BlankCellsBecomeEmptyTextsAndShortRowsWarnOnce)
 {
     LogCapture log;
     const LocalizationData data = LocalizationData::Create("Key\ten\tde\tfr\n"
                                                            "Short\tYes\n"
                                                            "Blank\tNo\t \t\tignored extra cell");
     EXPECT_EQ(data.Translations.at("en###Short"), "Yes");
-    EXPECT_EQ(data.Translations.at("de###Short"), "");
-    EXPECT_EQ(data.Translations.at("fr###Short"), "");
+    EXPECT_FALSE(data.Translations.contains("de###Short"));
+    EXPECT_FALSE(data.Translations.contains("fr###Short"));
     EXPECT_EQ(data.Translations.at("de###Blank"), "");
     EXPECT_EQ(data.Translations.at("fr###Blank"), "");
-    EXPECT_EQ(data.Translations.size(), 9u);
-    EXPECT_EQ(log.CountWarnings("LocalizationData missing translation for Short"), 2u);
-    EXPECT_EQ(log.CountWarnings("LocalizationData empty translation for Blank"), 2u);
-    EXPECT_EQ(log.Warnings().size(), 4u);
+    EXPECT_EQ(data.Translations.size(), 7u);
+    EXPECT_THAT(data.Keys, UnorderedElementsAre("Key", "Short", "Blank"));
+    EXPECT_THAT(log.Warnings(), ElementsAre("LocalizationData missing 2 translation(s) for Short: de, fr",
+                                    "LocalizationData empty translation for Blank",
+                                    "LocalizationData empty translation for Blank"));
+}
+
+// Short rows under a wide header cost one warning each and no entries, so the work follows the
+// table's text rather than rows times columns.
+TEST(LocalizationData, ShortRowsUnderAWideHeaderTakeMemoryInProportionToTheText)
+{
+    constexpr int COLUMNS = 1500;
+    constexpr int ROWS = 1500;
+    std::string text = "Key";
+    for (int j = 0; j < COLUMNS; ++j) text += "\tl" + std::to_string(j);
+    for (int i = 0; i < ROWS; ++i) text += "\nK" + std::to_string(i) + "\ttext";
+    LogCapture log;
+    const LocalizationData data = LocalizationData::Create(text);
+    EXPECT_EQ(data.Translations.size(), std::size_t(COLUMNS + ROWS));
+    EXPECT_EQ(data.Translations.at("l0###K7"), "text");
+    EXPECT_EQ(log.Warnings().size(), std::size_t(ROWS));
+    EXPECT_EQ(log.Warnings().front(),
+        "LocalizationData missing 1499 translation(s) for K0: l1, l2, l3, l4, l5, l6, l7, l8 and 1491 more");
 }
 
 TEST(LocalizationData, TextsOfFewerThanTwoLinesGiveAnEmptyTableAndInformationOnly)
@@ -70,11 +88,13 @@ TEST(LocalizationData, EmptyKeysAreSkippedWithAWarningEach)
         std::size_t warnings;
     };
     const Case cases[] = {
-        {"final line feed", "Key\ten\nA\ta\n", 2, 1},
+        {"final line feed", "Key\ten\nA\ta\n", 2, 0},
+        {"final CRLF", "Key\ten\r\nA\ta\r\n", 2, 0},
+        {"two final line feeds", "Key\ten\nA\ta\n\n", 2, 1},
         {"header without key heading", "\ten\nA\ta", 1, 1},
         {"empty line in the middle", "Key\ten\n\nA\ta", 2, 1},
         {"row with a text but no key", "Key\ten\n\tstray\nA\ta", 2, 1},
-        {"only a header cell: nothing stored, empty keys still warned", "Key\nA\tx\n\n", 0, 2},
+        {"only a header cell: nothing stored, empty keys still warned", "Key\nA\tx\n\n", 0, 1},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -100,15 +120,11 @@ TEST(LocalizationData, CarriageReturnsParseLikeLineFeedsExceptAfterALoneKey)
     EXPECT_EQ(log.Warnings().size(), 2 * lfWarnings);
 
     EXPECT_EQ(fromCrlf.Languages, fromLf.Languages);
-    TranslationMap expected = fromLf.Translations;
+    EXPECT_EQ(fromCrlf.Translations, fromLf.Translations);
     // The key standing alone keeps its carriage return; every other cell is trimmed of it.
-    for (const char* language : {"en", "de"}) {
-        const std::string plain = std::string(language) + "###Lonely";
-        expected[plain + "\r"] = expected.at(plain);
-        expected.erase(plain);
-    }
-    EXPECT_EQ(fromCrlf.Translations, expected);
-    EXPECT_EQ(log.CountWarnings("LocalizationData missing translation for Lonely\r"), 2u);
+    EXPECT_TRUE(fromLf.Keys.contains("Lonely"));
+    EXPECT_TRUE(fromCrlf.Keys.contains("Lonely\r"));
+    EXPECT_EQ(log.CountWarnings("LocalizationData missing 2 translation(s) for Lonely\r: en, de"), 1u);
 }
 
 TEST(LocalizationData, TrimsCodesAndTextsButNotKeys)
@@ -169,6 +185,12 @@ TEST(LocalizationData, ACompositeKeyMetTwiceKeepsTheLaterLineAndWarns)
     EXPECT_EQ(data.Translations.size(), 4u);
     EXPECT_THAT(log.Warnings(), ElementsAre("LocalizationData duplicate key Key: the texts of its last line are used",
                                     "LocalizationData duplicate key Twice: the texts of its last line are used"));
+
+    // The later line wins whole: a cell it lacks does not keep the earlier line's text.
+    LogCapture again;
+    const LocalizationData shorter = LocalizationData::Create("Key\ten\tde\nTwice\tfirst\terst\nTwice\tsecond");
+    EXPECT_EQ(shorter.Translations.at("en###Twice"), "second");
+    EXPECT_FALSE(shorter.Translations.contains("de###Twice"));
 }
 
 TEST(LocalizationData, CreateKeyJoinsLanguageAndKey)
