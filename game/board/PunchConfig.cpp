@@ -41,6 +41,12 @@ std::optional<PunchConfig> PunchConfig::FromJson(const nlohmann::json& json, con
                              " needs the integers Width and Height and the list _puzzlePieceConfigs");
         return std::nullopt;
     }
+    if (*width < 1 || *height < 1 || *width > MAX_PICTURE_SIDE || *height > MAX_PICTURE_SIDE) {
+        engine::Log::Warning("PunchConfig: " + nameForMessages + " has a picture of " + std::to_string(*width) + "x" +
+                             std::to_string(*height) + " pixels; each side must be from 1 to " +
+                             std::to_string(MAX_PICTURE_SIDE));
+        return std::nullopt;
+    }
     std::vector<PuzzlePieceConfig> configs;
     configs.reserve(pieces->size());
     for (std::size_t i = 0; i < pieces->size(); ++i) {
@@ -54,7 +60,25 @@ std::optional<PunchConfig> PunchConfig::FromJson(const nlohmann::json& json, con
                                  " needs the integers row, column, X and Y");
             return std::nullopt;
         }
-        configs.push_back({*row, *column, *x, *y});
+        const PuzzlePieceConfig record{*row, *column, *x, *y};
+        // Bounded, so the grid size (the largest column and row plus one) and the picture
+        // arithmetic stay far from overflow.
+        const auto inGrid = [](int cell) { return cell >= 0 && cell < MAX_GRID_SIDE; };
+        if (!inGrid(record.row) || !inGrid(record.column)) {
+            engine::Log::Warning("PunchConfig: " + nameForMessages + " piece record " + std::to_string(i) +
+                                 " has column " + std::to_string(record.column) + " and row " +
+                                 std::to_string(record.row) + "; both must be from 0 to " +
+                                 std::to_string(MAX_GRID_SIDE - 1));
+            return std::nullopt;
+        }
+        const auto nearPicture = [](int pixels) { return pixels >= -MAX_PICTURE_SIDE && pixels <= MAX_PICTURE_SIDE; };
+        if (!nearPicture(record.X) || !nearPicture(record.Y)) {
+            engine::Log::Warning("PunchConfig: " + nameForMessages + " piece record " + std::to_string(i) +
+                                 " has its corner at " + std::to_string(record.X) + ", " + std::to_string(record.Y) +
+                                 ", further than " + std::to_string(MAX_PICTURE_SIDE) + " pixels out");
+            return std::nullopt;
+        }
+        configs.push_back(record);
     }
     return PunchConfig(*width, *height, std::move(configs));
 }

@@ -29,9 +29,13 @@ public:
 
     const std::vector<PuzzlePieceConfig>& PuzzlePieceConfigs() const { return _puzzlePieceConfigs; }
 
+    // The largest picture side, and one more than the largest column or row, a record may give.
+    static constexpr int MAX_PICTURE_SIDE = 16384;
+    static constexpr int MAX_GRID_SIDE = 100;
+
     // The record from its stored JSON form ({"Width", "Height", "_puzzlePieceConfigs": [{"row",
     // "column", "X", "Y"}]}); none, after a warning naming `nameForMessages`, when a field is
-    // missing or not an integer.
+    // missing or not an integer, or a size, column, row or corner lies outside the limits above.
     static std::optional<PunchConfig> FromJson(const nlohmann::json& json, const std::string& nameForMessages);
 
     // Reads "Configs/punch_<punchId>" from the built-in resources; none when it is missing (no

@@ -161,6 +161,37 @@ TEST(PunchConfigTest, ReadsRecordsAndRefusesBrokenOnes)
     }
 }
 
+// Sizes, columns and rows far outside any punch are refused with what is wrong, so the grid size
+// computed from them cannot overflow.
+TEST(PunchConfigTest, AbsurdSizesColumnsRowsAndCornersAreRefusedWithAMessage)
+{
+    BoardWorld world;
+    const struct {
+        const char* size; // "Width": ..., "Height": ...
+        const char* piece;
+        const char* message; // null: accepted
+    } cases[] = {
+        {"16384, \"Height\": 1", R"({"row": 99, "column": 99, "X": -16384, "Y": 16384})", nullptr},
+        {"0, \"Height\": 1080", R"({"row": 0, "column": 0, "X": 0, "Y": 0})", "has a picture of 0x1080 pixels"},
+        {"1440, \"Height\": 16385", R"({"row": 0, "column": 0, "X": 0, "Y": 0})", "each side must be from 1 to 16384"},
+        {"1440, \"Height\": 1080", R"({"row": 0, "column": 2147483647, "X": 0, "Y": 0})", "has column 2147483647 and row 0"},
+        {"1440, \"Height\": 1080", R"({"row": 100, "column": 0, "X": 0, "Y": 0})", "both must be from 0 to 99"},
+        {"1440, \"Height\": 1080", R"({"row": -1, "column": 0, "X": 0, "Y": 0})", "and row -1"},
+        {"1440, \"Height\": 1080", R"({"row": 0, "column": 0, "X": -2147483648, "Y": 0})", "further than 16384 pixels out"},
+    };
+    for (const auto& c : cases) {
+        engine::Log::Reset();
+        const std::string text =
+            std::string(R"({"Width": )") + c.size + R"(, "_puzzlePieceConfigs": [)" + c.piece + "]}";
+        const auto config = PunchConfig::FromJson(nlohmann::json::parse(text), "odd");
+        EXPECT_EQ(config.has_value(), c.message == nullptr) << text;
+        if (c.message) {
+            EXPECT_TRUE(BoardWorld::LogContains(engine::LogLevel::Warning, std::string("PunchConfig: odd"))) << text;
+            EXPECT_TRUE(BoardWorld::LogContains(engine::LogLevel::Warning, c.message)) << text;
+        }
+    }
+}
+
 TEST(PunchConfigTest, TheShippedRecordsLoad)
 {
     BoardWorld world;
