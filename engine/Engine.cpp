@@ -116,6 +116,7 @@ void Engine::Frame(double deltaSeconds)
     RunHooks(FrameStage::Render);
     if (_platform.window) _platform.window->Present();
     RunHooks(FrameStage::Audio);
+    RunHooks(FrameStage::AfterFrame);
     _inFrame = false;
 }
 

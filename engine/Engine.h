@@ -33,7 +33,9 @@ struct Platform {
 };
 
 // The stages of a frame that modules outside the runtime (UI, render, audio) hook into.
-enum class FrameStage { UiLayout, Render, Audio };
+// AfterFrame comes last, once the frame is shown: work that may take a while (writing a file)
+// goes there, so it never delays the picture.
+enum class FrameStage { UiLayout, Render, Audio, AfterFrame };
 
 // Owns the systems and drives every frame. Frame(dt) runs, in this order:
 //   1. poll the window into the input snapshot
@@ -44,6 +46,7 @@ enum class FrameStage { UiLayout, Render, Audio };
 //   6. tick tweens by the game-time delta
 //   7. flush destroys (OnDisable, OnDestroy, then every Ref reads null); a requested scene load
 //   8. UI layout hooks   9. render hooks, then the window presents   10. audio hooks
+//   11. after-frame hooks
 // A list walked in a step covers what existed when the walk began; additions wait for the next
 // frame. One engine is current at a time (the last constructed); game code reaches it through
 // Engine::Current() or the Component shortcuts.

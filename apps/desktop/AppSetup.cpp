@@ -5,6 +5,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
+#include "game/app/SavedGames.h"
 #include "scenes/GameScenes.h"
 
 #include <system_error>
@@ -13,7 +14,11 @@ AppSetup::AppSetup(engine::Platform platform, const AppPaths& paths)
 {
     engine::Resources::SetRoot((paths.DataDir / "Resources").string());
     engine::PackagedData::SetRoot((paths.DataDir / "StreamingAssets").string());
-    if (!paths.PrefsFile.empty()) engine::Preferences::Instance().Open(paths.PrefsFile);
+    if (!paths.PrefsFile.empty()) {
+        engine::Preferences::Instance().Open(paths.PrefsFile);
+        // Games in progress live in the same private folder as the preferences.
+        SavedGames::Instance().Open(paths.PrefsFile.parent_path() / SavedGames::FOLDER_NAME);
+    }
 
     _engine = std::make_unique<engine::Engine>(platform);
     engine::Log::SetTimeSource([this] { return _engine ? _engine->Time().GameTime() : 0.0; });

@@ -62,6 +62,12 @@ float PuzzleLayouter::Initialize(std::vector<PuzzlePiece*>& pieces, float spawnD
     case PuzzleLayout::SpawnAroundSnapPreview: SpawnAroundSnapPreview(pieces); break;
     case PuzzleLayout::Zero: break;
     }
+    return SendToRest(pieces, spawnDelay, spawnFromTop, spawnFromCorrectPosition);
+}
+
+float PuzzleLayouter::SendToRest(const std::vector<PuzzlePiece*>& pieces, float spawnDelay, bool spawnFromTop,
+    bool spawnFromCorrectPosition)
+{
 
     float topY = 0.0f;
     float topZ = 0.0f;

@@ -19,6 +19,11 @@ public:
     float Initialize(std::vector<PuzzlePiece*>& pieces, float spawnDelay, bool spawnFromTop,
         bool spawnFromCorrectPosition);
 
+    // The second half of Initialize: shows every piece and starts its flight to the resting place
+    // and tilt it already has (a resumed game keeps its own).
+    float SendToRest(const std::vector<PuzzlePiece*>& pieces, float spawnDelay, bool spawnFromTop,
+        bool spawnFromCorrectPosition);
+
     const engine::AnimationCurve& SpawnAnimationCurve() const { return _spawnAnimationCurve; }
     void SetSpawnAnimationCurve(engine::AnimationCurve curve) { _spawnAnimationCurve = std::move(curve); }
 

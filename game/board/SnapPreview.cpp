@@ -58,11 +58,16 @@ float SnapPreview::GetNextPowerOfTwo(float width)
 
 void SnapPreview::Show() { Owner().SetActive(true); }
 
-bool SnapPreview::TryToSnap(PuzzlePiece& piece)
+engine::Vector3 SnapPreview::SnapTarget(const PuzzlePiece& piece)
 {
     const engine::Vector2 rotated =
         engine::math::Rotate(Punch::GetPieceTargetPosition(piece).XY(), static_cast<float>(Punch::CorrectRotation));
-    const engine::Vector3 target = Transform().Position() + engine::Vector3(rotated, 0.0f);
+    return Transform().Position() + engine::Vector3(rotated, 0.0f);
+}
+
+bool SnapPreview::TryToSnap(PuzzlePiece& piece)
+{
+    const engine::Vector3 target = SnapTarget(piece);
     const float distance = engine::Vector3::Distance(target, piece.Transform().Position());
     const float radius =
         Kestrune::HardwareUtils::DisplayHeightInInch() < PHONE_MAX_INCHES ? PHONE_SNAP_RADIUS : TABLET_SNAP_RADIUS;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
 #include <memory>
@@ -23,6 +24,8 @@ public:
     // True, and the piece starts gliding to its exact place, when it lies within the snapping
     // radius of its target; false and nothing changes otherwise.
     bool TryToSnap(PuzzlePiece& piece);
+    // Where the piece lies once snapped (world units).
+    engine::Vector3 SnapTarget(const PuzzlePiece& piece);
 
     // World units within which a dropped piece snaps, on phone-sized screens and otherwise.
     static constexpr float PHONE_SNAP_RADIUS = 2.0f;

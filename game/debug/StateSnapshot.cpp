@@ -2,6 +2,7 @@
 
 #include "game/app/App.h"
 #include "game/app/AudioPlayer.h"
+#include "game/app/SavedGames.h"
 #include "game/board/Punch.h"
 #include "game/board/PuzzlePiece.h"
 #include "game/board/PuzzlePieceRenderState.h"
@@ -235,6 +236,40 @@ Json PreferencesJson()
     return out;
 }
 
+// Games in progress keyed "<motif>_<punch>", pieces keyed "<column>x<row>".
+Json SavedGamesJson()
+{
+    const SavedGames& store = SavedGames::Instance();
+    Json games = Json::object();
+    for (const SavedGame& game : store.All()) {
+        Json pieces = Json::object();
+        for (const SavedPiece& piece : game.Pieces) {
+            Json p = Json::object();
+            p["position"] = Vec2({piece.PositionX, piece.PositionY});
+            p["rotation"] = piece.Rotation;
+            p["locked"] = piece.Locked;
+            p["sortingOrder"] = piece.SortingOrder;
+            pieces[std::to_string(piece.X) + "x" + std::to_string(piece.Y)] = std::move(p);
+        }
+        Json g = Json::object();
+        g["motif"] = game.Motif;
+        g["punch"] = game.Punch;
+        g["edition"] = game.Edition;
+        g["playZoom"] = StateSnapshot::Round(game.PlayZoom);
+        g["sortingOrder"] = game.SortingOrder;
+        g["snappedSortingOrder"] = game.SnappedSortingOrder;
+        g["pieceMoved"] = game.PieceMoved;
+        g["lockedCount"] = game.LockedCount();
+        g["pieces"] = std::move(pieces);
+        games[game.Motif + "_" + game.Punch] = std::move(g);
+    }
+    Json out = Json::object();
+    out["count"] = games.size();
+    out["saves"] = store.Saves();
+    out["games"] = std::move(games);
+    return out;
+}
+
 Json LanguageJson()
 {
     // The manager is made by the main scene; asking for it earlier would load the table before
@@ -272,7 +307,7 @@ Json ScreenJson(engine::Engine& engine)
 const std::vector<std::string>& StateSnapshot::Sections()
 {
     static const std::vector<std::string> sections{"frame", "gameTime", "realTime", "scene", "screen", "objects",
-        "camera", "game", "interactionBlock", "music", "effects", "preferences", "language", "log", "openedUrls",
+        "camera", "game", "interactionBlock", "music", "effects", "preferences", "savedGames", "language", "log", "openedUrls",
         "quitRequested"};
     return sections;
 }
@@ -294,6 +329,7 @@ StateSnapshot::Json StateSnapshot::Build(engine::Engine& engine, const Context& 
     if (wanted("music")) out["music"] = MusicJson();
     if (wanted("effects")) out["effects"] = EffectsJson(engine);
     if (wanted("preferences")) out["preferences"] = PreferencesJson();
+    if (wanted("savedGames")) out["savedGames"] = SavedGamesJson();
     if (wanted("language")) out["language"] = LanguageJson();
     if (wanted("log")) out["log"] = LogJson();
     if (wanted("openedUrls")) out["openedUrls"] = context.OpenedUrls ? Json(*context.OpenedUrls) : Json::array();

@@ -5,7 +5,10 @@
 #include "game/board/PuzzlePiece.h"
 #include "game/board/SnapPreview.h"
 #include "game/board/ZoomData.h"
+#include "game/app/SavedGames.h"
 #include "game/gameplay/GameInputController.h"
+#include "game/gameplay/GameProgress.h"
+#include "game/gameplay/GameSaver.h"
 #include "game/gameplay/GameParticleSystem.h"
 #include "game/gameplay/GameMenu.h"
 #include "game/menus/GalleryView.h"
@@ -144,9 +147,23 @@ engine::Routine Game::GameIntro(std::function<void()> callback, std::function<vo
         co_return;
     }
 
-    if (::PuzzleLayouter* layouter = PuzzleLayouter.Get()) {
+    // A game left unfinished continues: the same intro, then every piece flies to where it was.
+    const std::optional<SavedGame> resumed = SavedGameToResume();
+    if (resumed) {
+        _initialZoom = resumed->PlayZoom;
+        GameProgress::ApplyRestingPlaces(*resumed, *this);
+        if (::PuzzleLayouter* layouter = PuzzleLayouter.Get()) {
+            layouter->SendToRest(PuzzlePieces, INTRO_SPAWN_DELAY, false, true);
+        }
+        if (::GameInputController* controller = GameInputController.Get()) {
+            controller->SetCurrentSortingOrder(resumed->SortingOrder);
+            controller->SetCurrentSnappedSortingOrder(resumed->SnappedSortingOrder);
+            controller->SetDraggingHintAllowed(!resumed->PieceMoved);
+        }
+    } else if (::PuzzleLayouter* layouter = PuzzleLayouter.Get()) {
         layouter->Initialize(PuzzlePieces, INTRO_SPAWN_DELAY, false, true);
     }
+    if (::GameSaver* saver = GameSaver.Get()) saver->BeginGame(resumed && resumed->PieceMoved);
     SetCameraZoom(_endZoom, false);
     SetPiecesState(PuzzlePieceRenderState::Finished, false, 0.0f);
     if (callback) callback();
@@ -162,6 +179,17 @@ engine::Routine Game::GameIntro(std::function<void()> callback, std::function<vo
     co_await engine::WaitSeconds{START_SOUND_LEAD};
 
     if (::GameInputController* controller = GameInputController.Get()) controller->SetState(GameState::Running);
+}
+
+std::optional<SavedGame> Game::SavedGameToResume()
+{
+    SavedGames& store = SavedGames::Instance();
+    std::optional<SavedGame> saved = store.Find(Setup.Motif, Setup.PunchID);
+    if (!saved || GameProgress::Matches(*saved, PuzzlePieces)) return saved;
+    engine::Log::Warning("Game: the saved game of " + Setup.Motif + " " + Setup.PunchID +
+                         " does not fit its punch's pieces; it starts afresh");
+    store.Remove(Setup.Motif, Setup.PunchID);
+    return std::nullopt;
 }
 
 void Game::AbandonFailedGame(const std::function<void()>& whenAbandoned)
@@ -203,6 +231,7 @@ engine::Routine Game::RestartSequence()
 
 void Game::Quit()
 {
+    if (::GameSaver* saver = GameSaver.Get()) saver->SaveNow();
     if (::GameMenu* menu = GameMenu.Get()) menu->CancelPuzzlePieceDraggingHint();
     ShowMainMenu([self = engine::Ref<Game>(this)] {
         if (Game* game = self.Get()) game->OnMainMenuShown();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/app/SavedGame.h"
 #include "game/board/GameSetup.h"
 #include "game/board/PuzzleLoader.h"
 #include "game/board/PuzzlePieceRenderState.h"
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ class Material;
 class GameInputController;
 class GameMenu;
 class GameModeController;
+class GameSaver;
 class PuzzleLayouter;
 class PuzzlePiece;
 class SnapPreview;
@@ -37,6 +40,7 @@ public:
     engine::Ref<::GameModeController> GameModeController;
     engine::Ref<::GameMenu> GameMenu;
     engine::Ref<::SnapPreview> SnapPreview;
+    engine::Ref<::GameSaver> GameSaver;
 
     // The pieces of the current puzzle; the loader fills it at the start of a game, unloading
     // empties it, and the layouter reorders it in place.
@@ -96,6 +100,9 @@ public:
 
 private:
     engine::Routine GameIntro(std::function<void()> callback, std::function<void()> whenAbandoned);
+    // The saved game of Setup when there is one that fits the loaded pieces; a saved game that
+    // does not fit is dropped with a warning and the game starts afresh.
+    std::optional<SavedGame> SavedGameToResume();
     engine::Routine RestartSequence();
     // A load that built no pieces: no game is played, and the child is taken back to the menus.
     void AbandonFailedGame(const std::function<void()>& whenAbandoned);

@@ -8,6 +8,7 @@
 #include "game/gameplay/GameInputController.h"
 #include "game/gameplay/GameMenu.h"
 #include "game/gameplay/GameParticleSystem.h"
+#include "game/gameplay/GameSaver.h"
 #include "game/app/AudioPlayer.h"
 
 #include "engine/core/Log.h"
@@ -96,21 +97,25 @@ void GameInput::UpdateDrag(const MouseTouchInput& sample)
     if (!piece || !camera || !game) return;
 
     const engine::Vector3 w = camera->ScreenToWorldPoint({sample.Position.x, sample.Position.y});
-    float x = w.x + _dragOffset.x;
-    float y = w.y + _dragOffset.y;
+    const float x = w.x + _dragOffset.x;
+    const float y = w.y + _dragOffset.y;
 
+    const engine::Vector2 kept = KeepInPlayArea(*piece, {x, y}, game->InitialZoom(), *camera);
+    piece->SetPosition(engine::Vector3{kept.x, kept.y, 0.0f});
+}
+
+engine::Vector2 GameInput::KeepInPlayArea(
+    const PuzzlePiece& piece, engine::Vector2 position, float playZoom, const engine::Camera& camera)
+{
     // Keep at least half the piece inside the view at the play zoom, whatever the zoom is now.
-    const engine::Rect rect = piece->GetPieceRect();
+    const engine::Rect rect = piece.GetPieceRect();
     const engine::Vector2 size = Punch::ConvertPunchCoordinateToScene(rect.width, rect.height);
-    const int screenWidth = camera->PixelWidth();
-    const int screenHeight = camera->PixelHeight();
+    const int screenWidth = camera.PixelWidth();
+    const int screenHeight = camera.PixelHeight();
     const float aspect = screenHeight > 0 ? static_cast<float>(screenWidth) / static_cast<float>(screenHeight) : 1.0f;
-    const float horizontalBound = game->InitialZoom() * aspect - std::fabs(size.x * 0.5f);
-    const float verticalBound = game->InitialZoom() - std::fabs(size.y * 0.5f);
-    x = LimitSymmetric(x, horizontalBound);
-    y = LimitSymmetric(y, verticalBound);
-
-    piece->SetPosition(engine::Vector3{x, y, 0.0f});
+    const float horizontalBound = playZoom * aspect - std::fabs(size.x * 0.5f);
+    const float verticalBound = playZoom - std::fabs(size.y * 0.5f);
+    return {LimitSymmetric(position.x, horizontalBound), LimitSymmetric(position.y, verticalBound)};
 }
 
 void GameInput::UpdateDrop()
@@ -139,6 +144,7 @@ void GameInput::UpdateDrop()
             piece->SetSortingOrder(controller.CurrentSortingOrder());
         }
         piece->CurrentFinger.reset();
+        if (GameSaver* saver = game ? game->GameSaver.Get() : nullptr) saver->RequestSave();
     }
     _currentPiece.Reset();
     State = GameInputState::Finished;

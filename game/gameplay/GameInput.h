@@ -8,6 +8,9 @@
 
 #include <optional>
 
+namespace engine {
+class Camera;
+}
 class GameInputController;
 class PuzzlePiece;
 
@@ -33,6 +36,11 @@ public:
 
     // The offset in world units from the centre of piece2 to the centre of piece1.
     static engine::Vector2 CalculateSceneOffset(const PuzzlePiece& piece1, const PuzzlePiece& piece2);
+
+    // The position nearest to `position` (world units) that keeps at least half the piece inside
+    // the camera's view at the play zoom.
+    static engine::Vector2 KeepInPlayArea(
+        const PuzzlePiece& piece, engine::Vector2 position, float playZoom, const engine::Camera& camera);
 
     // Seconds of the colour change of a piece picked up or dropped.
     static constexpr float RENDER_STATE_TIME = 0.3f;

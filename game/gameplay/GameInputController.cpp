@@ -20,6 +20,7 @@ GameInputController::~GameInputController() = default;
 void GameInputController::Reset()
 {
     _idleTime = 0.0f;
+    _draggingHintAllowed = true;
     _currentSortingOrder = 1;
     _currentSnappedSortingOrder = 1;
     // Inputs being run this frame stay alive until the walk over them ends.
@@ -85,7 +86,7 @@ void GameInputController::ServeFingers()
 void GameInputController::CountIdleTime()
 {
     // Only until the first snap: the counter of snapped orders stays 1 until then.
-    if (!_gameInputs.empty() || _currentSnappedSortingOrder != 1) return;
+    if (!_draggingHintAllowed || !_gameInputs.empty() || _currentSnappedSortingOrder != 1) return;
     _idleTime += Time().DeltaTime();
     if (_idleTime <= HINT_IDLE_TIME) return;
     _idleTime = 0.0f;

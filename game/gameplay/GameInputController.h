@@ -34,8 +34,13 @@ public:
     float IdleTime() const { return _idleTime; }
     void SetIdleTime(float seconds) { _idleTime = seconds; }
 
-    // Both orders to 1, the idle time to 0, every finger input forgotten; the pieces those inputs
-    // held are left as they are.
+    // Whether the dragging hint may be shown at all; a resumed game in which the child has moved
+    // a piece before shows none.
+    bool DraggingHintAllowed() const { return _draggingHintAllowed; }
+    void SetDraggingHintAllowed(bool allowed) { _draggingHintAllowed = allowed; }
+
+    // Both orders to 1, the idle time to 0, the hint allowed, every finger input forgotten; the
+    // pieces those inputs held are left as they are.
     void Reset();
 
     // The main orthographic camera of the scene.
@@ -63,6 +68,7 @@ private:
     int _currentSortingOrder = 0;
     int _currentSnappedSortingOrder = 0;
     float _idleTime = 0.0f;
+    bool _draggingHintAllowed = true;
     // Scratch lists reused every frame: the new inputs, and the inputs run this frame.
     std::vector<std::unique_ptr<GameInput>> _newInputs;
     std::vector<GameInput*> _running;

@@ -8,6 +8,7 @@
 #include "game/gameplay/Game.h"
 #include "game/gameplay/GameInputController.h"
 #include "game/gameplay/GameMenu.h"
+#include "game/gameplay/GameSaver.h"
 #include "game/menus/InteractionSpacer.h"
 
 #include "engine/render/Sprite.h"
@@ -160,6 +161,9 @@ void GameModeController::EndOfGame()
     AudioManager::PlayWinJingle();
     // The star is kept whatever becomes of the celebration.
     PersistenceManager::Instance().SaveStar(Game::Setup.Motif, Game::Setup.PunchID);
+    // Only once the star is stored: a kill in between leaves the game to finish again, never
+    // a won game without its star.
+    if (::GameSaver* saver = game->GameSaver.Get()) saver->ForgetGame();
     game->StartRoutine(EndOfGameSequence(engine::Ref<GameModeController>(this), std::move(celebration)));
 }
 

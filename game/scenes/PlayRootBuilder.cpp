@@ -8,6 +8,7 @@
 #include "game/gameplay/GameModeController.h"
 #include "game/gameplay/GameParticleSystem.h"
 #include "game/scenes/GameMenuBuilder.h"
+#include "game/gameplay/GameSaver.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -45,6 +46,7 @@ Game& BuildPlayRoot(engine::Scene& scene, engine::SceneObject* parent)
 
     engine::SceneObject& root = scene.CreateObject("Game", parent);
     auto& game = root.AddComponent<Game>();
+    auto& saver = root.AddComponent<GameSaver>();
 
     engine::SceneObject& layouterObject = scene.CreateObject("PuzzleLayouter", &root);
     auto& layouter = layouterObject.AddComponent<PuzzleLayouter>();
@@ -81,6 +83,7 @@ Game& BuildPlayRoot(engine::Scene& scene, engine::SceneObject* parent)
     game.GameModeController = &mode;
     game.GameMenu = &menu;
     game.SnapPreview = &preview;
+    game.GameSaver = &saver;
     game.SetPuzzlePieceMaterial(std::move(pieceMaterial));
     game.SetPuzzlePieceShadowMaterial(std::move(shadowMaterial));
 

@@ -45,20 +45,22 @@ TEST(Frame, RunsItsStagesInTheDocumentedOrder)
     test::World world;
     Trace trace;
     world.CreateObject("probe").AddComponent<Probe>(&trace);
-    for (auto stage : {engine::FrameStage::Audio, engine::FrameStage::UiLayout, engine::FrameStage::Render}) {
+    for (auto stage : {engine::FrameStage::AfterFrame, engine::FrameStage::Audio, engine::FrameStage::UiLayout,
+             engine::FrameStage::Render}) {
         world.Engine().AddStageHook(stage, [&trace, stage](engine::Engine&) {
             trace.push_back(stage == engine::FrameStage::UiLayout ? "ui"
                             : stage == engine::FrameStage::Render ? "render"
-                                                                   : "audio");
+                            : stage == engine::FrameStage::Audio  ? "audio"
+                                                                   : "after");
         });
     }
     world.TouchDown(0, {10, 10});
     world.Step();
-    EXPECT_EQ(trace, (Trace{"start", "update touches=1", "tween", "destroy", "ui", "render", "audio"}))
+    EXPECT_EQ(trace, (Trace{"start", "update touches=1", "tween", "destroy", "ui", "render", "audio", "after"}))
         << "input is polled before Update; a tween started in Update ticks in the same frame";
     trace.clear();
     world.Step();
-    EXPECT_EQ(trace, (Trace{"update touches=1", "routine", "tween", "ui", "render", "audio"}));
+    EXPECT_EQ(trace, (Trace{"update touches=1", "routine", "tween", "ui", "render", "audio", "after"}));
 }
 
 TEST(Frame, ClockIsSampledOncePerFrameAndHooksCanBeRemoved)

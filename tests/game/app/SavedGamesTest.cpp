@@ -1,0 +1,186 @@
+// The saved games: their file format, and the store that keeps one per motif and punch.
+#include "game/app/SavedGames.h"
+
+#include "engine/prefs/CrashSafeFile.h"
+#include "tests/engine/prefs/PrefsTestFolder.h"
+#include "tests/game/localisation/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+SavedGame Sample(int generation = 1)
+{
+    SavedGame game;
+    game.Motif = "00001_KittenGarden";
+    game.Punch = "4x3";
+    game.Edition = "Animals";
+    game.PlayZoom = 11.0f;
+    game.SortingOrder = 17 + generation;
+    game.SnappedSortingOrder = 4;
+    game.PieceMoved = true;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            SavedPiece p;
+            p.X = x;
+            p.Y = y;
+            p.PositionX = -7.123456f + static_cast<float>(x) * 3.1f + 0.001f * static_cast<float>(generation);
+            p.PositionY = 2.5f - static_cast<float>(y) * 1.7f;
+            p.Rotation = (x + y) % 2 ? -7 : 9;
+            p.Locked = x == 0;
+            p.SortingOrder = x * 10 + y;
+            game.Pieces.push_back(p);
+        }
+    }
+    return game;
+}
+
+// The text of `game` with its closing line made to fit whatever the body now says.
+std::string Resealed(std::string body, std::size_t pieces)
+{
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(engine::CrashSafeFile::Crc32(body)));
+    return body + "end " + std::to_string(pieces) + " " + crc + "\n";
+}
+
+std::string BodyOf(const SavedGame& game)
+{
+    std::string text = game.Serialize();
+    return text.substr(0, text.rfind("end "));
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+TEST(SavedGameFormat, ReadsBackExactlyAndDetectsEveryCutAndFlippedByte)
+{
+    const SavedGame game = Sample();
+    const std::string text = game.Serialize();
+    SavedGame read;
+    std::string problem;
+    ASSERT_TRUE(SavedGame::Parse(text, read, problem)) << problem;
+    EXPECT_EQ(read, game);
+
+    for (std::size_t cut = 0; cut < text.size(); ++cut) {
+        EXPECT_FALSE(SavedGame::Parse(text.substr(0, cut), read, problem)) << "cut at " << cut;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string damaged = text;
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x20);
+        EXPECT_FALSE(SavedGame::Parse(damaged, read, problem)) << "byte " << i << " flipped";
+    }
+}
+
+TEST(SavedGameFormat, WholeFilesWithImpossibleContentAreRefused)
+{
+    const std::string body = BodyOf(Sample());
+    const std::string firstPiece = "piece 0 0 ";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    std::string zoomZero = body;
+    zoomZero.replace(zoomZero.find("zoom 11"), 7, "zoom 0");
+    std::string twice = body + body.substr(body.find(firstPiece), body.find('\n', body.find(firstPiece)) -
+                                                                       body.find(firstPiece) + 1);
+    std::string offGrid = body;
+    offGrid.replace(offGrid.find(firstPiece), firstPiece.size(), "piece 999 0 ");
+    std::string notANumber = body;
+    notANumber.replace(notANumber.find(firstPiece), firstPiece.size(), "piece 0 0 nan ");
+    std::string newer = body;
+    newer.replace(0, 11, "lurv-game 2");
+    const Case cases[] = {
+        {"a play zoom of nothing", Resealed(zoomZero, 12)},
+        {"a piece stored twice", Resealed(twice, 13)},
+        {"a piece off any grid", Resealed(offGrid, 12)},
+        {"a position that is not a number", Resealed(notANumber, 12)},
+        {"a piece count that differs", Resealed(body, 11)},
+        {"a newer format", Resealed(newer, 12)},
+    };
+    for (const Case& c : cases) {
+        SavedGame read;
+        std::string problem;
+        EXPECT_FALSE(SavedGame::Parse(c.text, read, problem)) << c.what;
+        EXPECT_FALSE(problem.empty()) << c.what;
+    }
+}
+
+TEST(SavedGamesStore, FileNamesStayInTheFolderAndNeverClash)
+{
+    EXPECT_EQ(SavedGames::FileNameFor("00001_KittenGarden", "5x4"), "00001%5FKittenGarden_5x4.game");
+    EXPECT_EQ(SavedGames::FileNameFor("../../etc", "x"), "%2E%2E%2F%2E%2E%2Fetc_x.game");
+    EXPECT_NE(SavedGames::FileNameFor("a_b", "c"), SavedGames::FileNameFor("a", "b_c"));
+}
+
+TEST(SavedGamesStore, KeepsOneGamePerMotifAndPunchAcrossARestart)
+{
+    LogCapture log;
+    prefs_test::TempFolder folder;
+    const std::filesystem::path games = folder.Path() / "games";
+    {
+        SavedGames store;
+        ASSERT_TRUE(store.Open(games));
+        ASSERT_TRUE(store.Store(Sample(1)));
+        ASSERT_TRUE(store.Store(Sample(2)));
+        SavedGame other = Sample(3);
+        other.Punch = "3x2";
+        ASSERT_TRUE(store.Store(other));
+        EXPECT_EQ(store.All().size(), 2u);
+    }
+    SavedGames reopened;
+    ASSERT_TRUE(reopened.Open(games));
+    EXPECT_EQ(reopened.Find("00001_KittenGarden", "4x3"), Sample(2));
+    EXPECT_TRUE(reopened.Has("00001_KittenGarden", "3x2"));
+    EXPECT_TRUE(reopened.HasAnyPunch("00001_KittenGarden"));
+    EXPECT_FALSE(reopened.HasAnyPunch("00001_Kitten"));
+
+    reopened.Remove("00001_KittenGarden", "4x3");
+    EXPECT_FALSE(std::filesystem::exists(reopened.FileFor("00001_KittenGarden", "4x3")));
+    EXPECT_FALSE(std::filesystem::exists(reopened.FileFor("00001_KittenGarden", "4x3").string() + ".bak"));
+    reopened.RemoveAll();
+    EXPECT_TRUE(std::filesystem::is_empty(games));
+    EXPECT_TRUE(log.Warnings().empty());
+}
+
+TEST(SavedGamesStore, ADamagedFileFallsBackToItsBackupThenToAFreshGameWithAWarningNamingIt)
+{
+    LogCapture log;
+    prefs_test::TempFolder folder;
+    const std::filesystem::path games = folder.Path() / "games";
+    std::filesystem::path file;
+    {
+        SavedGames store;
+        ASSERT_TRUE(store.Open(games));
+        ASSERT_TRUE(store.Store(Sample(1)));
+        ASSERT_TRUE(store.Store(Sample(2)));
+        file = store.FileFor("00001_KittenGarden", "4x3");
+    }
+    const std::string text = prefs_test::ReadBytes(file);
+    WriteFile(file, text.substr(0, text.size() / 2));
+    {
+        SavedGames store;
+        ASSERT_TRUE(store.Open(games));
+        EXPECT_EQ(store.Find("00001_KittenGarden", "4x3"), Sample(1)) << "the backup holds the save before";
+        ASSERT_EQ(log.Warnings().size(), 1u);
+        EXPECT_NE(log.Warnings()[0].find(file.string()), std::string::npos) << log.Warnings()[0];
+    }
+    WriteFile(file.string() + ".bak", "garbage");
+    engine::Log::Reset();
+    SavedGames store;
+    ASSERT_TRUE(store.Open(games));
+    EXPECT_FALSE(store.Has("00001_KittenGarden", "4x3"));
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_NE(log.Warnings()[0].find("starts afresh"), std::string::npos) << log.Warnings()[0];
+    // The next save of that puzzle replaces the damaged file.
+    ASSERT_TRUE(store.Store(Sample(3)));
+    SavedGames again;
+    ASSERT_TRUE(again.Open(games));
+    EXPECT_EQ(again.Find("00001_KittenGarden", "4x3"), Sample(3));
+}
+
+} // namespace
