@@ -5,6 +5,7 @@
 #include "engine/scene/Ref.h"
 
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -38,9 +39,26 @@ public:
 
     RectTransform& Rect() const;
 
-    // Whether a screen point hits this graphic (inside its rectangle); the interface system adds
-    // the checks of shown, enabled, clipping and canvas groups.
+    // Whether a screen point hits this graphic (inside its rectangle, or inside its touch circle
+    // when it has one); the interface system adds the checks of shown, enabled, clipping and
+    // canvas groups.
     virtual bool HitTest(Vector2 screenPoint) const;
+
+    // A round touch area: the circle of this radius (in the rectangle's own units) about the
+    // rectangle's pivot, so a round button takes only touches on the face a child sees and a
+    // touch on its transparent corners reaches what lies below. The circle never shrinks below
+    // MIN_TOUCH_DIAMETER_DP across on the screen. A radius of 0 or less restores the rectangle.
+    void SetTouchRadius(float radius) { _touchRadius = radius; }
+    float TouchRadius() const { return _touchRadius; }
+    // The smallest touch circle, in density-independent pixels (160 per inch).
+    static constexpr float MIN_TOUCH_DIAMETER_DP = 48.0f;
+    // The touch circle's centre and radius in screen pixels, with the minimum size applied; none
+    // without a circle or while the rectangle is scaled to nothing.
+    struct ScreenCircle {
+        Vector2 Center;
+        float Radius = 0.0f;
+    };
+    std::optional<ScreenCircle> TouchCircleOnScreen() const;
 
     // Appends the graphic's quads. The interface system calls it in hierarchy order.
     virtual void Populate(UiDrawContext& context) = 0;
@@ -53,6 +71,7 @@ private:
     Color _stateTint = Color::White();
     std::shared_ptr<Material> _material;
     bool _raycastTarget = true;
+    float _touchRadius = 0.0f;
     // The rectangle on the same object, looked up once.
     mutable Ref<RectTransform> _rect;
 };

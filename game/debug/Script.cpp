@@ -253,9 +253,21 @@ bool LineReader::Read(ScriptCommand& c, ParsedScript& script)
     if (verb == "place") {
         script.UsesFingers = true;
         c.Type = ScriptCommandType::Place;
-        if (!Count(w, 3, "place PIECE SECONDS")) return false;
+        if (w.size() == 4) {
+            c.Ending = w[3].Text;
+            if (c.Ending != "keep" && c.Ending != "flick") return Fail("place ends with keep or flick");
+        } else if (!Count(w, 3, "place PIECE SECONDS [keep|flick]")) {
+            return false;
+        }
         c.Target = w[1].Text;
         return Seconds(w[2].Text, c.Seconds);
+    }
+    if (verb == "move") {
+        script.UsesFingers = true;
+        c.Type = ScriptCommandType::Move;
+        if (!Count(w, 5, "move PIECE X Y SECONDS")) return false;
+        c.Target = w[1].Text;
+        return Coordinate(w[2].Text, c.Position.x) && Coordinate(w[3].Text, c.Position.y) && Seconds(w[4].Text, c.Seconds);
     }
     if (verb == "dump") {
         c.Type = ScriptCommandType::Dump;

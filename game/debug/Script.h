@@ -30,7 +30,8 @@ enum class ScriptCommandType {
     Tap,        // tap X Y
     Click,      // click PATH
     Drag,       // drag PATH X Y SECONDS
-    Place,      // place PIECE SECONDS
+    Place,      // place PIECE SECONDS [keep|flick]
+    Move,       // move PIECE X Y SECONDS
     Dump,       // dump [FILE]
     Screenshot, // screenshot FILE
     Expect,     // expect JSON-POINTER VALUE
@@ -60,6 +61,9 @@ struct ScriptCommand {
     std::string Target;
     // The value an expect or until compares with.
     nlohmann::ordered_json Value;
+    // How a place ends: the finger lifted after the last move (none), kept down on the target
+    // ("keep"), or lifted in the same frame as the last move ("flick").
+    std::string Ending;
 };
 
 struct ParsedScript {

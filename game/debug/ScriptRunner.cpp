@@ -216,6 +216,7 @@ bool ScriptRunner::Execute(const ScriptCommand& c)
         return true;
     }
     case T::Place:
+    case T::Move:
         return Place(c);
     case T::Dump:
         return WriteDump(c);
@@ -399,14 +400,15 @@ bool ScriptRunner::FindGrip(engine::Engine& engine, PuzzlePiece& piece, engine::
 
 bool ScriptRunner::Place(const ScriptCommand& c)
 {
+    const std::string verb = c.Type == ScriptCommandType::Move ? "move: " : "place: ";
     std::string error;
     PuzzlePiece* piece = FindPiece(c.Target, error);
-    if (!piece) return Fail(c, "place: " + error);
-    if (!piece->IsPickupEnabled()) return Fail(c, "place: " + piece->Owner().Name() + " is locked in its place");
-    if (piece->CurrentFinger) return Fail(c, "place: " + piece->Owner().Name() + " is held by another finger");
+    if (!piece) return Fail(c, verb + error);
+    if (!piece->IsPickupEnabled()) return Fail(c, verb + piece->Owner().Name() + " is locked in its place");
+    if (piece->CurrentFinger) return Fail(c, verb + piece->Owner().Name() + " is held by another finger");
     engine::Vector2 grip;
     if (!FindGrip(_host.Engine(), *piece, grip)) {
-        return Fail(c, "place: no spot of " + piece->Owner().Name() + " is free to take it (covered or off the screen)");
+        return Fail(c, verb + "no spot of " + piece->Owner().Name() + " is free to take it (covered or off the screen)");
     }
     const engine::Ref<PuzzlePiece> ref(piece);
     const int finger = FreeFinger();
@@ -416,16 +418,30 @@ bool ScriptRunner::Place(const ScriptCommand& c)
     if (!piece || !piece->CurrentFinger || *piece->CurrentFinger != finger) {
         Up(finger);
         _host.Step();
-        return Fail(c, "place: the finger at (" + std::to_string(grip.x) + ", " + std::to_string(grip.y) + ") did not pick up "
+        return Fail(c, verb + "the finger at (" + std::to_string(grip.x) + ", " + std::to_string(grip.y) + ") did not pick up "
                            + c.Target + " (is the game running?)");
     }
     // The piece keeps its offset to the finger, so the finger travels as far as the piece must.
     engine::Camera* camera = engine::Camera::Main();
     const engine::Vector3 start = piece->Owner().Transform().Position();
-    const engine::Vector3 target = TargetOf(*piece);
+    const engine::Vector3 spot = camera->ScreenToWorldPoint(c.Position);
+    const engine::Vector3 target =
+        c.Type == ScriptCommandType::Move ? engine::Vector3{spot.x, spot.y, start.z} : TargetOf(*piece);
     const engine::Vector3 fingerWorld = camera->ScreenToWorldPoint(grip);
     const engine::Vector2 end = camera->WorldToScreenPoint(fingerWorld + (target - start));
-    Slide(finger, grip, end, c.Seconds);
+    if (c.Ending == "flick") {
+        // Every step but the last in frames of their own; the last one comes with the lift.
+        const long long steps = std::max<long long>(1, FramesFor(c.Seconds));
+        for (long long s = 1; s < steps && !_host.Ended(); ++s) {
+            const float k = static_cast<float>(s) / static_cast<float>(steps);
+            Move(finger, {grip.x + (end.x - grip.x) * k, grip.y + (end.y - grip.y) * k});
+            _host.Step();
+        }
+        Move(finger, end);
+    } else {
+        Slide(finger, grip, end, c.Seconds);
+        if (c.Ending == "keep") return true;
+    }
     Up(finger);
     _host.Step();
     return true;

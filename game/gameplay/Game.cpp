@@ -232,6 +232,14 @@ engine::Routine Game::RestartSequence()
 void Game::Quit()
 {
     if (::GameSaver* saver = GameSaver.Get()) saver->SaveNow();
+    // Leaving ends the play at once: no finger moves, drops or snaps a piece any more, and an
+    // intro or restart still running never hands the board back to the fingers, so a last snap
+    // in the frames of the fade cannot also win the game and silence the menus' music.
+    StopAllRoutines();
+    if (::GameInputController* controller = GameInputController.Get()) {
+        controller->SetState(GameState::GameOver);
+        controller->Reset();
+    }
     if (::GameMenu* menu = GameMenu.Get()) menu->CancelPuzzlePieceDraggingHint();
     ShowMainMenu([self = engine::Ref<Game>(this)] {
         if (Game* game = self.Get()) game->OnMainMenuShown();

@@ -74,8 +74,9 @@ public:
     void Play(std::function<void()> callback, std::function<void()> whenAbandoned = nullptr);
     // A new game of the same puzzle with the same pieces; nothing is loaded.
     void Restart();
-    // Back to the main menu: it is shown and faded in, and only then are the pieces and their
-    // textures released and the play root hidden.
+    // Back to the main menu: the play stops at once (no piece is dropped or snapped after it),
+    // the menu is shown and faded in, and only then are the pieces and their textures released
+    // and the play root hidden.
     void Quit();
 
     // ForceRenderState on every piece of the list, in list order.

@@ -9,6 +9,7 @@
 #include "game/gameplay/GameMenu.h"
 #include "game/gameplay/GameParticleSystem.h"
 #include "game/gameplay/GameSaver.h"
+#include "game/gameplay/MouseTouchInputController.h"
 #include "game/app/AudioPlayer.h"
 
 #include "engine/core/Log.h"
@@ -17,6 +18,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/UiSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +39,17 @@ const char* StateName(GameInputState state)
 // Limits a coordinate to [-bound, bound]; a piece larger than the view has no room either way and
 // stays on the centre line.
 void PlayEffect(const char* clip) { AudioPlayer::PlaySound(clip, false, 0.0f, 1.0f, 1.0f); }
+
+bool IsOnInterface(const MouseTouchInput& sample)
+{
+    const engine::UiSystem* ui = engine::UiSystem::Current();
+    if (!ui) return false;
+    if (ui->IsPointerOverUi(engine::Vector2{sample.Position.x, sample.Position.y})) return true;
+    const int pointer =
+        MouseTouchInputController::UsesTouches() ? sample.FingerID : engine::PointerEventData::MOUSE_POINTER_ID;
+    const engine::PointerEventData* data = ui->Pointer(pointer);
+    return data && data->PointerPress;
+}
 
 float LimitSymmetric(float value, float bound)
 {
@@ -63,9 +76,18 @@ void GameInput::Update()
     }
 }
 
+void GameInput::ApplyLift(const MouseTouchInput& lift)
+{
+    if (State == GameInputState::DragPiece && !TouchInput) UpdateDrag(lift);
+}
+
 void GameInput::UpdatePickUp()
 {
-    PuzzlePiece* piece = TouchInput ? PickUpPiece({TouchInput->Position.x, TouchInput->Position.y}) : nullptr;
+    // A finger on a button (or one that pressed a button and slid off it) belongs to the
+    // interface: it never also picks up the piece beneath.
+    const bool onInterface = TouchInput && IsOnInterface(*TouchInput);
+    PuzzlePiece* piece =
+        TouchInput && !onInterface ? PickUpPiece({TouchInput->Position.x, TouchInput->Position.y}) : nullptr;
     if (!piece) {
         State = GameInputState::Finished;
         return;

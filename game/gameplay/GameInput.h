@@ -33,6 +33,9 @@ public:
 
     // One step of the finger's state machine.
     void Update();
+    // Moves the held piece to where its finger left the screen, before the drop is judged, so a
+    // quick flick lands where it was let go rather than where the previous frame left it.
+    void ApplyLift(const MouseTouchInput& lift);
 
     // The offset in world units from the centre of piece2 to the centre of piece1.
     static engine::Vector2 CalculateSceneOffset(const PuzzlePiece& piece1, const PuzzlePiece& piece2);

@@ -47,6 +47,13 @@ void GameInputController::ServeFingers()
 {
     const MouseTouchInputs& samples = MouseTouchInputController::GetInputs(GetInput());
     for (auto& input : _gameInputs) input->TouchInput.reset();
+    // A finger lifted in this frame may have moved in it too: its piece goes there first.
+    for (const MouseTouchInput& lift : MouseTouchInputController::GetLiftedInputs(GetInput())) {
+        for (auto& input : _gameInputs) {
+            const PuzzlePiece* piece = input->CurrentPiece();
+            if (piece && piece->CurrentFinger == lift.FingerID) input->ApplyLift(lift);
+        }
+    }
 
     // A finger that holds a piece keeps its input; every other finger down gets a new one, which
     // tries a pick-up under it in this same frame.

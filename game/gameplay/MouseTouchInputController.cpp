@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 
 MouseTouchInputs MouseTouchInputController::_inputs;
+MouseTouchInputs MouseTouchInputController::_lifted;
 std::optional<bool> MouseTouchInputController::_useTouchesOverride;
 
 MouseTouchInputs& MouseTouchInputController::GetInputs() { return GetInputs(engine::Engine::Current().GetInput()); }
@@ -29,6 +30,22 @@ MouseTouchInputs& MouseTouchInputController::GetInputs(const engine::Input& inpu
     return _inputs;
 }
 
+MouseTouchInputs& MouseTouchInputController::GetLiftedInputs(const engine::Input& input)
+{
+    _lifted.clear();
+    if (!UsesTouches()) {
+        const engine::Vector2 mouse = input.MousePosition();
+        if (input.MouseButtonUp(engine::MouseButton::Left)) _lifted.push_back({{mouse.x, mouse.y, 0.0f}, 0});
+        if (input.MouseButtonUp(engine::MouseButton::Right)) _lifted.push_back({{mouse.x, mouse.y, 0.0f}, 1});
+        return _lifted;
+    }
+    for (const engine::Touch& touch : input.Touches()) {
+        if (touch.phase != engine::TouchPhase::Ended) continue;
+        _lifted.push_back({{touch.position.x, touch.position.y, 0.0f}, touch.fingerId});
+    }
+    return _lifted;
+}
+
 std::optional<MouseTouchInput> MouseTouchInputController::GetInputWithFingerID(int fingerID)
 {
     for (const MouseTouchInput& input : _inputs) {
@@ -43,6 +60,7 @@ void MouseTouchInputController::SetUseTouchesOverride(std::optional<bool> useTou
         engine::Engine::RegisterStaticReset([] {
             _useTouchesOverride.reset();
             _inputs.clear();
+            _lifted.clear();
         });
         return true;
     }();

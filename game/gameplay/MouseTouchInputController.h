@@ -18,6 +18,10 @@ public:
     static MouseTouchInputs& GetInputs();
     // The same sampling from a given input snapshot.
     static MouseTouchInputs& GetInputs(const engine::Input& input);
+    // The fingers lifted in this frame of a snapshot, each at the spot where it left the screen
+    // (for the mouse: a button released, at the pointer). A lift that comes with a last move in
+    // the same frame carries that move. Kept in a list of its own, apart from GetInputs.
+    static MouseTouchInputs& GetLiftedInputs(const engine::Input& input);
     // The first sample of the last GetInputs with that finger, or none. Does not sample.
     static std::optional<MouseTouchInput> GetInputWithFingerID(int fingerID);
 
@@ -29,5 +33,6 @@ public:
 
 private:
     static MouseTouchInputs _inputs;
+    static MouseTouchInputs _lifted;
     static std::optional<bool> _useTouchesOverride;
 };

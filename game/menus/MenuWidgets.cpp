@@ -62,7 +62,7 @@ engine::Button& CreateRoundButton(engine::Scene& scene, engine::SceneObject& par
     const std::string& spriteName, engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size)
 {
     engine::SceneObject& object = CreatePlaced(scene, parent, name, anchor, position, size, ROUND_BUTTON_PIVOT);
-    AddImage(object, LoadUiSprite(spriteName, ROUND_BUTTON_PIVOT));
+    AddImage(object, LoadUiSprite(spriteName, ROUND_BUTTON_PIVOT)).SetTouchRadius(size.x * ROUND_BUTTON_FACE_SHARE);
     return object.AddComponent<engine::Button>();
 }
 

@@ -19,12 +19,21 @@ class SceneObject;
 // round buttons and localised labels, placed in canvas units of the 2048x1536 reference canvas.
 namespace MenuWidgets {
 
-// Round buttons: a 220-pixel sprite whose face sits a little above the middle; the whole sprite
-// is the touch area.
+// Round buttons: a 220-pixel sprite whose round face (with its rim) is centred on the pivot, a
+// little above the middle. The face is the touch area.
 constexpr engine::Vector2 ROUND_BUTTON_SIZE{220.0f, 220.0f};
 constexpr engine::Vector2 ROUND_BUTTON_PIVOT{0.5f, 0.518f};
+// The face's radius with its rim as a share of the button's width: 106 of the sprite's 220 pixels.
+constexpr float ROUND_BUTTON_FACE_SHARE = 106.0f / 220.0f;
 // Distance of a corner button's face centre from the edges of the safe area.
 constexpr float CORNER_INSET = 160.0f;
+
+// The anchored position of a corner button's face on the safe area's corner `anchor` (each
+// coordinate 0 or 1), the same for every screen that has corner buttons.
+constexpr engine::Vector2 CornerButtonPosition(engine::Vector2 anchor)
+{
+    return {anchor.x < 0.5f ? CORNER_INSET : -CORNER_INSET, anchor.y < 0.5f ? CORNER_INSET : -CORNER_INSET};
+}
 
 // Resources/UI/<name> with the given pivot, or none with a warning naming the builder.
 std::optional<engine::Sprite> LoadUiSprite(const std::string& name, engine::Vector2 pivot = {0.5f, 0.5f});
@@ -41,7 +50,8 @@ engine::Image& AddImage(engine::SceneObject& object, const std::optional<engine:
 // A flat coloured image filling the object's rectangle.
 engine::Image& AddColor(engine::SceneObject& object, const engine::Color& color, bool raycastTarget);
 
-// A round button showing a UI sprite, its face centred on `position` from `anchor`.
+// A round button showing a UI sprite, its face centred on `position` from `anchor`; only the
+// face takes touches.
 engine::Button& CreateRoundButton(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
     const std::string& spriteName, engine::Vector2 anchor, engine::Vector2 position,
     engine::Vector2 size = ROUND_BUTTON_SIZE);

@@ -2,6 +2,10 @@
 
 #include "game/app/AudioManager.h"
 
+#include <algorithm>
+
+#include "engine/input/Input.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/PointerEvents.h"
@@ -26,10 +30,16 @@ void ParentalGate::SetCallbacks(std::function<void()> open, std::function<void()
     _callbackClose = std::move(close);
 }
 
-void ParentalGate::ResetTargetHoldTime() { _targetHoldTime.reset(); }
+void ParentalGate::ResetTargetHoldTime()
+{
+    _targetHoldTime.reset();
+    ShowProgress();
+}
 
 void ParentalGate::ResetTargetHoldTime(engine::Vector2 position)
 {
+    // A hand with more than one finger down is no grown-up's single finger.
+    if (_severalFingers || FingersDown() > 1) return;
     _targetHoldTime = Now() + HOLD_TIME;
     _eventDragPosition = position;
 }
@@ -80,12 +90,52 @@ void ParentalGate::OnEvent(engine::BaseEventData& eventData, engine::PointerEven
 
 void ParentalGate::Update()
 {
-    if (!_targetHoldTime) return;
-    if (Now() > *_targetHoldTime) {
+    const int fingers = FingersDown();
+    if (fingers > 1) _severalFingers = true;
+    else if (fingers == 0) _severalFingers = false;
+    if (_severalFingers) ResetTargetHoldTime();
+    if (_targetHoldTime && Now() > *_targetHoldTime) {
         AudioManager::PlayClick();
         if (_callbackOpen) _callbackOpen();
         ResetTargetHoldTime();
     }
+    ShowProgress();
+}
+
+void ParentalGate::SetProgressDots(std::vector<engine::SceneObject*> dots)
+{
+    _progressDots.clear();
+    for (engine::SceneObject* dot : dots) _progressDots.emplace_back(dot);
+    ShowProgress();
+}
+
+int ParentalGate::LitDots() const
+{
+    if (!_targetHoldTime || _progressDots.empty()) return 0;
+    const double held = HOLD_TIME - (*_targetHoldTime - Now());
+    const int count = static_cast<int>(_progressDots.size());
+    const int lit = static_cast<int>(held / HOLD_TIME * count);
+    return std::clamp(lit, 0, count);
+}
+
+void ParentalGate::ShowProgress()
+{
+    const int lit = LitDots();
+    for (std::size_t i = 0; i < _progressDots.size(); ++i) {
+        if (engine::SceneObject* dot = _progressDots[i].Get()) {
+            const bool shown = static_cast<int>(i) < lit;
+            if (dot->ActiveSelf() != shown) dot->SetActive(shown);
+        }
+    }
+}
+
+int ParentalGate::FingersDown() const
+{
+    int count = 0;
+    for (const engine::Touch& touch : GetInput().Touches()) {
+        if (touch.phase != engine::TouchPhase::Ended && touch.phase != engine::TouchPhase::Canceled) ++count;
+    }
+    return count;
 }
 
 void ParentalGate::ProcessTap()

@@ -6,9 +6,11 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace engine {
 class BaseEventData;
+class SceneObject;
 class EventTrigger;
 class PointerEventData;
 enum class PointerEventType;
@@ -19,6 +21,9 @@ enum class PointerEventType;
 // after TAP_COUNT quick taps. A toddler's resting or wandering finger rarely passes a hold this
 // long with so little movement, and tapping, what a child does most, only closes the panel.
 // The gate knows nothing of the page or the panel: its owner gives it the two actions.
+// Only one finger may hold it: a second finger anywhere on the screen (a palm is many touches)
+// cancels the hold, and no hold begins again until every finger has left the screen. While a
+// hold lasts, a ring of dots lights one by one, so a grown-up sees that holding on is the way.
 // Time is the engine's game clock.
 class ParentalGate : public engine::Component {
 public:
@@ -45,6 +50,11 @@ public:
     void SetCallbacks(std::function<void()> open, std::function<void()> close);
     // Ends a hold in progress.
     void ResetTargetHoldTime();
+    // The ring of dots that shows a hold's progress, in lighting order: after k shares of
+    // HOLD_TIME (one share per dot) the first k are shown; all are hidden while no hold lasts.
+    void SetProgressDots(std::vector<engine::SceneObject*> dots);
+    // How many dots are lit now.
+    int LitDots() const;
 
     // For the owner's checks and tests.
     bool IsHolding() const { return _targetHoldTime.has_value(); }
@@ -62,6 +72,9 @@ private:
     // Whether the pointer is over the gate's area (or something on it).
     bool IsOverArea(const engine::PointerEventData& pointer) const;
     double Now() const;
+    // Fingers on the screen now (a lifted or cancelled one no longer counts).
+    int FingersDown() const;
+    void ShowProgress();
 
     engine::Ref<engine::EventTrigger> _eventTrigger;
     std::function<void()> _callbackOpen;
@@ -70,4 +83,7 @@ private:
     int _tapCount = 0;
     engine::Vector2 _eventDragPosition{};
     std::optional<double> _targetHoldTime;
+    // Set by a second finger; cleared once no finger is down.
+    bool _severalFingers = false;
+    std::vector<engine::Ref<engine::SceneObject>> _progressDots;
 };

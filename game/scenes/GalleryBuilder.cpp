@@ -148,9 +148,9 @@ GalleryView& BuildGallery(engine::Scene& scene, engine::SceneObject& parent)
     for (std::size_t i = 0; i < count; ++i) CreateThumbnail(scene, content, i);
 
     gallery._backButton = &MenuWidgets::CreateRoundButton(scene, safe, "BackButton", "button_back", {0.0f, 1.0f},
-        {MenuWidgets::CORNER_INSET, -MenuWidgets::CORNER_INSET});
+        MenuWidgets::CornerButtonPosition({0.0f, 1.0f}));
     engine::Button& music = MenuWidgets::CreateRoundButton(scene, safe, "MusicToggleButton", "music_on",
-        {1.0f, 1.0f}, {-MenuWidgets::CORNER_INSET, -MenuWidgets::CORNER_INSET});
+        {1.0f, 1.0f}, MenuWidgets::CornerButtonPosition({1.0f, 1.0f}));
     MusicToggleButton& toggle = music.Owner().AddComponent<MusicToggleButton>();
     toggle.SetImage(*music.Owner().GetComponent<engine::Image>());
     toggle.SetButton(music);

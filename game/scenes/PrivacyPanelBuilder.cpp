@@ -16,9 +16,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -42,6 +44,12 @@ constexpr Vector2 ROUND_BUTTON_SIZE{220.0f, 220.0f};
 constexpr Vector2 ROUND_BUTTON_PIVOT{0.5f, 0.518f};
 constexpr Vector2 GATE_SIZE{400.0f, 400.0f};
 constexpr Vector2 GATE_PIVOT{0.5f, 0.505f};
+// The gate's ring of twelve dots about its face centre, as shares of the gate's size: a radius
+// of 162 and dots of 36 of the sprite's 440 pixels. Anchored by shares, the dots grow with the
+// gate when the panel takes its phone size.
+constexpr int GATE_DOTS = 12;
+constexpr float GATE_DOT_RING_SHARE = 162.0f / 440.0f;
+constexpr float GATE_DOT_HALF_SHARE = 18.0f / 440.0f;
 
 const engine::Color DIM{0.04f, 0.08f, 0.16f, 0.6f};
 const engine::Color HEADER_TEXT{0.02f, 0.22f, 0.22f, 1.0f};
@@ -126,6 +134,25 @@ PrivacyPolicyView& BuildPrivacyPanel(engine::Scene& scene, engine::SceneObject& 
     AddImage(gateObject, gateSprite);
     auto& trigger = gateObject.AddComponent<engine::EventTrigger>();
     auto& gate = gateObject.AddComponent<ParentalGate>(trigger);
+    // The lit dots lie over the sprite's ring of faint ones and never take a touch, so a finger
+    // on a dot holds the gate itself.
+    const std::optional<engine::Sprite> dotSprite = LoadUiSprite("gate_dot");
+    std::vector<engine::SceneObject*> dots;
+    for (int k = 0; k < GATE_DOTS; ++k) {
+        const float angle = 2.0f * engine::math::PI * float(k) / float(GATE_DOTS);
+        engine::SceneObject& dot = engine::CreateUiObject(scene, "GateDot" + std::to_string(k), &gateObject);
+        const Vector2 centre{GATE_PIVOT.x + std::sin(angle) * GATE_DOT_RING_SHARE,
+            GATE_PIVOT.y + std::cos(angle) * GATE_DOT_RING_SHARE};
+        engine::RectTransform& rect = engine::RectTransform::On(dot);
+        rect.SetAnchors({centre.x - GATE_DOT_HALF_SHARE, centre.y - GATE_DOT_HALF_SHARE},
+            {centre.x + GATE_DOT_HALF_SHARE, centre.y + GATE_DOT_HALF_SHARE});
+        rect.SetOffsetMin({0.0f, 0.0f});
+        rect.SetOffsetMax({0.0f, 0.0f});
+        AddImage(dot, dotSprite).SetRaycastTarget(false);
+        dot.SetActive(false);
+        dots.push_back(&dot);
+    }
+    gate.SetProgressDots(std::move(dots));
 
     engine::SceneObject& instruction = engine::CreateUiObject(scene, "GateInstruction", &panel);
     PlaceInPanel(engine::RectTransform::On(instruction), 860.0f, 660.0f, 1340.0f, 925.0f);

@@ -62,10 +62,10 @@ TEST_P(WholeApp, FromTheSplashToAWonGameAndBackToTheGallery)
                                  "until 20 /game/state Running\n"
                                + e2e::PlaceAll(c.columns, c.rows, 0.2)
                                + "expect /game/state GameOver\n"
-                                 "until 15 /objects/Game~1GameMenu~1RestartButton/activeInHierarchy true\n"
+                                 "until 15 /objects/Game~1GameMenu~1SafeArea~1RestartButton/activeInHierarchy true\n"
                                  "until 3 /interactionBlock false\n"
                                  "dump\n"
-                                 "click GameMenu/BackButton\n"
+                                 "click GameMenu/SafeArea/BackButton\n"
                                  "until 5 /game/playing false\n"
                                  "until 3 /objects/MainMenuCanvas~1Gallery/activeInHierarchy true\n";
     ASSERT_EQ(app.Run(script), ScriptRunner::SUCCESS) << app.Messages;
@@ -144,9 +144,9 @@ TEST(ManyGames, AHundredGamesInARowKeepMemoryFlat)
     const std::string oneGame = "click DetailView/Content/PlayButton\n"
                                 "until 20 /game/state Running\n"
                                 + e2e::PlaceAll(3, 2, 0.1)
-                                + "until 15 /objects/Game~1GameMenu~1RestartButton/activeInHierarchy true\n"
+                                + "until 15 /objects/Game~1GameMenu~1SafeArea~1RestartButton/activeInHierarchy true\n"
                                   "until 3 /interactionBlock false\n"
-                                  "click GameMenu/BackButton\n"
+                                  "click GameMenu/SafeArea/BackButton\n"
                                   "until 5 /game/playing false\n"
                                   "wait 0.5\n"
                                   "click Thumbnail1\n"

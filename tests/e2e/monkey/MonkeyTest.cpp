@@ -1,10 +1,15 @@
 #include "tests/e2e/game/AppWorld.h"
 
+#include "game/app/AudioPlayer.h"
 #include "game/app/PersistenceManager.h"
 #include "game/board/PuzzlePiece.h"
 #include "game/gameplay/Game.h"
 #include "game/gameplay/GameInputController.h"
 #include "game/menus/InteractionSpacer.h"
+#include "game/menus/MainMenu.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
@@ -269,7 +274,21 @@ private:
         } else {
             _blockedSince = -1.0;
         }
-        return CheckPieces() && CheckStars();
+        return CheckPieces() && CheckStars() && CheckMusic();
+    }
+
+    // In the menus (the main menu shown, no game on the screen) with the toggle on, music plays.
+    bool CheckMusic()
+    {
+        const MainMenu* menu = MainMenu::Instance();
+        const Game* game = Game::Instance();
+        const bool inMenus = menu && menu->Owner().ActiveInHierarchy() && !(game && game->Owner().ActiveSelf());
+        if (!inMenus || AudioPlayer::MuteMusic()) return true;
+        const engine::AudioSource* music = AudioPlayer::MusicSource();
+        if (music && music->IsPlaying()) return true;
+        ADD_FAILURE() << "the menus are shown with the music on, but no music plays (clip "
+                      << (music && music->Clip() ? music->Clip()->Name() : std::string("none")) << ")";
+        return false;
     }
 
     bool CheckPieces()

@@ -179,3 +179,41 @@ TEST(ButtonTest, ListenersMayChangeTheButton)
     world.Tap({1024.0f, 768.0f});
     EXPECT_EQ(clicks, 1);
 }
+
+// A round button takes only touches on its face: a tap on the rectangle's corner goes to what
+// lies below, and the face never shrinks below the smallest touch size on a dense screen.
+TEST(ButtonTest, ARoundFaceIsTheTouchAreaAndNeverSmallerThanTheMinimum)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        float dpi;
+        Vector2 offset; // canvas units from the pivot
+        bool button;
+    };
+    // 2048x1536 at 160 dpi: a canvas unit is a pixel, the face's radius 100 units. At 640x480 and
+    // 480 dpi a unit is 0.3125 pixels: the face's 31 pixels are less than the 72-pixel radius of
+    // 48 dp, so the minimum decides.
+    const Case cases[] = {
+        {"centre", 2048, 1536, 160.0f, {0.0f, 0.0f}, true},
+        {"inside the face", 2048, 1536, 160.0f, {70.0f, -70.0f}, true},
+        {"rectangle's corner", 2048, 1536, 160.0f, {105.0f, 105.0f}, false},
+        {"just off the face", 2048, 1536, 160.0f, {0.0f, 102.0f}, false},
+        {"small dense screen, within 48 dp", 640, 480, 480.0f, {0.0f, 220.0f}, true},
+        {"small dense screen, beyond 48 dp", 640, 480, 480.0f, {0.0f, 240.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uitest::UiWorld world(c.width, c.height);
+        world.SetDpi(c.dpi);
+        int below = 0;
+        int round = 0;
+        world.MakeButton("Below", {1024.0f, 768.0f}, {1000.0f, 1000.0f}, &below);
+        engine::Button& button = world.MakeButton("Round", {1024.0f, 768.0f}, {220.0f, 220.0f}, &round);
+        button.Owner().GetComponent<engine::Image>()->SetTouchRadius(100.0f);
+        world.Step();
+        world.Tap(world.Screen(Vector2{1024.0f, 768.0f} + c.offset));
+        EXPECT_EQ(round, c.button ? 1 : 0);
+        EXPECT_EQ(below, c.button ? 0 : 1);
+    }
+}

@@ -199,8 +199,8 @@ TEST_F(FlowTest, QuitReleasesThePiecesAndHidesThePlayRoot)
     for (const auto& t : textures) EXPECT_TRUE(t->IsReleased());
     EXPECT_TRUE(motif->IsReleased());
     EXPECT_FALSE(game->GameMenu->Owner().ActiveSelf());
-    // The controller keeps its state; hiding the root is what stops it.
-    EXPECT_EQ(State(), GameState::Running);
+    // The play ended with the quit itself, before the fade: no finger moves a piece after it.
+    EXPECT_EQ(State(), GameState::GameOver);
 
     // The next game reads the archive again.
     const int reads = PuzzleLoader::ArchiveReads();

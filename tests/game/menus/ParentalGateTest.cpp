@@ -217,6 +217,73 @@ TEST_F(ParentalGateTest, EventsWithoutPointerDataBeginNoHold)
 
 namespace {
 
+// Only one finger holds the gate: a second finger anywhere, landing with the first or later,
+// ends the hold, and the finger left behind begins none until every finger has lifted.
+TEST_F(ParentalGateTest, ASecondFingerAnywhereCancelsTheHold)
+{
+    struct Case {
+        const char* name;
+        double secondAfter; // seconds after the first finger
+        Vector2 second;
+    };
+    const Case cases[] = {
+        {"a palm: both at once on the gate", 0.0, {1100.0f, 800.0f}},
+        {"half a second later on the gate", 0.5, {1100.0f, 800.0f}},
+        {"later, far from the gate", 2.0, {100.0f, 100.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World().TouchDown(0, centre);
+        if (c.secondAfter > 0.0) {
+            World().Step();
+            World().Advance(c.secondAfter);
+            EXPECT_TRUE(gate->IsHolding());
+        }
+        World().TouchDown(1, c.second);
+        World().Step();
+        EXPECT_FALSE(gate->IsHolding());
+        World().Advance(PastHoldTime());
+        World().TouchUp(1, c.second);
+        World().Step();
+        World().Advance(PastHoldTime());
+        EXPECT_EQ(opened, 0);
+        EXPECT_FALSE(gate->IsHolding());
+        World().TouchUp(0, centre);
+        World().Step();
+        World().Advance(1.0);
+    }
+    // A single finger afterwards opens it as ever.
+    World().TouchDown(0, centre);
+    World().Step();
+    World().Advance(PastHoldTime());
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(ParentalGateTest, TheDotsLightOneByOneWhileHeldAndGoOutWithTheHold)
+{
+    std::vector<engine::SceneObject*> dots;
+    for (int k = 0; k < 4; ++k) dots.push_back(&dialogs.world.CreateObject("Dot" + std::to_string(k)));
+    gate->SetProgressDots(dots);
+    auto lit = [&] {
+        int count = 0;
+        for (engine::SceneObject* dot : dots) count += dot->ActiveSelf() ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(lit(), 0);
+    World().TouchDown(0, centre);
+    World().Step();
+    EXPECT_EQ(lit(), 0);
+    // One dot per quarter of the hold time.
+    World().Advance(ParentalGate::HOLD_TIME * 0.3);
+    EXPECT_EQ(lit(), 1);
+    EXPECT_EQ(gate->LitDots(), 1);
+    World().Advance(ParentalGate::HOLD_TIME * 0.5);
+    EXPECT_EQ(lit(), 3);
+    World().TouchUp(0, centre);
+    World().Step();
+    EXPECT_EQ(lit(), 0);
+}
+
 TEST(ParentalGateWithoutActions, AHoldAndATapSeriesPassHarmlessly)
 {
     test::DialogWorld dialogs;
