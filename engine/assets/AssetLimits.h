@@ -19,9 +19,10 @@ struct AssetLimits {
     std::uint64_t MaxCompressionRatio = 200;
     // Largest file read whole into memory (an archive or a resource).
     std::uint64_t MaxFileBytes = 256ull * 1024 * 1024;
-    // Longest image side in pixels and most pixels in one image.
+    // Longest image side in pixels and most pixels in one image (checked against the
+    // header before anything is allocated; 128 MiB once decoded to RGBA).
     int MaxImageSide = 8192;
-    std::uint64_t MaxImagePixels = 8192ull * 8192;
+    std::uint64_t MaxImagePixels = 8192ull * 4096;
     // Most decoded pixel bytes one archive may produce across all its textures.
     std::uint64_t MaxDecodedBytes = 512ull * 1024 * 1024;
 

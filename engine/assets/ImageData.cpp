@@ -1,11 +1,10 @@
 #include "engine/assets/ImageData.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
-#include <stb_image.h>
+#include <png.h>
 
 #include "engine/core/Log.h"
 
@@ -45,126 +44,139 @@ std::optional<PngHeader> ReadPngHeader(std::span<const std::uint8_t> bytes)
 
 namespace {
 
-int Paeth(int a, int b, int c)
+// True when every chunk up to IEND (or the end of the data) lies inside the data. A
+// decoder that grows its buffer to whatever length a chunk claims would spend a gigabyte
+// on a few bytes claiming a gigabyte-long chunk before failing. Also sums the IDAT
+// lengths, which bound how many pixels the file can possibly hold.
+bool ChunksFitTheData(std::span<const std::uint8_t> bytes, std::uint64_t& compressedBytes)
 {
-    const int pa = std::abs(b - c);
-    const int pb = std::abs(a - c);
-    const int pc = std::abs(a + b - 2 * c);
-    if (pa <= pb && pa <= pc) return a;
-    return pb <= pc ? b : c;
-}
-
-// The common case, 8-bit RGB or RGBA without interlacing or a transparency key, decoded
-// straight into the result: the zlib stream is inflated into the output buffer and the
-// rows are unfiltered in place. This touches a third of the memory the general decoder
-// does, which is most of the time on a fresh allocation. None means "not handled here";
-// the general decoder then gives the answer, so both paths accept the same files.
-// True when every chunk up to IEND (or the end of the data) lies inside the data. The
-// general decoder grows its buffer to whatever length a chunk claims, so a few bytes
-// claiming a gigabyte-long chunk would cost a gigabyte before failing.
-bool ChunksFitTheData(std::span<const std::uint8_t> bytes)
-{
+    compressedBytes = 0;
     std::size_t at = 8;
-    // The decoder acts on a chunk once it has read its length and type (8 bytes).
+    // A decoder acts on a chunk once it has read its length and type (8 bytes).
     while (at + 8 <= bytes.size()) {
         const std::uint32_t length = ReadBigEndian32(bytes.data() + at);
         // The end marker stops the decoder, whatever follows it.
         if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
         if (bytes.size() - at < 12 || length > bytes.size() - at - 12) return false;
+        if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) compressedBytes += length;
         at += 12 + std::size_t(length);
     }
     // Fewer than 8 leftover bytes hold no chunk header, so nothing acts on them.
     return true;
 }
 
-std::optional<ImageData> DecodeSimplePng(std::span<const std::uint8_t> bytes, const PngHeader& header)
+int ChannelsOf(int colorType)
 {
-    if (header.BitDepth != 8 || (header.ColorType != 2 && header.ColorType != 6)) return std::nullopt;
-    const std::uint8_t* ihdr = bytes.data() + 16;
-    if (ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] != 0) return std::nullopt; // methods, interlace
-    const std::size_t channels = header.ColorType == 6 ? 4 : 3;
-    const std::size_t width = std::size_t(header.Width);
-    const std::size_t height = std::size_t(header.Height);
-    const std::size_t stride = width * channels;
-
-    std::vector<std::uint8_t> compressed;
-    std::size_t at = IHDR_END;
-    bool ended = false;
-    while (at + 12 <= bytes.size()) {
-        const std::uint32_t length = ReadBigEndian32(bytes.data() + at);
-        const std::uint8_t* type = bytes.data() + at + 4;
-        if (length > bytes.size() - at - 12) return std::nullopt;
-        const std::uint8_t* data = type + 4;
-        if (std::memcmp(type, "IDAT", 4) == 0) {
-            compressed.insert(compressed.end(), data, data + length);
-        } else if (std::memcmp(type, "IEND", 4) == 0) {
-            ended = true;
-            break;
-        } else if (std::memcmp(type, "tRNS", 4) == 0 || !(type[0] & 0x20)) {
-            // A colour key, or a critical chunk we do not know: leave it to the general path.
-            return std::nullopt;
-        }
-        at += 12 + std::size_t(length);
+    switch (colorType) {
+    case 0: return 1; // grey
+    case 2: return 3; // RGB
+    case 3: return 1; // palette index
+    case 4: return 2; // grey and alpha
+    case 6: return 4; // RGBA
+    default: return 0;
     }
-    if (!ended || compressed.empty()) return std::nullopt;
+}
 
-    const std::size_t rawSize = height * (stride + 1);
-    const std::size_t outSize = width * height * 4;
-    if (rawSize > std::size_t(std::numeric_limits<int>::max()) ||
-        compressed.size() > std::size_t(std::numeric_limits<int>::max()))
-        return std::nullopt;
-    std::vector<std::uint8_t> pixels(std::max(rawSize, outSize));
-    const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(pixels.data()), int(rawSize),
-        reinterpret_cast<const char*>(compressed.data()), int(compressed.size()));
-    if (got < 0 || std::size_t(got) != rawSize) return std::nullopt;
+// Deflate cannot expand data by more than about 1032 to 1 (a 258-byte match in two bits),
+// so compressed data this short cannot fill the rows the header declares. Checked before
+// anything is allocated for the pixels: a 69-byte file declaring 8192x8192 costs nothing.
+bool CompressedDataCanHoldThePixels(const PngHeader& header, std::uint64_t compressedBytes)
+{
+    constexpr std::uint64_t MAX_DEFLATE_RATIO = 1032;
+    constexpr std::uint64_t STREAM_OVERHEAD = 64; // zlib header, block headers, checksum
+    const std::uint64_t bitsPerPixel = std::uint64_t(ChannelsOf(header.ColorType)) * std::uint64_t(header.BitDepth);
+    // Each row holds its filter byte and its pixels rounded up to whole bytes; an
+    // interlaced file holds at least as many bytes.
+    const std::uint64_t rowBytes = 1 + (std::uint64_t(header.Width) * bitsPerPixel + 7) / 8;
+    const std::uint64_t rawBytes = rowBytes * std::uint64_t(header.Height);
+    return (compressedBytes + STREAM_OVERHEAD) * MAX_DEFLATE_RATIO >= rawBytes;
+}
 
-    // Row r starts at r * (stride + 1) with its filter byte and moves to r * stride; the
-    // previous row is final by then, and the move never overwrites unread data.
-    std::uint8_t* out = pixels.data();
-    const std::vector<std::uint8_t> zeroRow(stride, 0);
-    const std::size_t bpp = channels;
-    for (std::size_t r = 0; r < height; ++r) {
-        const std::uint8_t filter = out[r * (stride + 1)];
-        std::uint8_t* row = out + r * stride;
-        std::memmove(row, out + r * (stride + 1) + 1, stride);
-        // The row above the first one counts as zeros; the first pixel has zeros to its left.
-        const std::uint8_t* prev = r > 0 ? row - stride : zeroRow.data();
-        switch (filter) {
-        case 0: break;
-        case 1:
-            for (std::size_t i = bpp; i < stride; ++i) row[i] = std::uint8_t(row[i] + row[i - bpp]);
-            break;
-        case 2:
-            for (std::size_t i = 0; i < stride; ++i) row[i] = std::uint8_t(row[i] + prev[i]);
-            break;
-        case 3:
-            for (std::size_t i = 0; i < bpp; ++i) row[i] = std::uint8_t(row[i] + (prev[i] >> 1));
-            for (std::size_t i = bpp; i < stride; ++i) row[i] = std::uint8_t(row[i] + ((row[i - bpp] + prev[i]) >> 1));
-            break;
-        case 4:
-            for (std::size_t i = 0; i < bpp; ++i) row[i] = std::uint8_t(row[i] + prev[i]);
-            for (std::size_t i = bpp; i < stride; ++i) {
-                row[i] = std::uint8_t(row[i] + Paeth(row[i - bpp], prev[i], prev[i - bpp]));
+// What the decoder reads from and where it leaves its error message. libpng reports an
+// error by a jump out of its calls, so everything it touches lives here, in plain data.
+struct PngJob {
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    std::size_t at = 0;
+    char message[160] = {};
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, std::size_t count)
+{
+    auto& job = *static_cast<PngJob*>(png_get_io_ptr(png));
+    if (job.size - job.at < count) png_error(png, "the file ends early");
+    std::memcpy(out, job.bytes + job.at, count);
+    job.at += count;
+}
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message)
+{
+    auto& job = *static_cast<PngJob*>(png_get_error_ptr(png));
+    std::snprintf(job.message, sizeof job.message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Decodes into `pixels` (width * height * 4 bytes, allocated by the caller) as 8-bit RGBA.
+// No object with a destructor is made between the setjmp and the decoder's calls, since an
+// error comes back through longjmp.
+bool DecodeRgba(PngJob& job, const PngHeader& header, int maxSide, std::uint8_t* pixels)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    // The same caps inside the decoder; ancillary chunks (text, profiles) get a small budget.
+    constexpr png_alloc_size_t ANCILLARY_CHUNK_BYTES = 1024 * 1024;
+    png_set_user_limits(png, png_uint_32(maxSide), png_uint_32(maxSide));
+    png_set_chunk_malloc_max(png, ANCILLARY_CHUNK_BYTES);
+    png_set_chunk_cache_max(png, 128);
+    png_set_read_fn(png, &job, ReadFromMemory);
+    // Checksums guard against transmission errors, not hostile files (the decoder checks every
+    // length itself); skipping them saves a tenth of the decoding time.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    png_read_info(png, info);
+    const auto width = std::size_t(header.Width);
+    if (png_get_image_width(png, info) != png_uint_32(header.Width) ||
+        png_get_image_height(png, info) != png_uint_32(header.Height))
+        png_error(png, "decoded to a size other than its header gives");
+    // Every format is widened to 8-bit RGBA. Plain RGB rows are widened here, in place, which
+    // is cheaper than the decoder's own filler.
+    const bool plainRgb = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8 &&
+                          !png_get_valid(png, info, PNG_INFO_tRNS);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    if (!plainRgb) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != width * (plainRgb ? 3 : 4)) png_error(png, "unexpected row layout");
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < header.Height; ++y) png_read_row(png, pixels + std::size_t(y) * width * 4, nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (plainRgb) {
+        for (int y = 0; y < header.Height; ++y) {
+            std::uint8_t* row = pixels + std::size_t(y) * width * 4;
+            // From the last pixel backwards, so no source byte is overwritten first.
+            for (std::size_t p = width; p-- > 0;) {
+                row[p * 4 + 3] = 255;
+                row[p * 4 + 2] = row[p * 3 + 2];
+                row[p * 4 + 1] = row[p * 3 + 1];
+                row[p * 4 + 0] = row[p * 3 + 0];
             }
-            break;
-        default: return std::nullopt;
         }
     }
-    if (channels == 3) {
-        // Widen to RGBA from the last pixel backwards, so no source byte is overwritten first.
-        for (std::size_t p = width * height; p-- > 0;) {
-            out[p * 4 + 3] = 255;
-            out[p * 4 + 2] = out[p * 3 + 2];
-            out[p * 4 + 1] = out[p * 3 + 1];
-            out[p * 4 + 0] = out[p * 3 + 0];
-        }
-    }
-    pixels.resize(outSize);
-    ImageData image;
-    image.Width = header.Width;
-    image.Height = header.Height;
-    image.Pixels = std::move(pixels);
-    return image;
+    return true;
 }
 
 } // namespace
@@ -177,43 +189,41 @@ std::optional<ImageData> DecodePngQuietly(std::span<const std::uint8_t> bytes, c
         error = "is not a readable PNG image";
         return std::nullopt;
     }
+    const std::uint64_t decodedBytes = std::uint64_t(header->Width) * std::uint64_t(header->Height) * 4;
     if (header->Width > limits.MaxImageSide || header->Height > limits.MaxImageSide ||
         std::uint64_t(header->Width) * std::uint64_t(header->Height) > limits.MaxImagePixels) {
         error = "is too large (" + std::to_string(header->Width) + "x" + std::to_string(header->Height) +
-            ", at most " + std::to_string(limits.MaxImageSide) + " per side)";
+            ", at most " + std::to_string(limits.MaxImageSide) + " per side and " +
+            std::to_string(limits.MaxImagePixels) + " pixels)";
         return std::nullopt;
     }
-    if (bytes.size() > std::size_t(std::numeric_limits<int>::max())) {
-        error = "has too many bytes";
+    if (ChannelsOf(header->ColorType) == 0) {
+        error = "is damaged (unknown colour type " + std::to_string(header->ColorType) + ")";
         return std::nullopt;
     }
-
-    if (!ChunksFitTheData(bytes)) {
+    std::uint64_t compressedBytes = 0;
+    if (!ChunksFitTheData(bytes, compressedBytes)) {
         error = "is damaged (a chunk runs past the end of the file)";
         return std::nullopt;
     }
-    if (std::optional<ImageData> simple = DecodeSimplePng(bytes, *header)) return simple;
+    if (!CompressedDataCanHoldThePixels(*header, compressedBytes)) {
+        error = "is damaged (" + std::to_string(compressedBytes) + " bytes of image data cannot hold " +
+            std::to_string(header->Width) + "x" + std::to_string(header->Height) + " pixels)";
+        return std::nullopt;
+    }
 
-    int width = 0;
-    int height = 0;
-    int channelsInFile = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channelsInFile, 4);
-    if (!pixels) {
-        // stbi_failure_reason() is a shared global; a fixed text keeps threads apart.
-        error = "could not be decoded (damaged or unsupported PNG data)";
-        return std::nullopt;
-    }
-    // The decoder reads the same header, so this only fails on a decoder disagreement.
-    if (width != header->Width || height != header->Height) {
-        stbi_image_free(pixels);
-        error = "decoded to a size other than its header gives";
-        return std::nullopt;
-    }
     ImageData image;
-    image.Width = width;
-    image.Height = height;
-    image.Pixels.assign(pixels, pixels + std::size_t(width) * std::size_t(height) * 4);
-    stbi_image_free(pixels);
+    // Decoded straight into the final buffer: no copy afterwards.
+    image.Pixels.resize(decodedBytes);
+    PngJob job;
+    job.bytes = bytes.data();
+    job.size = bytes.size();
+    if (!DecodeRgba(job, *header, limits.MaxImageSide, image.Pixels.data())) {
+        error = std::string("could not be decoded (") + (job.message[0] ? job.message : "out of memory") + ")";
+        return std::nullopt;
+    }
+    image.Width = header->Width;
+    image.Height = header->Height;
     return image;
 }
 

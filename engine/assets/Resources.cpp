@@ -196,8 +196,8 @@ std::vector<Resources::File> Resources::List(std::string_view folder, const std:
         const std::string ext = p.extension().string();
         const auto rank = std::find(extensions.begin(), extensions.end(), ext);
         if (rank == extensions.end()) continue;
-        fs::path relative = fs::relative(p, fs::path(State().root), ec);
-        if (ec) break;
+        // Lexically, so a file that is a link into another folder keeps its name here.
+        fs::path relative = p.lexically_relative(fs::path(State().root));
         relative.replace_extension();
         const std::string resourcePath = relative.generic_string();
         if (!IsSafeRelativePath(resourcePath)) continue;

@@ -1,178 +1,40 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioDecoder.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
 
 namespace engine {
 
 namespace {
 
-std::uint32_t ReadU32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
-
-std::uint16_t ReadU16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-
-bool HasTag(std::span<const std::uint8_t> bytes, std::size_t at, const char* tag)
-{
-    return bytes.size() >= at + 4 && std::memcmp(bytes.data() + at, tag, 4) == 0;
-}
-
-struct Pcm {
-    int channels = 0;
-    int rate = 0;
-    std::vector<float> samples; // interleaved
-};
-
-// Rates of real sound files; outside them a file is broken, and resampling from a very low rate
-// would multiply its size.
-constexpr int MIN_RATE = 8000;
-constexpr int MAX_RATE = 192000;
-
 // Frames a clip of that rate may hold at most.
 std::int64_t MaxFrames(int rate) { return static_cast<std::int64_t>(AudioClip::MAX_SECONDS * rate); }
 
-// RIFF/WAVE: PCM 8/16/24/32-bit integers or 32/64-bit floats, any channel count (more than two
-// keep the first two). The chunk walk checks every size against the bytes there are.
-bool DecodeWav(std::span<const std::uint8_t> bytes, Pcm& pcm, std::string& error)
+// Reads the decoder to its end. Decoding in blocks rather than trusting a stated length
+// keeps a file that lies about it from reserving the memory.
+bool DecodeWhole(AudioDecoder& decoder, std::vector<float>& samples, std::string& error)
 {
-    std::size_t at = 12;
-    int format = 0;
-    int channels = 0;
-    int bits = 0;
-    int rate = 0;
-    const std::uint8_t* data = nullptr;
-    std::size_t dataBytes = 0;
-    while (at + 8 <= bytes.size()) {
-        const std::uint32_t size = ReadU32(bytes.data() + at + 4);
-        const std::size_t body = at + 8;
-        const std::size_t available = bytes.size() - body;
-        if (HasTag(bytes, at, "fmt ")) {
-            if (size < 16 || size > available) {
-                error = "broken format chunk";
-                return false;
-            }
-            const std::uint8_t* f = bytes.data() + body;
-            format = ReadU16(f);
-            channels = ReadU16(f + 2);
-            rate = static_cast<int>(ReadU32(f + 4));
-            bits = ReadU16(f + 14);
-            // WAVE_FORMAT_EXTENSIBLE keeps the real format in the sub-format GUID's first two bytes.
-            if (format == 0xFFFE && size >= 26) format = ReadU16(f + 24);
-        } else if (HasTag(bytes, at, "data")) {
-            data = bytes.data() + body;
-            // A data chunk cut short (a file still being written) plays what is there.
-            dataBytes = std::min<std::size_t>(size, available);
-            break;
-        }
-        if (size > available) break;
-        at = body + size + (size & 1u);
-    }
-    if (!format || !data) {
-        error = "no format or data chunk";
-        return false;
-    }
-    const bool isFloat = format == 3;
-    if ((format != 1 && !isFloat) || (isFloat && bits != 32 && bits != 64)
-        || (!isFloat && bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
-        error = "unsupported sample format " + std::to_string(format) + " with " + std::to_string(bits) + " bits";
-        return false;
-    }
-    if (channels < 1 || channels > 64 || rate < MIN_RATE || rate > MAX_RATE) {
-        error = "unsupported channels or rate";
-        return false;
-    }
-    const std::size_t frameBytes = static_cast<std::size_t>(channels) * static_cast<std::size_t>(bits / 8);
-    std::int64_t frames = static_cast<std::int64_t>(dataBytes / frameBytes);
-    if (frames > MaxFrames(rate)) {
-        error = "longer than the longest clip accepted";
-        return false;
-    }
-    pcm.channels = std::min(channels, 2);
-    pcm.rate = rate;
-    pcm.samples.resize(static_cast<std::size_t>(frames) * static_cast<std::size_t>(pcm.channels));
-    const int bytesPer = bits / 8;
-    for (std::int64_t i = 0; i < frames; ++i) {
-        for (int c = 0; c < pcm.channels; ++c) {
-            const std::uint8_t* s = data + static_cast<std::size_t>(i) * frameBytes + static_cast<std::size_t>(c * bytesPer);
-            float v = 0.0f;
-            if (isFloat && bits == 32) {
-                std::uint32_t raw = ReadU32(s);
-                std::memcpy(&v, &raw, 4);
-            } else if (isFloat) {
-                std::uint64_t raw = ReadU32(s) | (std::uint64_t(ReadU32(s + 4)) << 32);
-                double d = 0.0;
-                std::memcpy(&d, &raw, 8);
-                v = static_cast<float>(d);
-            } else if (bits == 8) {
-                v = (static_cast<int>(s[0]) - 128) / 128.0f;
-            } else if (bits == 16) {
-                v = static_cast<std::int16_t>(ReadU16(s)) / 32768.0f;
-            } else if (bits == 24) {
-                std::int32_t raw = static_cast<std::int32_t>((std::uint32_t(s[0]) << 8) | (std::uint32_t(s[1]) << 16)
-                    | (std::uint32_t(s[2]) << 24));
-                v = static_cast<float>(raw / 2147483648.0);
-            } else {
-                v = static_cast<float>(static_cast<std::int32_t>(ReadU32(s)) / 2147483648.0);
-            }
-            // NaN or infinity in a float file would poison the whole mix.
-            if (!std::isfinite(v)) v = 0.0f;
-            pcm.samples[static_cast<std::size_t>(i * pcm.channels + c)] = std::clamp(v, -1.0f, 1.0f);
-        }
-    }
-    return true;
-}
-
-bool DecodeOgg(std::span<const std::uint8_t> bytes, Pcm& pcm, std::string& error)
-{
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        error = "file too large";
-        return false;
-    }
-    int vorbisError = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &vorbisError, nullptr);
-    if (!v) {
-        error = "not a readable Ogg Vorbis stream (error " + std::to_string(vorbisError) + ")";
-        return false;
-    }
-    const stb_vorbis_info info = stb_vorbis_get_info(v);
-    if (info.channels < 1 || info.sample_rate < unsigned(MIN_RATE) || info.sample_rate > unsigned(MAX_RATE)) {
-        stb_vorbis_close(v);
-        error = "unsupported channels or rate";
-        return false;
-    }
-    pcm.channels = std::min(info.channels, 2);
-    pcm.rate = static_cast<int>(info.sample_rate);
-    const std::int64_t limit = MaxFrames(pcm.rate);
-    // Decode in blocks rather than trusting the stream's stated length.
-    constexpr int BLOCK = 4096;
-    std::vector<float> block(static_cast<std::size_t>(BLOCK) * static_cast<std::size_t>(pcm.channels));
-    std::int64_t frames = 0;
+    constexpr std::size_t BLOCK_FRAMES = 4096;
+    const auto channels = static_cast<std::size_t>(decoder.Channels());
+    const std::int64_t limit = MaxFrames(decoder.SampleRate());
     for (;;) {
-        const int got = stb_vorbis_get_samples_float_interleaved(v, pcm.channels, block.data(),
-            BLOCK * pcm.channels);
-        if (got <= 0) break;
-        frames += got;
-        if (frames > limit) {
-            stb_vorbis_close(v);
+        const std::size_t filled = samples.size();
+        samples.resize(filled + BLOCK_FRAMES * channels);
+        const std::optional<std::size_t> got =
+            decoder.Read(std::span<float>(samples).subspan(filled), error);
+        if (!got) return false;
+        samples.resize(filled + *got * channels);
+        if (static_cast<std::int64_t>(samples.size() / channels) > limit) {
             error = "longer than the longest clip accepted";
             return false;
         }
-        pcm.samples.insert(pcm.samples.end(), block.begin(), block.begin() + got * pcm.channels);
+        if (*got < BLOCK_FRAMES) return true;
     }
-    stb_vorbis_close(v);
-    for (float& s : pcm.samples) s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
-    return true;
 }
 
 // Cubic (Catmull-Rom) interpolation over four neighbouring frames: keeps the highs of effects
@@ -232,17 +94,14 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels
 
 std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes, std::string name, int sampleRate)
 {
-    Pcm pcm;
     std::string error;
-    bool ok = false;
-    if (HasTag(bytes, 0, "RIFF") && HasTag(bytes, 8, "WAVE")) ok = DecodeWav(bytes, pcm, error);
-    else if (HasTag(bytes, 0, "OggS")) ok = DecodeOgg(bytes, pcm, error);
-    else error = "neither WAV nor Ogg Vorbis";
-    if (!ok) {
-        Log::Warning("AudioClip: cannot read " + name + ": " + error);
+    std::vector<float> samples;
+    std::unique_ptr<AudioDecoder> decoder = AudioDecoder::Open(bytes, error);
+    if (!decoder || !DecodeWhole(*decoder, samples, error)) {
+        Log::Warning("AudioClip: cannot read " + name + ": " + error + "; it plays as silence");
         return nullptr;
     }
-    return FromSamples(std::move(name), pcm.channels, pcm.rate, std::move(pcm.samples), sampleRate);
+    return FromSamples(std::move(name), decoder->Channels(), decoder->SampleRate(), std::move(samples), sampleRate);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view resourcePath)

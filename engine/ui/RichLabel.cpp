@@ -197,7 +197,7 @@ TextLayoutResult RichLabel::LayoutAt(float pixelSize, float wrapWidth, const std
                 if (into.empty()) return 0.0f;
                 const Entry& prev = into.back();
                 float x = prev.x + prev.advance;
-                if (prev.font == font && prev.size == size) x += font->Kerning(prev.glyph, glyph, size);
+                if (prev.font == font && prev.size == size) x += font->Kerning(prev.cp, cp, size);
                 return x;
             };
             Entry entry{cp, font, glyph, size, place(*line), font->Advance(glyph, size), run.RunColor,

@@ -27,12 +27,13 @@ struct FontMetrics {
 };
 
 // One face of a TrueType/OpenType file (a collection .ttc holds several faces), read with
-// stb_truetype: glyph lookup, metrics, advances, kerning and rasterising. Sizes are em sizes
+// FreeType: glyph lookup, metrics, advances, kerning and rasterising. Sizes are em sizes
 // in pixels, so faces of different scripts set at one size look alike. The file bytes are
 // shared between the faces of one collection.
 class Font {
 public:
-    // Null with a warning when the bytes hold no such face.
+    // Null with a warning naming the font when the bytes hold no such face or are damaged
+    // (cut short, a table outside the file).
     static std::shared_ptr<Font> FromBytes(std::string name, std::shared_ptr<const std::vector<std::uint8_t>> bytes,
                                            int faceIndex = 0);
     // Reads the file; null with a warning when it is missing or not a font.
@@ -52,8 +53,9 @@ public:
 
     FontMetrics Metrics(float pixelSize) const;
     float Advance(int glyph, float pixelSize) const;
-    // Extra horizontal adjustment between two glyphs of this face (usually negative).
-    float Kerning(int leftGlyph, int rightGlyph, float pixelSize) const;
+    // Extra horizontal adjustment between two characters set in this face (usually
+    // negative), from the face's positioning tables.
+    float Kerning(char32_t left, char32_t right, float pixelSize) const;
     // Empty bitmap (zero size) for blank glyphs such as the space.
     GlyphBitmap Rasterize(int glyph, float pixelSize) const;
 

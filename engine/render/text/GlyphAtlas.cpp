@@ -5,21 +5,46 @@
 #include "engine/render/Texture.h"
 #include "engine/render/text/Font.h"
 
-#include <stb_rect_pack.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
 namespace engine {
 
-// One page's packer state; pixels live in the page texture's image.
+// One page: glyphs sit left to right on shelves stacked top to bottom. Glyphs of one size
+// are nearly of one height, so a shelf fits its neighbours with little waste.
 struct GlyphAtlas::Page {
-    stbrp_context context{};
-    std::vector<stbrp_node> nodes;
+    struct Shelf {
+        int y = 0;
+        int height = 0;
+        int usedWidth = 0;
+    };
+    std::vector<Shelf> shelves;
+    int usedHeight = 0;
     std::vector<std::uint8_t> pixels; // RGBA, white with coverage in alpha
     bool full = false;
     bool dirty = false;
+
+    // The top-left corner of a free w x h rectangle, taken now; false when none is left.
+    bool Take(int w, int h, int pageSize, int& x, int& y)
+    {
+        // The lowest shelf tall enough that wastes at most half the glyph's height.
+        Shelf* best = nullptr;
+        for (Shelf& shelf : shelves) {
+            if (shelf.height < h || shelf.height > h + h / 2 || shelf.usedWidth + w > pageSize) continue;
+            if (!best || shelf.height < best->height) best = &shelf;
+        }
+        if (!best) {
+            if (usedHeight + h > pageSize) return false;
+            shelves.push_back({usedHeight, h, 0});
+            usedHeight += h;
+            best = &shelves.back();
+        }
+        x = best->usedWidth;
+        y = best->y;
+        best->usedWidth += w;
+        return true;
+    }
 };
 
 std::size_t GlyphAtlas::KeyHash::operator()(const Key& k) const
@@ -51,8 +76,6 @@ bool GlyphAtlas::Place(int width, int height, int& pageIndex, int& x, int& y)
     for (std::size_t i = 0; i <= _packers.size(); ++i) {
         if (i == _packers.size()) {
             auto page = std::make_unique<Page>();
-            page->nodes.resize(std::size_t(_pageSize));
-            stbrp_init_target(&page->context, _pageSize, _pageSize, page->nodes.data(), int(page->nodes.size()));
             // White everywhere; coverage goes into alpha, so filtering never darkens edges.
             page->pixels.assign(std::size_t(_pageSize) * std::size_t(_pageSize) * 4, 0);
             for (std::size_t p = 0; p < page->pixels.size(); p += 4) {
@@ -67,14 +90,11 @@ bool GlyphAtlas::Place(int width, int height, int& pageIndex, int& x, int& y)
         }
         Page& page = *_packers[i];
         if (page.full) continue;
-        stbrp_rect rect{};
-        rect.w = w;
-        rect.h = h;
-        stbrp_pack_rects(&page.context, &rect, 1);
-        if (rect.was_packed) {
+        int left = 0, top = 0;
+        if (page.Take(w, h, _pageSize, left, top)) {
             pageIndex = int(i);
-            x = rect.x + 1;
-            y = rect.y + 1;
+            x = left + 1;
+            y = top + 1;
             return true;
         }
         // Small glyphs might still fit, but a page that refused one glyph is nearly full.

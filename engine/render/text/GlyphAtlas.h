@@ -24,7 +24,7 @@ struct AtlasGlyph {
 };
 
 // Glyphs rasterised on demand into atlas textures (white RGBA with the coverage in alpha,
-// packed with stb_rect_pack). A full page starts another one. New glyphs are drawn into the
+// packed on shelves). A full page starts another one. New glyphs are drawn into the
 // page's own pixel buffer; Flush() hands changed pages to their textures, which bumps their
 // revision so the renderer uploads them again. Sizes
 // are rounded to whole pixels so one glyph at near-equal sizes is stored once.

@@ -121,7 +121,7 @@ TextLayoutResult TextLayout::Layout(const std::string& utf8, const TextStyle& st
         float x = 0.0f;
         if (!line.empty()) {
             x = line.back().x + line.back().advance;
-            if (line.back().font == font) x += font->Kerning(line.back().glyph, glyph, size);
+            if (line.back().font == font) x += font->Kerning(line.back().cp, cp, size);
         }
         Entry entry{cp, font, glyph, x, font->Advance(glyph, size), offset};
 
@@ -139,7 +139,7 @@ TextLayoutResult TextLayout::Layout(const std::string& utf8, const TextStyle& st
                 next.push_back(e);
             }
             entry.x = next.empty() ? 0.0f : next.back().x + next.back().advance;
-            if (!next.empty() && next.back().font == font) entry.x += font->Kerning(next.back().glyph, glyph, size);
+            if (!next.empty() && next.back().font == font) entry.x += font->Kerning(next.back().cp, cp, size);
         }
         lines.back().entries.push_back(entry);
     }

@@ -1,11 +1,12 @@
 #include "engine/assets/ImageData.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
+#include <stb_image_write.h>
 
 #include "ArchiveFixture.h"
 #include "engine/core/Log.h"
@@ -78,7 +79,7 @@ TEST_F(ImageDataTest, OversizedHeaderIsRefusedBeforeDecoding)
     };
     AssetLimits fewPixels;
     fewPixels.MaxImagePixels = 100;
-    const Case cases[] = {{9000, 10, {}}, {10, 9000, {}}, {11, 10, fewPixels}, {0x7fffffff, 1, {}}};
+    const Case cases[] = {{9000, 10, {}}, {10, 9000, {}}, {8192, 8192, {}}, {11, 10, fewPixels}, {0x7fffffff, 1, {}}};
     for (const Case& c : cases) {
         Log::Reset();
         Bytes png = fixture::MakePng(2, 2);
@@ -121,26 +122,20 @@ TEST_F(ImageDataTest, BrokenDataGivesAWarningNamingTheFile)
 
 namespace {
 
-// The straight-into-place path for plain RGB/RGBA files must give exactly what the
-// general decoder gives, whatever row filters the encoder picked.
-std::vector<std::uint8_t> ReferenceDecode(const Bytes& png)
+// Pixels with smooth gradients plus noise, so the encoder uses every row filter type.
+std::vector<std::uint8_t> NoisyPixels(int width, int height, int channels, unsigned seed)
 {
-    int w = 0, h = 0, c = 0;
-    stbi_uc* p = stbi_load_from_memory(png.data(), int(png.size()), &w, &h, &c, 4);
-    std::vector<std::uint8_t> out(p, p + std::size_t(w) * std::size_t(h) * 4);
-    stbi_image_free(p);
-    return out;
-}
-
-Bytes NoisyPng(int width, int height, int channels, unsigned seed)
-{
-    // Smooth gradients plus noise make the encoder use every filter type across rows.
     std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * std::size_t(channels));
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         seed = seed * 1103515245u + 12345u;
         const std::size_t x = (i / std::size_t(channels)) % std::size_t(width);
         pixels[i] = std::uint8_t((i % 7 == 0) ? (seed >> 16) : x * 3 + i / std::size_t(width * channels));
     }
+    return pixels;
+}
+
+Bytes EncodePng(int width, int height, int channels, const std::vector<std::uint8_t>& pixels)
+{
     Bytes out;
     stbi_write_png_to_func(
         [](void* context, void* data, int size) {
@@ -151,33 +146,58 @@ Bytes NoisyPng(int width, int height, int channels, unsigned seed)
     return out;
 }
 
-TEST(ImageDataFastPathTest, MatchesTheGeneralDecoder)
+TEST(ImageDataRoundTripTest, DecodesExactlyThePixelsThatWereEncoded)
 {
-    for (int channels : {3, 4}) {
+    for (int channels : {1, 2, 3, 4}) {
         for (auto [w, h] : {std::pair{1, 1}, std::pair{2, 3}, std::pair{37, 21}, std::pair{256, 64}}) {
-            const Bytes png = NoisyPng(w, h, channels, unsigned(w * 31 + h));
-            const auto image = DecodePng(png);
+            const std::vector<std::uint8_t> pixels = NoisyPixels(w, h, channels, unsigned(w * 31 + h));
+            const auto image = DecodePng(EncodePng(w, h, channels, pixels));
             ASSERT_TRUE(image) << w << "x" << h << "x" << channels;
-            EXPECT_EQ(image->Pixels, ReferenceDecode(png)) << w << "x" << h << "x" << channels;
+            ASSERT_EQ(image->Pixels.size(), std::size_t(w) * std::size_t(h) * 4);
+            bool same = true;
+            for (std::size_t p = 0; p < std::size_t(w) * std::size_t(h) && same; ++p) {
+                const std::uint8_t* in = &pixels[p * std::size_t(channels)];
+                const std::uint8_t* out = &image->Pixels[p * 4];
+                const std::uint8_t grey = in[0];
+                const std::uint8_t want[4] = {channels >= 3 ? in[0] : grey, channels >= 3 ? in[1] : grey,
+                    channels >= 3 ? in[2] : grey,
+                    channels == 4 ? in[3] : channels == 2 ? in[1] : std::uint8_t(255)};
+                same = std::equal(want, want + 4, out);
+            }
+            EXPECT_TRUE(same) << w << "x" << h << "x" << channels;
         }
     }
 }
 
-TEST(ImageDataFastPathTest, MatchesTheGeneralDecoderOnBuiltPictures)
+TEST_F(ImageDataTest, DeclaredSizeTheDataCannotHoldIsRefusedBeforeAllocating)
+{
+    // A tiny file whose header declares a picture within the size limits:
+    // its few bytes of image data could never inflate to that many rows.
+    Bytes png = fixture::MakePng(2, 2);
+    Put32(png, 16, 4096);
+    Put32(png, 20, 4096);
+    EXPECT_EQ(DecodePng(png, {}, "tiny.png"), std::nullopt);
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "DecodePng: 'tiny.png' is damaged"));
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "cannot hold 4096x4096 pixels"));
+}
+
+TEST_F(ImageDataTest, ThePicturesOfTheBuiltDataDecode)
 {
     const std::filesystem::path resources = std::filesystem::path(LURV_DATA_DIR) / "Resources";
     if (!std::filesystem::is_directory(resources)) GTEST_SKIP() << "no built data";
-    int compared = 0;
+    int decoded = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(resources)) {
-        if (entry.path().extension() != ".png" || compared >= 12) continue;
+        if (entry.path().extension() != ".png" || decoded >= 12) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         const Bytes png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const auto header = ReadPngHeader(png);
         const auto image = DecodePng(png);
-        ASSERT_TRUE(image) << entry.path();
-        EXPECT_EQ(image->Pixels, ReferenceDecode(png)) << entry.path();
-        ++compared;
+        ASSERT_TRUE(header && image) << entry.path();
+        EXPECT_EQ(image->Width, header->Width) << entry.path();
+        EXPECT_EQ(image->Pixels.size(), std::size_t(header->Width) * std::size_t(header->Height) * 4);
+        ++decoded;
     }
-    if (compared == 0) GTEST_SKIP() << "no PNGs in " << resources;
+    if (decoded == 0) GTEST_SKIP() << "no PNGs in " << resources;
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 
+#include "support/OggPages.h"
 #include "support/World.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -163,6 +165,55 @@ TEST(AudioClipTest, DamagedFilesGiveNoneWithAWarning)
     auto clip = AudioClip::Decode(cut, "cut", RATE);
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->Frames(), 1);
+}
+
+TEST(AudioClipTest, DamagedOggNeverCrashesAndAnUnreadableOneWarnsNamingIt)
+{
+    test::World world;
+    const auto good = engine::Resources::LoadBytes("Audio/kids_drop", engine::Resources::AudioExtensions());
+    ASSERT_TRUE(good);
+    const std::vector<test::OggPage> pages = test::OggPages(*good);
+    ASSERT_GE(pages.size(), 3u) << "a Vorbis stream has its headers on the first pages";
+    const std::size_t setup = test::VorbisSetupStart(*good);
+    ASSERT_NE(setup, 0u);
+
+    Bytes noChannels = *good;
+    noChannels[pages[0].body + 11] = 0;
+    test::FixOggChecksums(noChannels);
+    Bytes badSetup = *good;
+    test::Scramble(badSetup, setup, setup + 200, 7);
+    test::FixOggChecksums(badSetup);
+    Bytes badAudio = *good;
+    for (std::size_t p = 3; p < pages.size(); ++p) test::Scramble(badAudio, pages[p].body, pages[p].body + pages[p].size, 11 + std::uint32_t(p));
+    test::FixOggChecksums(badAudio);
+    Bytes garbage = {'O', 'g', 'g', 'S'};
+    garbage.resize(4096);
+    test::Scramble(garbage, 4, garbage.size(), 3);
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool mustWarn; // damage the decoder cannot pass over
+    };
+    const Case cases[] = {
+        {"no_channels.ogg", noChannels, true},
+        {"bad_setup.ogg", badSetup, true},
+        {"garbage.ogg", garbage, true},
+        {"headers_only.ogg", Bytes(good->begin(), good->begin() + std::ptrdiff_t(setup)), true},
+        {"bad_audio.ogg", badAudio, false},
+        {"half.ogg", Bytes(good->begin(), good->begin() + std::ptrdiff_t(good->size() / 2)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::Reset();
+        const auto clip = AudioClip::Decode(c.bytes, c.name, RATE);
+        if (c.mustWarn || !clip) {
+            EXPECT_EQ(clip, nullptr);
+            EXPECT_TRUE(world.LogContains(engine::LogLevel::Warning, std::string("AudioClip: cannot read ") + c.name));
+        } else {
+            for (float v : clip->Samples()) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 1.0f);
+        }
+    }
 }
 
 TEST(AudioClipTest, TheGameClipsLoadFromTheAudioFolder)

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include "engine/audio/AudioDecoder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -221,13 +220,23 @@ TEST_P(ClipContent, IsAudibleWithHeadroomAndFitsItsUse)
     const auto path = DATA / "Resources" / "Audio" / (std::string(clip.name) + ".ogg");
     ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path;
     const std::vector<std::uint8_t> bytes = ReadFile(path);
-    int channels = 0, rate = 0;
-    short* raw = nullptr;
-    const int frames = stb_vorbis_decode_memory(bytes.data(), int(bytes.size()), &channels, &rate, &raw);
-    ASSERT_GT(frames, 0) << path;
-    std::vector<short> samples(raw, raw + std::size_t(frames) * channels);
-    std::free(raw);
-    const double seconds = double(frames) / rate;
+    std::string error;
+    const auto decoder = engine::AudioDecoder::Open(bytes, error);
+    ASSERT_TRUE(decoder) << path << ": " << error;
+    const int channels = decoder->Channels();
+    // Whole samples on a 16-bit scale, so the thresholds below read as they would in a player.
+    std::vector<short> samples;
+    std::vector<float> block(4096 * std::size_t(channels));
+    for (;;) {
+        const auto got = decoder->Read(block, error);
+        ASSERT_TRUE(got) << path << ": " << error;
+        for (std::size_t i = 0; i < *got * std::size_t(channels); ++i)
+            samples.push_back(short(std::lround(std::clamp(block[i] * 32768.0f, -32768.0f, 32767.0f))));
+        if (*got * std::size_t(channels) < block.size()) break;
+    }
+    const std::size_t frames = samples.size() / std::size_t(channels);
+    ASSERT_GT(frames, 0u) << path;
+    const double seconds = double(frames) / decoder->SampleRate();
 
     int peak = 0;
     for (short s : samples) peak = std::max(peak, std::abs(int(s)));

@@ -12,6 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include <fstream>
+
+#include <filesystem>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -329,6 +335,29 @@ TEST_F(TextLayoutTest, BrokenFontFilesWarnAndLoadNothing)
     EXPECT_FALSE(empty.LoadFolder("/nonexistent/fonts"));
     EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "FontLibrary: cannot read"));
     EXPECT_TRUE(TextLayout::Layout("still fine", TextStyle{}, empty).Glyphs.empty());
+}
+
+TEST_F(TextLayoutTest, AFontCutToHalfItsLengthIsRefusedNamingItAndTextFallsBackToAnotherFace)
+{
+    const std::filesystem::path cut = std::filesystem::path(LURV_BINARY_DIR) / "text-layout-cut-fonts";
+    std::filesystem::remove_all(cut);
+    std::filesystem::create_directories(cut);
+    for (const char* name : {"NotoSans-Regular.ttf", "NotoSansCJK-Regular.ttc"}) {
+        std::ifstream in(FONTS + "/" + name, std::ios::binary);
+        std::vector<char> whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::ofstream(cut / name, std::ios::binary).write(whole.data(), std::streamsize(whole.size() / 2));
+    }
+    std::filesystem::copy_file(FONTS + "/NotoSans-Bold.ttf", cut / "NotoSans-Bold.ttf");
+
+    engine::Log::Reset();
+    FontLibrary fonts;
+    EXPECT_TRUE(fonts.LoadFolder(cut.string()));
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "Font: NotoSans-Regular is truncated"));
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "Font: NotoSansCJK-Regular is truncated"));
+    // The bold face stands in for the regular one.
+    const auto layout = TextLayout::Layout("Hello", TextStyle{}, fonts);
+    ASSERT_EQ(layout.Glyphs.size(), 5u);
+    std::filesystem::remove_all(cut);
 }
 
 TEST(FontLibraryShared, FindsTheFontsBesideTheResourcesRootOnceItIsKnown)
