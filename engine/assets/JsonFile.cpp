@@ -1,11 +1,12 @@
 #include "engine/assets/JsonFile.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
+#include "engine/assets/AssetLimits.h"
+#include "engine/assets/GameFiles.h"
 #include "engine/core/Log.h"
+#include "engine/platform/IFileSystem.h"
 
 namespace engine {
 
@@ -34,14 +35,13 @@ std::optional<nlohmann::json> JsonFile::Parse(std::string_view text, const std::
 
 std::optional<nlohmann::json> JsonFile::Read(const std::string& filePath)
 {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) {
-        Log::Warning("JsonFile: could not open '" + filePath + "'");
+    std::string error;
+    const auto bytes = GameFiles::Get()->ReadFile(filePath, AssetLimits{}.MaxFileBytes, &error);
+    if (!bytes) {
+        Log::Warning("JsonFile: could not open '" + filePath + "': " + error);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), filePath);
+    return Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), filePath);
 }
 
 std::optional<std::string> JsonFile::GetString(const nlohmann::json& object, std::string_view key)

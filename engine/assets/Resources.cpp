@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <system_error>
 
+#include "engine/assets/GameFiles.h"
 #include "engine/assets/ImageData.h"
 #include "engine/assets/JsonFile.h"
 #include "engine/core/Log.h"
+#include "engine/platform/IFileSystem.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -46,25 +46,7 @@ bool WarnIfUnsafe(std::string_view path, bool allowEmpty)
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& filePath, std::uint64_t maxBytes,
     std::string* error)
 {
-    auto fail = [&](std::string why) -> std::optional<std::vector<std::uint8_t>> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
-    std::error_code ec;
-    if (!fs::is_regular_file(filePath, ec)) return fail("no such file");
-    const std::uintmax_t size = fs::file_size(filePath, ec);
-    if (ec) return fail("could not read its size");
-    if (size > maxBytes) return fail("it is larger than " + std::to_string(maxBytes) + " bytes");
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) return fail("could not be opened");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
-        return fail("could not be read");
-    }
-    // A file that grew since we asked its size is read only up to the cap: anything past
-    // that point is refused rather than silently cut.
-    if (in.peek() != std::char_traits<char>::eof()) return fail("it changed while being read");
-    return bytes;
+    return GameFiles::Get()->ReadFile(filePath, maxBytes, error);
 }
 
 bool Resources::IsSafeRelativePath(std::string_view path, bool allowEmpty)
@@ -119,11 +101,11 @@ std::optional<std::string> Resources::FullPath(std::string_view path, const std:
     if (WarnIfUnsafe(path, false)) return std::nullopt;
     if (State().root.empty()) return std::nullopt;
     const fs::path base = fs::path(State().root) / fs::path(std::string(path));
-    std::error_code ec;
+    const std::shared_ptr<const IFileSystem> files = GameFiles::Get();
     for (const std::string& ext : extensions) {
         fs::path candidate = base;
         candidate += ext;
-        if (fs::is_regular_file(candidate, ec)) return candidate.string();
+        if (files->IsFile(candidate.generic_string())) return candidate.generic_string();
     }
     return std::nullopt;
 }
@@ -182,28 +164,24 @@ std::vector<Resources::File> Resources::List(std::string_view folder, const std:
 {
     std::vector<File> files;
     if (WarnIfUnsafe(folder, true) || State().root.empty()) return files;
-    const fs::path base = fs::path(State().root) / fs::path(std::string(folder));
-    std::error_code ec;
-    if (!fs::is_directory(base, ec)) return files;
+    const fs::path root = fs::path(State().root).lexically_normal();
+    const fs::path base = root / fs::path(std::string(folder));
 
     // Resource path -> (extension rank, full path); the best-ranked extension wins.
     std::map<std::string, std::pair<std::size_t, std::string>> found;
-    fs::recursive_directory_iterator it(base, fs::directory_options::skip_permission_denied, ec);
-    const fs::recursive_directory_iterator end;
-    for (; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        const fs::path& p = it->path();
+    for (const std::string& file : GameFiles::Get()->ListFiles(base.generic_string())) {
+        const fs::path p(file);
         const std::string ext = p.extension().string();
         const auto rank = std::find(extensions.begin(), extensions.end(), ext);
         if (rank == extensions.end()) continue;
         // Lexically, so a file that is a link into another folder keeps its name here.
-        fs::path relative = p.lexically_relative(fs::path(State().root));
+        fs::path relative = p.lexically_normal().lexically_relative(root);
         relative.replace_extension();
         const std::string resourcePath = relative.generic_string();
         if (!IsSafeRelativePath(resourcePath)) continue;
         const std::size_t r = std::size_t(rank - extensions.begin());
-        auto [slot, inserted] = found.try_emplace(resourcePath, r, p.string());
-        if (!inserted && r < slot->second.first) slot->second = {r, p.string()};
+        auto [slot, inserted] = found.try_emplace(resourcePath, r, file);
+        if (!inserted && r < slot->second.first) slot->second = {r, file};
     }
     for (auto& [resourcePath, best] : found) {
         files.push_back(File{AssetName(resourcePath), resourcePath, best.second});

@@ -1,6 +1,9 @@
 #include "engine/render/text/Font.h"
 
+#include "engine/assets/AssetLimits.h"
+#include "engine/assets/GameFiles.h"
 #include "engine/core/Log.h"
+#include "engine/platform/IFileSystem.h"
 #include "engine/render/text/FontFileCheck.h"
 
 #include <ft2build.h>
@@ -12,8 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <unordered_map>
 
@@ -122,17 +123,16 @@ std::shared_ptr<Font> Font::FromBytes(std::string name, std::shared_ptr<const st
 
 std::shared_ptr<Font> Font::FromFile(const std::string& path, int faceIndex)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Warning("Font: cannot read " + path);
+    std::string error;
+    auto bytes = GameFiles::Get()->ReadFile(path, AssetLimits{}.MaxFileBytes, &error);
+    if (!bytes) {
+        Log::Warning("Font: cannot read " + path + ": " + error);
         return nullptr;
     }
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                              std::istreambuf_iterator<char>());
     std::string name = path;
     if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
     if (auto dot = name.find_last_of('.'); dot != std::string::npos) name = name.substr(0, dot);
-    return FromBytes(std::move(name), std::move(bytes), faceIndex);
+    return FromBytes(std::move(name), std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), faceIndex);
 }
 
 int Font::GlyphIndex(char32_t codePoint) const

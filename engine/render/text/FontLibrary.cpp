@@ -1,14 +1,15 @@
 #include "engine/render/text/FontLibrary.h"
 
 #include "engine/Engine.h"
+#include "engine/assets/AssetLimits.h"
+#include "engine/assets/GameFiles.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/platform/IFileSystem.h"
 #include "engine/render/Material.h"
 #include "engine/render/text/Font.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace engine {
 
@@ -71,19 +72,22 @@ FontLibrary::~FontLibrary() = default;
 bool FontLibrary::LoadFolder(const std::string& folder)
 {
     const std::filesystem::path dir(folder);
-    auto regular = Font::FromFile((dir / "NotoSans-Regular.ttf").string());
+    const std::shared_ptr<const IFileSystem> files = GameFiles::Get();
+    auto regular = Font::FromFile((dir / "NotoSans-Regular.ttf").generic_string());
     std::shared_ptr<Font> bold;
-    if (std::filesystem::exists(dir / "NotoSans-Bold.ttf")) bold = Font::FromFile((dir / "NotoSans-Bold.ttf").string());
+    const std::string boldPath = (dir / "NotoSans-Bold.ttf").generic_string();
+    if (files->IsFile(boldPath)) bold = Font::FromFile(boldPath);
     SetLatin(regular, bold);
 
     // The collection is read once; its faces share the bytes.
-    const std::string cjkPath = (dir / "NotoSansCJK-Regular.ttc").string();
-    std::ifstream in(cjkPath, std::ios::binary);
-    if (!in) {
-        Log::Warning("FontLibrary: cannot read " + cjkPath + "; Chinese, Japanese and Korean text will not show");
+    const std::string cjkPath = (dir / "NotoSansCJK-Regular.ttc").generic_string();
+    std::string error;
+    auto cjk = files->ReadFile(cjkPath, AssetLimits{}.MaxFileBytes, &error);
+    if (!cjk) {
+        Log::Warning("FontLibrary: cannot read " + cjkPath + " (" + error +
+                     "); Chinese, Japanese and Korean text will not show");
     } else {
-        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                                        std::istreambuf_iterator<char>());
+        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*cjk));
         for (int face = 0; face < 4; ++face) SetCjk(face, Font::FromBytes("NotoSansCJK-Regular", bytes, face));
     }
     return HasFonts();

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveFixture.h"
+#include "engine/assets/GameFiles.h"
+#include "engine/assets/JsonFile.h"
+#include "support/MemoryFileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 
@@ -179,6 +182,41 @@ TEST_F(ResourcesTest, DataRequestReadsRelativeAndFullPathsInTheBackground)
         EXPECT_TRUE(request.Bytes().empty());
         request.Dispose();
     }
+}
+
+TEST(GameFilesTest, ResourcesRecordsAndBackgroundReadsAllReadThroughTheGameFileSystem)
+{
+    Log::SetEcho(false);
+    auto memory = std::make_shared<test::MemoryFileSystem>();
+    memory->Add("mem/Configs/a.json", R"({"x": 1})");
+    memory->Add("mem/Configs/deeper/b.txt", "bee");
+    memory->Add("mem/UI/dot.png", fixture::MakePng(3, 2));
+    memory->Add("mem/Lurvanetto/punch_3x2", fixture::Bytes{4, 5, 6});
+    engine::GameFiles::Set(memory);
+    Resources::SetRoot("mem");
+    PackagedData::SetRoot("mem");
+
+    const auto json = Resources::LoadJson("Configs/a");
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)["x"], 1);
+    const auto listed = Resources::List("Configs", Resources::TextExtensions());
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[1].Path, "Configs/deeper/b");
+    EXPECT_EQ(listed[1].FullPath, "mem/Configs/deeper/b.txt");
+    const auto texture = Resources::LoadTexture("UI/dot");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Width(), 3);
+    EXPECT_TRUE(engine::JsonFile::Read("mem/Configs/a.json"));
+    DataRequest request("Lurvanetto/punch_3x2");
+    request.Wait();
+    EXPECT_EQ(request.Bytes(), (fixture::Bytes{4, 5, 6}));
+    EXPECT_FALSE(Resources::LoadText("Configs/missing"));
+
+    engine::GameFiles::Set(nullptr);
+    Resources::Reset();
+    PackagedData::Reset();
+    EXPECT_FALSE(Resources::LoadText("Configs/a")) << "the disk again, where there is no such tree";
+    Log::SetEcho(true);
 }
 
 TEST_F(ResourcesTest, DataRequestReportsMissingAndOversizedFiles)
