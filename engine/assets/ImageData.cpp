@@ -118,10 +118,11 @@ void ReadFromMemory(png_structp png, png_bytep out, std::size_t count)
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Decodes into `pixels` (width * height * 4 bytes, allocated by the caller) as 8-bit RGBA.
-// No object with a destructor is made between the setjmp and the decoder's calls, since an
-// error comes back through longjmp.
-bool DecodeRgba(PngJob& job, const PngHeader& header, int maxSide, std::uint8_t* pixels)
+// Decodes into `pixels` (width * height * 4 bytes, allocated by the caller) as 8-bit RGBA;
+// `rgbRow` (width * 3 bytes) holds one row of a plain RGB picture on its way there. No object
+// with a destructor is made between the setjmp and the decoder's calls, since an error comes
+// back through longjmp.
+bool DecodeRgba(PngJob& job, const PngHeader& header, int maxSide, std::uint8_t* pixels, std::uint8_t* rgbRow)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
     if (!png) return false;
@@ -149,10 +150,13 @@ bool DecodeRgba(PngJob& job, const PngHeader& header, int maxSide, std::uint8_t*
     if (png_get_image_width(png, info) != png_uint_32(header.Width) ||
         png_get_image_height(png, info) != png_uint_32(header.Height))
         png_error(png, "decoded to a size other than its header gives");
-    // Every format is widened to 8-bit RGBA. Plain RGB rows are widened here, in place, which
-    // is cheaper than the decoder's own filler.
+    // Every format is widened to 8-bit RGBA. Rows of a plain RGB picture (the motifs) are
+    // decoded into a small row buffer that stays in the cache and widened from there, which
+    // is cheaper than the decoder's own filler; interlaced ones need their rows kept between
+    // passes, so they take the filler.
     const bool plainRgb = png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8 &&
-                          !png_get_valid(png, info, PNG_INFO_tRNS);
+                          !png_get_valid(png, info, PNG_INFO_tRNS) &&
+                          png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
@@ -161,21 +165,22 @@ bool DecodeRgba(PngJob& job, const PngHeader& header, int maxSide, std::uint8_t*
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != width * (plainRgb ? 3 : 4)) png_error(png, "unexpected row layout");
     for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < header.Height; ++y) png_read_row(png, pixels + std::size_t(y) * width * 4, nullptr);
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (plainRgb) {
         for (int y = 0; y < header.Height; ++y) {
             std::uint8_t* row = pixels + std::size_t(y) * width * 4;
-            // From the last pixel backwards, so no source byte is overwritten first.
-            for (std::size_t p = width; p-- > 0;) {
+            if (!plainRgb) {
+                png_read_row(png, row, nullptr);
+                continue;
+            }
+            png_read_row(png, rgbRow, nullptr);
+            for (std::size_t p = 0; p < width; ++p) {
+                row[p * 4 + 0] = rgbRow[p * 3 + 0];
+                row[p * 4 + 1] = rgbRow[p * 3 + 1];
+                row[p * 4 + 2] = rgbRow[p * 3 + 2];
                 row[p * 4 + 3] = 255;
-                row[p * 4 + 2] = row[p * 3 + 2];
-                row[p * 4 + 1] = row[p * 3 + 1];
-                row[p * 4 + 0] = row[p * 3 + 0];
             }
         }
     }
+    png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
@@ -215,10 +220,11 @@ std::optional<ImageData> DecodePngQuietly(std::span<const std::uint8_t> bytes, c
     ImageData image;
     // Decoded straight into the final buffer: no copy afterwards.
     image.Pixels.resize(decodedBytes);
+    std::vector<std::uint8_t> rgbRow(std::size_t(header->Width) * 3);
     PngJob job;
     job.bytes = bytes.data();
     job.size = bytes.size();
-    if (!DecodeRgba(job, *header, limits.MaxImageSide, image.Pixels.data())) {
+    if (!DecodeRgba(job, *header, limits.MaxImageSide, image.Pixels.data(), rgbRow.data())) {
         error = std::string("could not be decoded (") + (job.message[0] ? job.message : "out of memory") + ")";
         return std::nullopt;
     }
