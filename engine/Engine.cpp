@@ -113,8 +113,11 @@ void Engine::Frame(double deltaSeconds)
     FlushDestroys();
     _scenes->ApplyPendingLoad();
     RunHooks(FrameStage::UiLayout);
-    RunHooks(FrameStage::Render);
-    if (_platform.window) _platform.window->Present();
+    if (!_drawingPaused) {
+        ++_drawnFrames;
+        RunHooks(FrameStage::Render);
+        if (_platform.window) _platform.window->Present();
+    }
     RunHooks(FrameStage::Audio);
     RunHooks(FrameStage::AfterFrame);
     _inFrame = false;

@@ -45,7 +45,8 @@ enum class FrameStage { UiLayout, Render, Audio, AfterFrame };
 //   5. resume routines
 //   6. tick tweens by the game-time delta
 //   7. flush destroys (OnDisable, OnDestroy, then every Ref reads null); a requested scene load
-//   8. UI layout hooks   9. render hooks, then the window presents   10. audio hooks
+//   8. UI layout hooks   9. render hooks, then the window presents (skipped while drawing
+//   is paused)   10. audio hooks
 //   11. after-frame hooks
 // A list walked in a step covers what existed when the walk began; additions wait for the next
 // frame. One engine is current at a time (the last constructed); game code reaches it through
@@ -62,6 +63,12 @@ public:
 
     void Frame(double deltaSeconds);
     bool InFrame() const { return _inFrame; }
+    // While paused, frames run without drawing or presenting (an app in the background has
+    // no surface to draw on); the last picture stays.
+    bool DrawingPaused() const { return _drawingPaused; }
+    void SetDrawingPaused(bool paused) { _drawingPaused = paused; }
+    // Frames that were drawn (not paused).
+    std::uint64_t DrawnFrames() const { return _drawnFrames; }
 
     Clock& Time() { return _clock; }
     engine::Input& GetInput() { return _input; }
@@ -138,6 +145,8 @@ private:
     std::unordered_map<std::type_index, void*> _services;
     std::uint64_t _creationCounter = 0;
     bool _inFrame = false;
+    bool _drawingPaused = false;
+    std::uint64_t _drawnFrames = 0;
     Engine* _previous = nullptr;
 };
 

@@ -37,6 +37,8 @@ AppSetup::~AppSetup()
 
 void AppSetup::LoadFirstScene() { _engine->Scenes().LoadScene(SPLASH_SCENE_NAME); }
 
+void AppSetup::Close() { _engine->GetInput().AppEventReceived(engine::AppEvent::Terminating); }
+
 std::filesystem::path AppSetup::FindDataDir(const std::string& option, const std::filesystem::path& executableDir)
 {
     if (!option.empty()) return option;

@@ -35,6 +35,9 @@ public:
     engine::EngineServices& Services() { return *_services; }
     // Loads the splash scene the game starts with.
     void LoadFirstScene();
+    // The run ends (the window closed, the game quit, the process was asked to end): the game
+    // hears that it is ending, as from the platform, and saves the puzzle in play.
+    void Close();
 
     // The data folder: `option` when given, else the first of <exe>/data, <exe>/../data,
     // <exe>/../../data that holds Resources/ (the build tree puts the executable two folders

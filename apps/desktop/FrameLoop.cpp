@@ -1,6 +1,7 @@
 #include "FrameLoop.h"
 
 #include "RedrawFilter.h"
+#include "TerminationSignal.h"
 #include "backends/sdl2/SdlWindow.h"
 #include "engine/Engine.h"
 #include "engine/platform/IDevice.h"
@@ -14,7 +15,10 @@ FrameLoop::FrameLoop(engine::Engine& engine, sdl::SdlWindow& window, RedrawFilte
 {
 }
 
-bool FrameLoop::ShouldStop() const { return _window.CloseRequested() || _engine.Device().QuitRequested(); }
+bool FrameLoop::ShouldStop() const
+{
+    return _window.CloseRequested() || _engine.Device().QuitRequested() || TerminationSignal::Requested();
+}
 
 void FrameLoop::Run(const std::function<bool()>& afterFrame)
 {
@@ -59,16 +63,18 @@ void FrameLoop::Step()
 
     int rate = _engine.Time().TargetFrameRate();
     if (rate <= 0) rate = 60;
-    if (_idle) rate = std::min(rate, IDLE_FRAMES_PER_SECOND);
+    // In the background nothing is drawn, so the loop idles too and wakes on the next event.
+    const bool slow = _idle || _engine.DrawingPaused();
+    if (slow) rate = std::min(rate, IDLE_FRAMES_PER_SECOND);
     const std::uint64_t period = frequency / std::uint64_t(rate);
     // Frames due on a fixed schedule keep the average rate exact whatever the waits round to
     // (and where a driver claims vsync without waiting in the swap); a loop that has fallen a
     // frame behind, or changed its rate, starts a new schedule instead of rushing to catch up.
     const std::uint64_t now = SDL_GetPerformanceCounter();
-    if (_deadline == 0 || _idle != _wasIdle || now > _deadline + period) _deadline = start + period;
+    if (_deadline == 0 || slow != _wasIdle || now > _deadline + period) _deadline = start + period;
     else _deadline += period;
-    _wasIdle = _idle;
+    _wasIdle = slow;
     const std::uint64_t deadline = _deadline;
     // Only an idle loop wakes early: a busy one would otherwise run a frame per mouse event.
-    WaitUntil(deadline, _idle);
+    WaitUntil(deadline, slow);
 }

@@ -1,6 +1,7 @@
 #include "ScriptHosts.h"
 
 #include "RedrawFilter.h"
+#include "TerminationSignal.h"
 #include "backends/gl/GlRenderer.h"
 #include "backends/sdl2/SdlAudioDevice.h"
 #include "backends/sdl2/SdlDevice.h"
@@ -15,6 +16,8 @@
 #include <set>
 #include <system_error>
 #include <thread>
+
+#include <SDL.h>
 
 #include <unistd.h>
 
@@ -113,8 +116,12 @@ HeadlessScriptHost::HeadlessScriptHost(const DesktopOptions& options, const Scri
     _app->LoadFirstScene();
 }
 
+bool HeadlessScriptHost::Ended() const { return _device->QuitRequested() || TerminationSignal::Requested(); }
+
 HeadlessScriptHost::~HeadlessScriptHost()
 {
+    // The end of the script is the end of the run: the game saves as when its window closes.
+    if (_app) _app->Close();
     _app.reset();
     _window.reset();
     _device.reset();
@@ -140,6 +147,7 @@ WindowedScriptHost::~WindowedScriptHost()
 {
     // The engine goes first: releasing its textures needs the renderer and the GL context.
     if (_app && _screenshotHook) _app->Engine().RemoveStageHook(_screenshotHook);
+    if (_app) _app->Close();
     _app.reset();
     _audio.reset();
     _input.reset();
@@ -205,7 +213,22 @@ void WindowedScriptHost::Step()
     _app->Engine().Frame(_frameTime);
 }
 
-bool WindowedScriptHost::Ended() const { return _window->CloseRequested() || _device->QuitRequested(); }
+bool WindowedScriptHost::Ended() const
+{
+    return _window->CloseRequested() || _device->QuitRequested() || TerminationSignal::Requested();
+}
+
+void WindowedScriptHost::PushAppEvent(engine::AppEvent event)
+{
+    SDL_Event e{};
+    switch (event) {
+    case engine::AppEvent::WillEnterBackground: e.type = SDL_APP_WILLENTERBACKGROUND; break;
+    case engine::AppEvent::DidEnterForeground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
+    case engine::AppEvent::Terminating: e.type = SDL_APP_TERMINATING; break;
+    case engine::AppEvent::RenderDeviceReset: e.type = SDL_RENDER_DEVICE_RESET; break;
+    }
+    if (SDL_PushEvent(&e) < 0) engine::Log::Warning(std::string("WindowedScriptHost: could not push the event: ") + SDL_GetError());
+}
 
 bool WindowedScriptHost::Screenshot(const std::string& file, std::string& error)
 {

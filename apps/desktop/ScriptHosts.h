@@ -116,7 +116,7 @@ public:
     void Queue(std::function<void(engine::Input&)> event) override { _window->Queue(std::move(event)); }
     void Step() override;
     double FrameTime() const override { return _frameTime; }
-    bool Ended() const override { return _device->QuitRequested(); }
+    bool Ended() const override;
     bool Screenshot(const std::string& file, std::string& error) override;
     StateSnapshot::Context SnapshotSources() override { return {&_device->OpenedUrls}; }
 
@@ -146,6 +146,8 @@ public:
     bool Ended() const override;
     bool Screenshot(const std::string& file, std::string& error) override;
     StateSnapshot::Context SnapshotSources() override { return {&_device->OpenedUrls}; }
+    // Pushed as SDL's own event, so the window's event handling is what the script tests.
+    void PushAppEvent(engine::AppEvent event) override;
 
 private:
     std::unique_ptr<sdl::SdlWindow> _window;

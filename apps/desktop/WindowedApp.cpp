@@ -106,4 +106,8 @@ bool WindowedApp::Open(const DesktopOptions& options, const AppPaths& paths, std
     return true;
 }
 
-void WindowedApp::Run() { _loop->Run(); }
+void WindowedApp::Run()
+{
+    _loop->Run();
+    _app->Close();
+}

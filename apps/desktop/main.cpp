@@ -2,6 +2,7 @@
 // command-line options to emulate a phone or tablet.
 #include "DesktopOptions.h"
 #include "ScriptMode.h"
+#include "TerminationSignal.h"
 #include "WindowedApp.h"
 
 #include <SDL.h>
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: unknown option %s (see --help)\n", program.c_str(), options.Unparsed[0].c_str());
         return 2;
     }
+    TerminationSignal::Install();
     if (script.Active()) return RunScriptMode(program, options, script);
     AppPaths paths;
     if (!ResolveAppPaths(options, paths, error)) {

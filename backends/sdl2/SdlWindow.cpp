@@ -225,6 +225,19 @@ void SdlWindow::HandleEvent(const SDL_Event& event, engine::Input& input)
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         CancelAllFingers(input);
+        input.AppEventReceived(engine::AppEvent::WillEnterBackground);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        _redrawRequested = true;
+        input.AppEventReceived(engine::AppEvent::DidEnterForeground);
+        break;
+    case SDL_APP_TERMINATING:
+        input.AppEventReceived(engine::AppEvent::Terminating);
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        // Every GPU copy is gone; the picture must be drawn anew even where nothing moved.
+        _redrawRequested = true;
+        input.AppEventReceived(engine::AppEvent::RenderDeviceReset);
         break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {

@@ -184,6 +184,11 @@ void Mixer::SetMasterVolume(float volume)
     Guarded([&] { _masterVolume = clean; });
 }
 
+void Mixer::SetPaused(bool paused)
+{
+    Guarded([&] { _paused = paused; });
+}
+
 void Mixer::ClearPlayLog()
 {
     _playLog.clear();
@@ -250,6 +255,7 @@ void Mixer::Mix(float* out, int frames, int channels)
 {
     if (!out || frames <= 0 || channels <= 0) return;
     std::fill(out, out + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels), 0.0f);
+    if (_paused) return;
     for (Voice& v : _voices) {
         if (!v.Used || !v.Playing || !v.Clip) continue;
         // A muted voice, or one at no volume, moves on without costing the sample loop.
@@ -263,7 +269,7 @@ void Mixer::Mix(float* out, int frames, int channels)
 
 void Mixer::Advance(double seconds)
 {
-    if (!(seconds > 0.0) || !std::isfinite(seconds)) return;
+    if (_paused || !(seconds > 0.0) || !std::isfinite(seconds)) return;
     // Whole output frames only; the fraction left joins the next call, so frames of 1/60 s keep time.
     const double exact = seconds * _outputRate + _advanceCarry;
     const double whole = std::floor(exact + 1e-6);

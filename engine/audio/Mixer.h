@@ -74,6 +74,11 @@ public:
     double Position(int voice) const;
     int PlayingCount() const;
 
+    // While paused every voice holds its place and the device plays silence (the app is in the
+    // background); resuming goes on from there.
+    bool Paused() const { return _paused; }
+    void SetPaused(bool paused);
+
     float MasterVolume() const { return _masterVolume; }
     void SetMasterVolume(float volume);
 
@@ -109,6 +114,7 @@ private:
     int _hook = 0;
     int _outputRate = SAMPLE_RATE;
     float _masterVolume = 1.0f;
+    bool _paused = false;
     std::vector<Voice> _voices;
     std::vector<int> _freeSlots;
     std::deque<PlayRecord> _playLog;

@@ -14,6 +14,7 @@ Touch* Input::FindTouch(int fingerId)
 
 void Input::BeginFrame()
 {
+    _appEvents.clear();
     std::erase_if(_touches,
                   [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : _touches) {
@@ -87,6 +88,13 @@ void Input::BackKeyEvent(bool down)
     if (down && !_backHeld) _backPressed = true;
     if (!down && _backHeld) _backReleased = true;
     _backHeld = down;
+}
+
+void Input::AppEventReceived(AppEvent event)
+{
+    _appEvents.push_back(event);
+    // Copied: the handler may replace itself.
+    if (std::function<void(AppEvent)> handler = _appEventHandler) handler(event);
 }
 
 void Input::Clear()

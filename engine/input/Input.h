@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/platform/AppEvent.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -36,6 +38,10 @@ public:
     void MouseMove(Vector2 position);
     void MouseButtonEvent(MouseButton button, bool down);
     void BackKeyEvent(bool down);
+    // A lifecycle event: handed to the handler at once (the platform may stop the app right
+    // after this poll), and listed for the frame.
+    void AppEventReceived(AppEvent event);
+    void SetAppEventHandler(std::function<void(AppEvent)> handler) { _appEventHandler = std::move(handler); }
 
     // The snapshot.
     const std::vector<Touch>& Touches() const { return _touches; }
@@ -47,6 +53,8 @@ public:
     bool BackKeyPressed() const { return _backPressed; }
     bool BackKeyReleased() const { return _backReleased; }
     bool BackKeyHeld() const { return _backHeld; }
+    // The lifecycle events of this frame, in order.
+    const std::vector<AppEvent>& AppEvents() const { return _appEvents; }
 
     // With multi-touch off only the first finger down is seen until it lifts. On by default.
     bool MultiTouchEnabled() const { return _multiTouch; }
@@ -69,6 +77,8 @@ private:
     bool _backReleased = false;
     bool _backHeld = false;
     bool _multiTouch = true;
+    std::vector<AppEvent> _appEvents;
+    std::function<void(AppEvent)> _appEventHandler;
 };
 
 } // namespace engine

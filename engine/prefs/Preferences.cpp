@@ -1,7 +1,7 @@
 #include "engine/prefs/Preferences.h"
 
 #include "engine/core/Log.h"
-#include "engine/prefs/CrashSafeFile.h"
+#include "engine/prefs/ClosingLine.h"
 
 #include <array>
 #include <charconv>
@@ -21,7 +21,6 @@ namespace {
 // entries and the CRC-32 of everything before it: a file without it was cut short, a file
 // whose checksum differs was damaged.
 constexpr std::string_view MAGIC = "lurv-prefs ";
-constexpr std::string_view TRAILER = "end ";
 
 template <typename T>
 std::string NumberText(T value)
@@ -199,13 +198,7 @@ std::string Preferences::Serialize(const Values& values)
         text += v;
         text += '\n';
     }
-    std::array<char, 9> crc{};
-    std::snprintf(crc.data(), crc.size(), "%08x", static_cast<unsigned>(CrashSafeFile::Crc32(text)));
-    text += TRAILER;
-    text += NumberText(values.size());
-    text += ' ';
-    text += crc.data();
-    text += '\n';
+    ClosingLine::Append(text, values.size());
     return text;
 }
 
@@ -236,41 +229,11 @@ bool Preferences::Parse(const std::string& textIn, Values& values, std::string& 
         return false;
     }
 
-    // The closing line is the last one; without it the file was cut short.
-    if (text.back() != '\n') {
-        problem = "truncated";
-        return false;
-    }
-    std::size_t trailerStart = text.rfind('\n', text.size() - 2);
-    trailerStart = trailerStart == std::string_view::npos ? 0 : trailerStart + 1;
-    if (trailerStart <= headerEnd || text.substr(trailerStart, TRAILER.size()) != TRAILER) {
-        problem = "truncated";
-        return false;
-    }
-    std::string_view trailer = text.substr(trailerStart + TRAILER.size());
-    trailer.remove_suffix(1);
-    std::size_t space = trailer.find(' ');
+    std::string_view body;
     std::size_t count = 0;
-    std::uint32_t crc = 0;
-    if (space == std::string_view::npos || trailer.size() - space - 1 != 8 ||
-        !ParseNumber(trailer.substr(0, space), count)) {
-        problem = "garbled (bad closing line)";
-        return false;
-    }
-    std::string_view crcText = trailer.substr(space + 1);
-    // Written in lower case only, so a changed letter case counts as damage too.
-    if (crcText.find_first_not_of("0123456789abcdef") != std::string_view::npos) {
-        problem = "garbled (bad closing line)";
-        return false;
-    }
-    auto [crcEnd, crcEc] = std::from_chars(crcText.data(), crcText.data() + crcText.size(), crc, 16);
-    if (crcEc != std::errc() || crcEnd != crcText.data() + crcText.size()) {
-        problem = "garbled (bad closing line)";
-        return false;
-    }
-    const std::string_view body = text.substr(0, trailerStart);
-    if (CrashSafeFile::Crc32(body) != crc) {
-        problem = "garbled (checksum mismatch)";
+    if (!ClosingLine::Split(text, body, count, problem)) return false;
+    if (body.size() <= headerEnd) {
+        problem = "truncated";
         return false;
     }
 

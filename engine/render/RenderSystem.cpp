@@ -94,6 +94,16 @@ void RenderSystem::Upload(Texture& texture)
     else _uploaded.erase(&texture);
 }
 
+void RenderSystem::ReuploadAllTextures()
+{
+    for (Texture* texture : _uploaded) {
+        texture->SetGpuHandle(0);
+        texture->SetGpuRevision(0);
+    }
+    _uploaded.clear();
+    ++_textureReuploads;
+}
+
 const DrawList& RenderSystem::BuildFrame()
 {
     _list.Clear();

@@ -56,6 +56,12 @@ public:
 
     // Makes sure the texture's GPU copy is current (no-op without a renderer).
     void Upload(Texture& texture);
+    // The GPU lost every texture (a lost context): each one the renderer held is uploaded
+    // again from its pixels when next drawn. The old handles are not freed, as they name
+    // nothing any more.
+    void ReuploadAllTextures();
+    // How often that happened, for the state snapshot.
+    int TextureReuploads() const { return _textureReuploads; }
 
 private:
     void RenderStage();
@@ -87,6 +93,7 @@ private:
     std::vector<VisibleEntry> _visible;
     // Textures holding a GPU copy made here; a released or destroyed texture leaves the set.
     std::unordered_set<Texture*> _uploaded;
+    int _textureReuploads = 0;
     void UploadQuadTextures(std::size_t fromQuad);
 };
 

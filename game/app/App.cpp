@@ -1,5 +1,6 @@
 #include "game/app/App.h"
 
+#include "game/app/AppLifecycle.h"
 #include "game/app/AudioManager.h"
 #include "game/gameplay/Game.h"
 #include "game/menus/DetailView.h"
@@ -43,11 +44,17 @@ void App::Awake()
     _instance = this;
     // Several fingers drag pieces at once.
     GetInput().SetMultiTouchEnabled(true);
+    GetInput().SetAppEventHandler(&AppLifecycle::OnAppEvent);
     Time().SetTargetFrameRate(TARGET_FRAME_RATE);
     AudioManager::Initialize();
     Tweens().Init(TWEEN_CAPACITY);
     if (::MainMenu* menu = MainMenu.Get()) menu->Initialize();
     if (::Game* game = Game.Get()) game->Initialize();
+}
+
+void App::OnDestroy()
+{
+    GetInput().SetAppEventHandler(nullptr);
 }
 
 void App::Update()

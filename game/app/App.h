@@ -14,9 +14,10 @@ class MainMenu;
 
 // The root of the main scene. When it is created it starts everything in a fixed order: input and
 // frame rate, sound with the stored mute setting and the title track, the tweening facility, the
-// main menu and the play root. Every frame it turns a release of the device's back key into one
-// step back through the screens, innermost first. Other components reach the main menu through
-// it, and run timed sequences on it because it is always active.
+// main menu and the play root; it hands the platform's lifecycle events to AppLifecycle. Every
+// frame it turns a release of the device's back key into one step back through the screens,
+// innermost first. Other components reach the main menu through it, and run timed sequences on
+// it because it is always active.
 class App : public engine::Component {
 public:
     static constexpr int TARGET_FRAME_RATE = 60;
@@ -36,6 +37,7 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     // The one step back for a released back key.

@@ -1,6 +1,6 @@
 #include "game/app/SavedGame.h"
 
-#include "engine/prefs/CrashSafeFile.h"
+#include "engine/prefs/ClosingLine.h"
 
 #include <array>
 #include <charconv>
@@ -22,11 +22,9 @@ namespace {
 //   moved 1
 //   piece 0 0 -3.25 4.5 -7 0 13        column, row, x, y, tilt, locked, sorting order
 //   end 20 1a2b3c4d
-// Names are "<length> <bytes>", so they may hold any bytes. The closing line gives the number
-// of pieces and the CRC-32 of everything before it: a file without it was cut short, a file
-// whose checksum differs was damaged.
+// Names are "<length> <bytes>", so they may hold any bytes. The closing line (ClosingLine)
+// counts the pieces and checksums the rest.
 constexpr std::string_view MAGIC = "lurv-game ";
-constexpr std::string_view TRAILER = "end ";
 // Sorting orders grow by two for every pick-up; this leaves room for any real game.
 constexpr int MAX_SORTING_ORDER = 1 << 28;
 
@@ -156,13 +154,7 @@ std::string SavedGame::Serialize() const
         text += NumberText(p.SortingOrder);
         text += '\n';
     }
-    std::array<char, 9> crc{};
-    std::snprintf(crc.data(), crc.size(), "%08x", static_cast<unsigned>(engine::CrashSafeFile::Crc32(text)));
-    text += TRAILER;
-    text += NumberText(Pieces.size());
-    text += ' ';
-    text += crc.data();
-    text += '\n';
+    engine::ClosingLine::Append(text, Pieces.size());
     return text;
 }
 
@@ -178,32 +170,9 @@ bool SavedGame::Parse(const std::string& textIn, SavedGame& game, std::string& p
         problem = "garbled (not a saved game)";
         return false;
     }
-    // The closing line is the last one; without it the file was cut short.
-    if (text.back() != '\n') {
-        problem = "truncated";
-        return false;
-    }
-    std::size_t trailerStart = text.rfind('\n', text.size() - 2);
-    trailerStart = trailerStart == std::string_view::npos ? 0 : trailerStart + 1;
-    if (text.substr(trailerStart, TRAILER.size()) != TRAILER) {
-        problem = "truncated";
-        return false;
-    }
-    Reader trailer(text.substr(trailerStart + TRAILER.size()));
+    std::string_view body;
     std::size_t count = 0;
-    std::string_view crcText;
-    if (!trailer.Number(count) || !trailer.Space() || (crcText = trailer.Word()).size() != 8 || !trailer.LineEnd() ||
-        !trailer.AtEnd() || crcText.find_first_not_of("0123456789abcdef") != std::string_view::npos) {
-        problem = "garbled (bad closing line)";
-        return false;
-    }
-    std::uint32_t crc = 0;
-    std::from_chars(crcText.data(), crcText.data() + crcText.size(), crc, 16);
-    const std::string_view body = text.substr(0, trailerStart);
-    if (engine::CrashSafeFile::Crc32(body) != crc) {
-        problem = "garbled (checksum mismatch)";
-        return false;
-    }
+    if (!engine::ClosingLine::Split(text, body, count, problem)) return false;
 
     Reader in(body);
     int version = 0;

@@ -231,6 +231,22 @@ bool LineReader::Read(ScriptCommand& c, ParsedScript& script)
         }
         return Fail("wants key back, key down back or key up back");
     }
+    if (verb == "app") {
+        static const std::pair<const char*, engine::AppEvent> EVENTS[] = {
+            {"background", engine::AppEvent::WillEnterBackground},
+            {"foreground", engine::AppEvent::DidEnterForeground},
+            {"terminating", engine::AppEvent::Terminating},
+            {"render-reset", engine::AppEvent::RenderDeviceReset},
+        };
+        c.Type = ScriptCommandType::App;
+        for (const auto& [name, event] : EVENTS) {
+            if (w.size() == 2 && sub == name) {
+                c.Event = event;
+                return true;
+            }
+        }
+        return Fail("wants app background, app foreground, app terminating or app render-reset");
+    }
     if (verb == "tap") {
         script.UsesFingers = true;
         c.Type = ScriptCommandType::Tap;

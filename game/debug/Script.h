@@ -39,6 +39,7 @@ enum class ScriptCommandType {
     Mark,       // mark LABEL (prints measurements for benchmarks)
     Repeat,     // repeat N (opens a block)
     End,        // end (closes the innermost block)
+    App,        // app background|foreground|terminating|render-reset
 };
 
 struct ScriptCommand {
@@ -64,6 +65,8 @@ struct ScriptCommand {
     // How a place ends: the finger lifted after the last move (none), kept down on the target
     // ("keep"), or lifted in the same frame as the last move ("flick").
     std::string Ending;
+    // The lifecycle event an app command pushes.
+    engine::AppEvent Event = engine::AppEvent::WillEnterBackground;
 };
 
 struct ParsedScript {

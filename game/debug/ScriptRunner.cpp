@@ -176,6 +176,7 @@ bool ScriptRunner::Execute(const ScriptCommand& c)
         _host.Queue([down](engine::Input& in) { in.BackKeyEvent(down); });
         return true;
     }
+    case T::App: _host.PushAppEvent(c.Event); return true;
     case T::KeyBack:
         _host.Queue([](engine::Input& in) { in.BackKeyEvent(true); });
         _host.Step();

@@ -37,6 +37,11 @@ public:
     virtual bool Screenshot(const std::string& file, std::string& error) = 0;
     // What the platform recorded for the snapshot.
     virtual StateSnapshot::Context SnapshotSources() = 0;
+    // A lifecycle event for the next frame's poll; a real window pushes the platform's own.
+    virtual void PushAppEvent(engine::AppEvent event)
+    {
+        Queue([event](engine::Input& input) { input.AppEventReceived(event); });
+    }
 };
 
 // Runs a parsed script on a host, command by command, and stops at the first one that fails:

@@ -1,6 +1,7 @@
 #include "game/debug/StateSnapshot.h"
 
 #include "game/app/App.h"
+#include "game/app/AppLifecycle.h"
 #include "game/app/AudioPlayer.h"
 #include "game/app/SavedGames.h"
 #include "game/board/Punch.h"
@@ -21,6 +22,7 @@
 #include "engine/platform/IDevice.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
@@ -270,6 +272,19 @@ Json SavedGamesJson()
     return out;
 }
 
+Json LifecycleJson(engine::Engine& engine)
+{
+    Json out = Json::object();
+    out["background"] = AppLifecycle::InBackground();
+    out["drawingPaused"] = engine.DrawingPaused();
+    out["drawnFrames"] = engine.DrawnFrames();
+    const engine::Mixer* mixer = engine.Service<engine::Mixer>();
+    out["soundPaused"] = mixer != nullptr && mixer->Paused();
+    const engine::RenderSystem* render = engine.Service<engine::RenderSystem>();
+    out["textureReuploads"] = render ? render->TextureReuploads() : 0;
+    return out;
+}
+
 Json LanguageJson()
 {
     // The manager is made by the main scene; asking for it earlier would load the table before
@@ -307,7 +322,7 @@ Json ScreenJson(engine::Engine& engine)
 const std::vector<std::string>& StateSnapshot::Sections()
 {
     static const std::vector<std::string> sections{"frame", "gameTime", "realTime", "scene", "screen", "objects",
-        "camera", "game", "interactionBlock", "music", "effects", "preferences", "savedGames", "language", "log", "openedUrls",
+        "camera", "game", "interactionBlock", "music", "effects", "preferences", "savedGames", "lifecycle", "language", "log", "openedUrls",
         "quitRequested"};
     return sections;
 }
@@ -330,6 +345,7 @@ StateSnapshot::Json StateSnapshot::Build(engine::Engine& engine, const Context& 
     if (wanted("effects")) out["effects"] = EffectsJson(engine);
     if (wanted("preferences")) out["preferences"] = PreferencesJson();
     if (wanted("savedGames")) out["savedGames"] = SavedGamesJson();
+    if (wanted("lifecycle")) out["lifecycle"] = LifecycleJson(engine);
     if (wanted("language")) out["language"] = LanguageJson();
     if (wanted("log")) out["log"] = LogJson();
     if (wanted("openedUrls")) out["openedUrls"] = context.OpenedUrls ? Json(*context.OpenedUrls) : Json::array();

@@ -57,9 +57,12 @@ void GameSaver::AfterFrame()
 
 bool GameSaver::SaveNow()
 {
-    if (!_pending) return false;
     const Game* game = Game::Instance();
     if (!game || !IsKeepable(*game)) return false;
+    // A piece held now has moved since the last save; it is kept as if dropped where it is.
+    const bool held = std::any_of(game->PuzzlePieces.begin(), game->PuzzlePieces.end(),
+        [](const PuzzlePiece* piece) { return piece && piece->CurrentFinger; });
+    if (!_pending && !held) return false;
     _pending = false;
     _lastWrite = Time().RealTime();
     SavedGames::Instance().Store(GameProgress::Capture(*game, _pieceMoved));

@@ -11,7 +11,8 @@ class GameSaver : public engine::Component {
 public:
     // A piece was dropped or snapped.
     void RequestSave();
-    // Writes the running game now if it changed since the last write; true when it wrote.
+    // Writes the running game now if it changed since the last write or a piece is held; true
+    // when it wrote.
     bool SaveNow();
     // The game was won: its saved state is deleted and no pending save brings it back.
     void ForgetGame();

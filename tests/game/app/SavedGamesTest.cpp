@@ -1,13 +1,12 @@
 // The saved games: their file format, and the store that keeps one per motif and punch.
 #include "game/app/SavedGames.h"
 
-#include "engine/prefs/CrashSafeFile.h"
+#include "engine/prefs/ClosingLine.h"
 #include "tests/engine/prefs/PrefsTestFolder.h"
 #include "tests/game/localisation/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -41,9 +40,8 @@ SavedGame Sample(int generation = 1)
 // The text of `game` with its closing line made to fit whatever the body now says.
 std::string Resealed(std::string body, std::size_t pieces)
 {
-    char crc[9];
-    std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(engine::CrashSafeFile::Crc32(body)));
-    return body + "end " + std::to_string(pieces) + " " + crc + "\n";
+    engine::ClosingLine::Append(body, pieces);
+    return body;
 }
 
 std::string BodyOf(const SavedGame& game)
