@@ -33,6 +33,14 @@ void AppendEscaped(std::string& out, const std::string& name)
     }
 }
 
+// The checksum of a saved game's text: the last word of its closing line.
+std::string ChecksumOf(const std::string& text)
+{
+    const std::size_t end = text.size() - 1;
+    const std::size_t space = text.rfind(' ', end);
+    return space == std::string::npos ? std::string() : text.substr(space + 1, end - space - 1);
+}
+
 } // namespace
 
 SavedGames& SavedGames::Instance()
@@ -151,11 +159,14 @@ bool SavedGames::Store(const SavedGame& game)
     if (IsMemoryOnly()) return true;
     if (entry.File.File().empty()) entry.File = engine::CrashSafeFile(FileFor(game.Motif, game.Punch));
     std::string problem;
-    if (!entry.File.Write(game.Serialize(), problem)) {
+    const std::string text = game.Serialize();
+    if (!entry.File.Write(text, problem)) {
         engine::Log::Warning("SavedGames: could not save " + entry.File.File().string() + ": " + problem +
                              "; the game stays in memory");
         return false;
     }
+    // The checksum names the save, so a reader of the log can tell which one a file holds.
+    engine::Log::Info("SavedGames: saved " + entry.File.File().string() + " " + ChecksumOf(text));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "game/menus/DetailView.h"
 
+#include "game/app/SavedGames.h"
 #include "game/app/App.h"
 #include "game/app/AudioManager.h"
 #include "game/app/PersistenceManager.h"
@@ -146,7 +147,10 @@ int DetailView::UpdateStar(int index, const std::string& punch)
     const bool earned = PersistenceManager::Instance().HasStar(Game::Setup.Motif, punch);
     ::SelectPunchView* selector = SelectPunchView.Get();
     if (selector && index < int(selector->SelectPunchItems.size())) {
-        if (SelectPunchItem* item = selector->SelectPunchItems[std::size_t(index)].Get()) item->ShowStar(earned);
+        if (SelectPunchItem* item = selector->SelectPunchItems[std::size_t(index)].Get()) {
+            item->ShowStar(earned);
+            item->ShowProgress(SavedGames::Instance().Has(Game::Setup.Motif, punch));
+        }
     }
     return earned ? 1 : 0;
 }

@@ -17,6 +17,11 @@ void SelectPunchItem::ShowStar(bool showStar)
     star->SetSprite(showStar ? gallery->StarSpriteFilled : gallery->StarSpriteEmpty);
 }
 
+void SelectPunchItem::ShowProgress(bool inProgress)
+{
+    if (engine::Image* mark = ProgressMark.Get()) mark->Owner().SetActive(inProgress);
+}
+
 void SelectPunchItem::SetSelected(bool selected, bool animated)
 {
     engine::SceneObject& item = Owner();

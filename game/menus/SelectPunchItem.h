@@ -24,9 +24,12 @@ public:
     std::optional<engine::Sprite> _spriteSelected;
     std::optional<engine::Sprite> _spriteInactive;
     engine::Ref<engine::Image> StarImage;
+    // Shown while the punch has a puzzle in progress for the current motif.
+    engine::Ref<engine::Image> ProgressMark;
 
     // The gallery's filled star when true, else its empty star.
     void ShowStar(bool showStar);
+    void ShowProgress(bool inProgress);
     // Selecting makes this punch the one of the next game.
     void SetSelected(bool selected, bool animated);
 };

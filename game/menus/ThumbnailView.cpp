@@ -1,5 +1,6 @@
 #include "game/menus/ThumbnailView.h"
 
+#include "game/app/SavedGames.h"
 #include "game/app/PersistenceManager.h"
 #include "game/gameplay/Game.h"
 #include "game/menus/DetailView.h"
@@ -53,6 +54,7 @@ void ThumbnailView::ShowMotif(const engine::Sprite& sprite)
 
 void ThumbnailView::UpdateStars()
 {
+    if (engine::Image* mark = ProgressMark.Get()) mark->Owner().SetActive(SavedGames::Instance().HasAnyPunch(_motifID));
     int earned = 0;
     for (std::size_t k = 0; k < PUNCHES.size(); ++k) earned += UpdateStarImage(_starImages[k].Get(), PUNCHES[k]);
     GalleryView* gallery = Gallery();

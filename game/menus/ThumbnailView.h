@@ -22,13 +22,15 @@ public:
     // Set when the gallery is assembled.
     engine::Ref<engine::Image> ThumbnailImage;
     engine::Ref<engine::Image> Border;
+    // Shown while some punch of the motif has a puzzle in progress.
+    engine::Ref<engine::Image> ProgressMark;
     void SetStarImages(const std::array<engine::Image*, 4>& images);
 
     // Wires the button on the thumbnail's own object.
     void Initialize();
     // Shows a motif: the sprite's asset name becomes the motif shown, then the stars refresh.
     void ShowMotif(const engine::Sprite& sprite);
-    // Refreshes the four stars and the border from the stored stars.
+    // Refreshes the four stars and the border from the stored stars, and the progress mark.
     void UpdateStars();
 
     const std::string& MotifID() const { return _motifID; }

@@ -49,6 +49,8 @@ constexpr engine::Vector2 SELECTOR_SIZE{ITEM_STEP * 4.0f, 250.0f};
 constexpr float STAR_SIZE = 96.0f;
 constexpr engine::Vector2 STAR_POSITION{118.0f, 92.0f};
 constexpr engine::Vector2 STAR_PIVOT{0.5f, 0.484f};
+// The puzzle-in-progress mark, in the corner opposite the star.
+constexpr engine::Vector2 PROGRESS_MARK_POSITION{-118.0f, 92.0f};
 
 SelectPunchItem& CreateItem(engine::Scene& scene, engine::SceneObject& selector, int index)
 {
@@ -70,6 +72,11 @@ SelectPunchItem& CreateItem(engine::Scene& scene, engine::SceneObject& selector,
     engine::SceneObject& star = CreatePlaced(scene, object, "Star", {0.5f, 0.5f}, STAR_POSITION,
         {STAR_SIZE, STAR_SIZE}, STAR_PIVOT);
     item.StarImage = &MenuWidgets::AddImage(star, std::nullopt);
+
+    engine::SceneObject& mark = CreatePlaced(scene, object, "ProgressMark", {0.5f, 0.5f}, PROGRESS_MARK_POSITION,
+        {STAR_SIZE, STAR_SIZE});
+    item.ProgressMark = &MenuWidgets::AddImage(mark, MenuWidgets::LoadUiSprite("in_progress"));
+    mark.SetActive(false);
     return item;
 }
 

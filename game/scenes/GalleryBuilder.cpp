@@ -47,6 +47,9 @@ constexpr float CONTENT_PADDING = 40.0f;
 constexpr float STAR_SIZE = 84.0f;
 constexpr float STAR_STEP = 96.0f;
 constexpr float STAR_Y = -180.0f;
+// The puzzle-in-progress mark sits on the thumbnail's top-right corner.
+constexpr engine::Vector2 PROGRESS_MARK_POSITION{196.0f, 146.0f};
+constexpr float PROGRESS_MARK_SIZE = 104.0f;
 constexpr engine::Vector2 STAR_PIVOT{0.5f, 0.484f};
 // The hint's fingertip lies over the row, right of the middle, the way the row moves.
 constexpr engine::Vector2 HAND_SIZE{320.0f, 320.0f};
@@ -84,6 +87,11 @@ ThumbnailView& CreateThumbnail(engine::Scene& scene, engine::SceneObject& conten
         stars[k] = &MenuWidgets::AddImage(star, std::nullopt);
     }
     view.SetStarImages(stars);
+
+    engine::SceneObject& mark = CreatePlaced(scene, object, "ProgressMark", {0.5f, 0.5f}, PROGRESS_MARK_POSITION,
+        {PROGRESS_MARK_SIZE, PROGRESS_MARK_SIZE});
+    view.ProgressMark = &MenuWidgets::AddImage(mark, MenuWidgets::LoadUiSprite("in_progress"));
+    mark.SetActive(false);
     return view;
 }
 
