@@ -1,4 +1,5 @@
-#include "backends/headless/HeadlessDevice.h"
+#include "RunningGame.h"
+
 #include "backends/headless/HeadlessWindow.h"
 #include "engine/Engine.h"
 #include "engine/EngineServices.h"
@@ -30,39 +31,8 @@ constexpr int FINGERS = 10;
 // renderer (nothing is drawn).
 void BM_PlayFrame35PiecesTenFingers(benchmark::State& state)
 {
-    engine::Engine::ResetStatics();
-    engine::Log::SetEcho(false);
-    engine::Resources::SetRoot(LURV_DATA_DIR "/Resources");
-    engine::PackagedData::SetRoot(LURV_DATA_DIR "/StreamingAssets");
-    headless::HeadlessDevice device;
-    device.Width = 1920;
-    device.Height = 1080;
-    device.DotsPerInch = 160.0f;
-    headless::HeadlessWindow window{device};
-    engine::Platform platform;
-    platform.device = &device;
-    platform.window = &window;
-    {
-        engine::Engine engine(platform);
-        engine::EngineServices services(engine);
-        engine.Tweens().Init(512);
-        MouseTouchInputController::SetUseTouchesOverride(true);
-
-        engine::Scene& scene = engine.Scenes().ActiveScene();
-        Game& game = BuildPlayRoot(scene);
-        BuildGameMenuWidgets(scene, *game.GameMenu);
-        game.Initialize();
-        Game::Setup.PunchID = "7x5";
-        Game::Setup.Edition = "Animals";
-        Game::Setup.Motif = "00000_Mices";
-        game.Play(nullptr);
+    WithRunning35PieceGame(state, [&state](engine::Engine& engine, headless::HeadlessWindow& window, Game& game) {
         GameInputController& controller = *game.GameInputController;
-        for (int i = 0; i < 3000 && controller.State() != GameState::Running; ++i) engine.Frame(FRAME);
-        if (controller.State() != GameState::Running || game.PuzzlePieces.size() != 35) {
-            state.SkipWithError("the 7x5 game did not start");
-            return;
-        }
-
         // Each finger on a piece of its own, lifted a little off the neighbours.
         engine::Camera* camera = engine::Camera::Main();
         std::vector<engine::Vector2> fingers;
@@ -87,8 +57,7 @@ void BM_PlayFrame35PiecesTenFingers(benchmark::State& state)
         }
         state.counters["fingers"] = FINGERS;
         state.counters["pieces"] = static_cast<double>(game.PuzzlePieces.size());
-    }
-    engine::Engine::ResetStatics();
+    });
 }
 BENCHMARK(BM_PlayFrame35PiecesTenFingers)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
