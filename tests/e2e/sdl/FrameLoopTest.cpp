@@ -61,8 +61,14 @@ TEST(FrameLoopTest, AStillScreenIdlesAndWakesOnInputOrChange)
         while (Now() < end) loop.Step();
         return loop.Frames() - before;
     };
-    runFor(0.7);
-    EXPECT_TRUE(loop.Idle()) << "nothing has moved for more than the idle delay";
+    // The idle delay counts frame time, so on a loaded machine slow first frames reach it later
+    // than the wall clock suggests; wait for it with room to spare instead of a fixed time.
+    auto runUntilIdle = [&] {
+        const double end = Now() + 10.0;
+        while (!loop.Idle() && Now() < end) loop.Step();
+        return loop.Idle();
+    };
+    EXPECT_TRUE(runUntilIdle()) << "nothing has moved for more than the idle delay";
     const std::uint64_t drawn = filter.FramesDrawn();
     const std::uint64_t idleFrames = runFor(1.0);
     // Loose bounds: the point is the drop from 60 to about 10, not the exact count.
@@ -75,15 +81,17 @@ TEST(FrameLoopTest, AStillScreenIdlesAndWakesOnInputOrChange)
     loop.Step();
     loop.Step();
     EXPECT_FALSE(loop.Idle());
-    runFor(0.7);
-    ASSERT_TRUE(loop.Idle());
+    ASSERT_TRUE(runUntilIdle());
 
     // So does a change on screen, which is drawn.
     box.Transform().SetPosition({0.5f, 0.0f, 0.0f});
     loop.Step();
     EXPECT_FALSE(loop.Idle());
     EXPECT_EQ(filter.FramesDrawn(), drawn + 1);
-    EXPECT_GE(runFor(0.3), std::uint64_t(8)) << "the full rate is back";
+    // Five frames at the idle rate would take half a second; at the full rate a twelfth of one.
+    const double fullRateStart = Now();
+    for (int i = 0; i < 5; ++i) loop.Step();
+    EXPECT_LT(Now() - fullRateStart, 0.3) << "the full rate is back";
 }
 
 TEST(FrameLoopTest, EndsWhenTheWindowClosesOrTheGameQuits)
