@@ -109,6 +109,7 @@ struct Figures {
     int Saves = 0;
     int LandedUnreported = 0;
     int Resumed = 0;
+    int Won = 0;
     std::vector<std::string> Failures;
 };
 
@@ -170,7 +171,15 @@ void Worker(int index, int kills, Figures& figures)
         }
         const std::optional<SavedGame> game = store.Find(MOTIF, PUNCH);
         if (!game) {
-            if (!lastSaved.empty()) figures.Failures.push_back(trace + "the saved game is gone");
+            // Drops at random finish the puzzle now and then: its star is stored, its save deleted.
+            const bool won = ReadText(folder / "prefs" / "prefs.txt").find("Lurvanetto_Star_") != std::string::npos;
+            if (!lastSaved.empty() && !won) figures.Failures.push_back(trace + "the saved game is gone");
+            if (won && !lastSaved.empty()) ++figures.Won;
+            if (won) {
+                std::filesystem::remove(folder / "prefs" / "prefs.txt");
+                std::filesystem::remove(folder / "prefs" / "prefs.txt.bak");
+            }
+            lastSaved.clear();
             continue;
         }
         if (game->Pieces.size() != 12) figures.Failures.push_back(trace + "a saved game of another size");
@@ -210,11 +219,12 @@ TEST(KillResume, EveryRestartAfterSigkillFindsTheLastSavedGameWhole)
         total.Saves += f.Saves;
         total.LandedUnreported += f.LandedUnreported;
         total.Resumed += f.Resumed;
+        total.Won += f.Won;
         for (const std::string& failure : f.Failures) ADD_FAILURE() << failure;
     }
     std::printf("%d kills (%d during play) in %.1f s: %d saves reported, %d starts continued a saved game, "
-                "%d kills fell after a save landed but before it was reported\n",
-        total.Kills, total.KillsInPlay, seconds, total.Saves, total.Resumed, total.LandedUnreported);
+                "%d kills fell after a save landed but before it was reported, %d games were won\n",
+        total.Kills, total.KillsInPlay, seconds, total.Saves, total.Resumed, total.LandedUnreported, total.Won);
     EXPECT_EQ(total.Kills, g_kills);
     EXPECT_GT(total.Saves, 0);
     EXPECT_GT(total.Resumed, 0);
