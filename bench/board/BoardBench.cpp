@@ -146,7 +146,7 @@ void BM_BuildPieces35(benchmark::State& state)
         game.Loader().DestroyPuzzlePieces();
         board.Engine().Frame(FRAME);
         game.GameInputController->Reset();
-        Punch::Initialize();
+        game.Punch.Initialize();
         state.ResumeTiming();
         auto pieces = game.Loader().LoadPuzzlePieces(game.PuzzlePieceMaterial(), game.PuzzlePieceShadowMaterial(), Game::Setup);
         benchmark::DoNotOptimize(pieces);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Engine.h"
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -53,10 +55,18 @@ class BasePersistenceManager : public PersistenceAccess {
 public:
     static T& Instance()
     {
-        if (!_instance) _instance = std::make_unique<T>();
+        if (!_instance) {
+            // Dropped with the other process-wide state when the engine resets it (between worlds).
+            static const bool registered = [] {
+                engine::Engine::RegisterStaticReset(&BasePersistenceManager::ResetInstance);
+                return true;
+            }();
+            (void)registered;
+            _instance = std::make_unique<T>();
+        }
         return *_instance;
     }
-    // Drops the instance so the next use creates a new one (for tests).
+    // Drops the instance so the next use creates a new one.
     static void ResetInstance() { _instance.reset(); }
 
 private:

@@ -2,33 +2,8 @@
 
 #include "game/board/PuzzlePiece.h"
 
-#include "engine/Engine.h"
-
-void Punch::EnsureResetRegistered()
-{
-    static const bool registered = [] {
-        engine::Engine::RegisterStaticReset(&Punch::ResetToDefaults);
-        return true;
-    }();
-    (void)registered;
-}
-
-void Punch::ResetToDefaults()
-{
-    PixelsPerUnit = 50.0f;
-    Width = 1000.0f;
-    Height = 1000.0f;
-    Columns = 5;
-    Rows = 4;
-    MirrorScaleX = 1.0f;
-    MirrorScaleY = 1.0f;
-    CorrectRotation = 0;
-    _puzzlePiecesByPosition.clear();
-}
-
 void Punch::Initialize()
 {
-    EnsureResetRegistered();
     _puzzlePiecesByPosition.clear();
 }
 
@@ -36,7 +11,6 @@ std::string Punch::GetPuzzlePieceKey(int x, int y) { return std::to_string(x) + 
 
 void Punch::RegisterPuzzlePiece(PuzzlePiece& piece)
 {
-    EnsureResetRegistered();
     const std::string key = GetPuzzlePieceKey(piece.X, piece.Y);
     engine::Ref<PuzzlePiece>& slot = _puzzlePiecesByPosition[key];
     // A piece destroyed since it was registered no longer holds its position.
@@ -47,7 +21,7 @@ void Punch::RegisterPuzzlePiece(PuzzlePiece& piece)
     slot = engine::Ref<PuzzlePiece>(&piece);
 }
 
-PuzzlePiece* Punch::GetPiece(int x, int y)
+PuzzlePiece* Punch::GetPiece(int x, int y) const
 {
     auto it = _puzzlePiecesByPosition.find(GetPuzzlePieceKey(x, y));
     return it == _puzzlePiecesByPosition.end() ? nullptr : it->second.Get();
@@ -58,7 +32,7 @@ void Punch::AddToList(std::vector<PuzzlePiece*>& list, PuzzlePiece* piece)
     if (piece) list.push_back(piece);
 }
 
-std::vector<PuzzlePiece*> Punch::GetNeighborPieces(const PuzzlePiece& piece)
+std::vector<PuzzlePiece*> Punch::GetNeighborPieces(const PuzzlePiece& piece) const
 {
     std::vector<PuzzlePiece*> list;
     AddToList(list, GetPiece(piece.X + 1, piece.Y));
@@ -68,7 +42,7 @@ std::vector<PuzzlePiece*> Punch::GetNeighborPieces(const PuzzlePiece& piece)
     return list;
 }
 
-engine::Vector3 Punch::GetPieceTargetPosition(const PuzzlePiece& piece)
+engine::Vector3 Punch::GetPieceTargetPosition(const PuzzlePiece& piece) const
 {
     const engine::Vector2 center = piece.GetPieceCenter();
     const float dx = (center.x - Width * 0.5f) * MirrorScaleX;
@@ -76,7 +50,7 @@ engine::Vector3 Punch::GetPieceTargetPosition(const PuzzlePiece& piece)
     return engine::Vector3(ConvertPunchCoordinateToScene(dx, dy), 0.0f);
 }
 
-engine::Vector2 Punch::ConvertPunchCoordinateToScene(float x, float y)
+engine::Vector2 Punch::ConvertPunchCoordinateToScene(float x, float y) const
 {
     return {x / PixelsPerUnit, -y / PixelsPerUnit};
 }

@@ -17,48 +17,45 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The geometry of the punch that is loaded now (picture size, pixels per world unit, grid size)
-// and the registry that finds a piece by its grid position. Process-wide: exactly one punch is
-// loaded at any time. Punch pixels start at the picture's top-left corner with y down; scene
-// coordinates are world units with y up and the picture's centre at the board's origin.
+// The geometry of a loaded punch (picture size, pixels per world unit, grid size, mirroring and
+// rotation) and the registry that finds a piece by its grid position. The game owns the punch it
+// plays; every piece is registered with one punch and asks it where it belongs. Punch pixels
+// start at the picture's top-left corner with y down; scene coordinates are world units with y up
+// and the picture's centre at the board's origin.
 class Punch {
 public:
-    static inline float PixelsPerUnit = 50.0f;
-    static inline float Width = 1000.0f;
-    static inline float Height = 1000.0f;
-    static inline int Columns = 5;
-    static inline int Rows = 4;
-    static inline float MirrorScaleX = 1.0f;
-    static inline float MirrorScaleY = 1.0f;
+    float PixelsPerUnit = 50.0f;
+    float Width = 1000.0f;
+    float Height = 1000.0f;
+    int Columns = 5;
+    int Rows = 4;
+    float MirrorScaleX = 1.0f;
+    float MirrorScaleY = 1.0f;
     // Degrees about the view axis.
-    static inline int CorrectRotation = 0;
+    int CorrectRotation = 0;
 
-    static int NumberOfPieces() { return Columns * Rows; }
+    int NumberOfPieces() const { return Columns * Rows; }
 
     // Empties the registry; the geometry is kept.
-    static void Initialize();
+    void Initialize();
     // Adds the piece under the key of its X and Y; throws PunchError when that position is taken
     // by another live piece.
-    static void RegisterPuzzlePiece(PuzzlePiece& piece);
+    void RegisterPuzzlePiece(PuzzlePiece& piece);
     // The registered piece at the grid position, or nullptr.
-    static PuzzlePiece* GetPiece(int x, int y);
+    PuzzlePiece* GetPiece(int x, int y) const;
     // The registered pieces at (X+1, Y), (X-1, Y), (X, Y+1), (X, Y-1), in that order, leaving out
     // empty positions.
-    static std::vector<PuzzlePiece*> GetNeighborPieces(const PuzzlePiece& piece);
+    std::vector<PuzzlePiece*> GetNeighborPieces(const PuzzlePiece& piece) const;
     // Where the piece belongs relative to the board's origin (z = 0); needs the piece's record.
-    static engine::Vector3 GetPieceTargetPosition(const PuzzlePiece& piece);
+    engine::Vector3 GetPieceTargetPosition(const PuzzlePiece& piece) const;
     // (x / PixelsPerUnit, -y / PixelsPerUnit): punch pixels to world units, also for sizes.
-    static engine::Vector2 ConvertPunchCoordinateToScene(float x, float y);
-
-    // The program-start values and an empty registry (between tests and worlds).
-    static void ResetToDefaults();
+    engine::Vector2 ConvertPunchCoordinateToScene(float x, float y) const;
 
 private:
     static std::string GetPuzzlePieceKey(int x, int y);
     static void AddToList(std::vector<PuzzlePiece*>& list, PuzzlePiece* piece);
-    static void EnsureResetRegistered();
 
-    static inline std::map<std::string, engine::Ref<PuzzlePiece>> _puzzlePiecesByPosition;
+    std::map<std::string, engine::Ref<PuzzlePiece>> _puzzlePiecesByPosition;
 
     friend class PunchTestAccess;
 };

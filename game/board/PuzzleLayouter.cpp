@@ -39,7 +39,7 @@ constexpr float MIN_RING_STRETCH = 1.1f;
 engine::Vector2 PlaceInFinishedFrame(const PuzzlePiece& piece)
 {
     const engine::Vector2 center = piece.GetPieceCenter();
-    return Punch::ConvertPunchCoordinateToScene(center.x, center.y) + FINISH_OFFSET;
+    return piece.GetPunch().ConvertPunchCoordinateToScene(center.x, center.y) + FINISH_OFFSET;
 }
 
 } // namespace
@@ -55,7 +55,8 @@ float PuzzleLayouter::Initialize(std::vector<PuzzlePiece*>& pieces, float spawnD
         for (PuzzlePiece* piece : pieces) piece->SetInitialPosition(PlaceInFinishedFrame(*piece));
         break;
     case PuzzleLayout::CheatSpawnPattern: {
-        const float spread = Punch::Columns < CHEAT_WIDE_COLUMNS ? CHEAT_SPREAD : CHEAT_SPREAD_WIDE;
+        const int columns = pieces.empty() ? 0 : pieces.front()->GetPunch().Columns;
+        const float spread = columns < CHEAT_WIDE_COLUMNS ? CHEAT_SPREAD : CHEAT_SPREAD_WIDE;
         for (PuzzlePiece* piece : pieces) piece->SetInitialPosition(PlaceInFinishedFrame(*piece) * spread);
         break;
     }
@@ -99,7 +100,7 @@ float PuzzleLayouter::SendToRest(const std::vector<PuzzlePiece*>& pieces, float 
             const float stagger = spanX > 0.0f ? (sx - minX) / spanX * SPAWN_TOP_STAGGER : 0.0f;
             delay = jitter + stagger + spawnDelay;
         } else if (spawnFromCorrectPosition) {
-            piece->SetPosition(Punch::GetPieceTargetPosition(*piece));
+            piece->SetPosition(piece->GetPunch().GetPieceTargetPosition(*piece));
         }
 
         piece->Owner().SetActive(true);
@@ -157,8 +158,8 @@ void PuzzleLayouter::SpawnAroundSnapPreview(std::vector<PuzzlePiece*>& pieces)
         float hw = 0.0f;
         float hh = 0.0f;
         if (const engine::Sprite* sprite = piece->Sprite()) {
-            hw = sprite->Rect().Width * 0.5f / Punch::PixelsPerUnit;
-            hh = sprite->Rect().Height * 0.5f / Punch::PixelsPerUnit;
+            hw = sprite->Rect().Width * 0.5f / piece->GetPunch().PixelsPerUnit;
+            hh = sprite->Rect().Height * 0.5f / piece->GetPunch().PixelsPerUnit;
         }
         if (x < bx + hw) x = bx + hw;
         else if (x > tx - hw) x = tx - hw;

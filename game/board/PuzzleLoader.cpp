@@ -119,7 +119,7 @@ engine::Routine PuzzleLoader::InitializeSequence(std::shared_ptr<engine::Materia
         engine::Routine preload = PreloadAssetsSequence();
         while (preload.StepOnce()) co_await engine::NextFrame{};
     }
-    Punch::Initialize();
+    if (Game* game = Game::Instance()) game->Punch.Initialize();
     std::optional<std::vector<PuzzlePiece*>> pieces =
         LoadPuzzlePieces(std::move(puzzlePieceMaterial), std::move(puzzlePieceShadowMaterial), setup);
     if (!pieces) {
@@ -134,24 +134,14 @@ std::optional<std::vector<PuzzlePiece*>> PuzzleLoader::LoadPuzzlePieces(std::sha
     std::shared_ptr<engine::Material> shadowMaterial, const GameSetup& setup)
 {
     EnsureResetRegistered();
-    if (!_sprites) return std::nullopt;
-    for (const engine::Sprite& sprite : *_sprites) {
-        Punch::PixelsPerUnit = sprite.PixelsPerUnit();
-        if (!sprite.HasTexture()) {
-            engine::Log::Warning("PuzzleLoader: loaded SPRITE " + sprite.Name() + " without texture");
-            return std::nullopt;
-        }
-    }
+    if (!_sprites || !EverySpriteHasATexture()) return std::nullopt;
 
     Game* game = Game::Instance();
-    ::PuzzleLayouter* layouter = game ? game->PuzzleLayouter.Get() : nullptr;
-    ::GameInputController* controller = game ? game->GameInputController.Get() : nullptr;
-    if (!layouter || !controller || !material || !shadowMaterial) {
+    if (!game || !game->PuzzleLayouter.Get() || !game->GameInputController.Get() || !material || !shadowMaterial) {
         engine::Log::Error("PuzzleLoader.LoadPuzzlePieces: the play root lacks its layouter, input controller or "
                            "materials; no piece is built");
         return std::vector<PuzzlePiece*>{};
     }
-
     // Without its record a punch has no picture size and no piece rectangles: the board stays empty.
     const std::optional<PunchConfig> config = PunchConfig::Load(setup.PunchID);
     if (!config) {
@@ -159,91 +149,132 @@ std::optional<std::vector<PuzzlePiece*>> PuzzleLoader::LoadPuzzlePieces(std::sha
                            PUNCH_PREFIX + setup.PunchID + "; no piece is built");
         return std::vector<PuzzlePiece*>{};
     }
-    Punch::Width = static_cast<float>(config->Width);
-    Punch::Height = static_cast<float>(config->Height);
-    Punch::MirrorScaleX = 1.0f;
-    Punch::MirrorScaleY = 1.0f;
-    engine::Material::SetGlobalInt(engine::shaderprops::PUNCH_CULL_MODE, CULL_BACK);
 
-    Punch::Columns = 1;
-    Punch::Rows = 1;
-    for (const PuzzlePieceConfig& record : config->PuzzlePieceConfigs()) {
-        Punch::Columns = std::max(Punch::Columns, record.column + 1);
-        Punch::Rows = std::max(Punch::Rows, record.row + 1);
-    }
-
-    Punch::CorrectRotation = 0;
+    SetUpPunch(game->Punch, *config);
     // A motif released at the last quit (or never loaded) is loaded afresh for this game.
     if (!_currentMotif || _currentMotif->IsReleased()) LoadMotif();
     material->SetTexture(engine::shaderprops::MOTIVE, _currentMotif);
+    return CutPieces(*game, *config, material, shadowMaterial);
+}
 
-    engine::SceneObject& parent = layouter->Owner();
+bool PuzzleLoader::EverySpriteHasATexture()
+{
+    for (const engine::Sprite& sprite : *_sprites) {
+        if (!sprite.HasTexture()) {
+            engine::Log::Warning("PuzzleLoader: loaded SPRITE " + sprite.Name() + " without texture");
+            return false;
+        }
+    }
+    return true;
+}
+
+void PuzzleLoader::SetUpPunch(Punch& punch, const PunchConfig& config)
+{
+    // Every sprite of a punch has the same scale; the last one read counts.
+    for (const engine::Sprite& sprite : *_sprites) punch.PixelsPerUnit = sprite.PixelsPerUnit();
+    punch.Width = static_cast<float>(config.Width);
+    punch.Height = static_cast<float>(config.Height);
+    punch.MirrorScaleX = 1.0f;
+    punch.MirrorScaleY = 1.0f;
+    punch.CorrectRotation = 0;
+    engine::Material::SetGlobalInt(engine::shaderprops::PUNCH_CULL_MODE, CULL_BACK);
+
+    // The grid is as large as the records reach.
+    punch.Columns = 1;
+    punch.Rows = 1;
+    for (const PuzzlePieceConfig& record : config.PuzzlePieceConfigs()) {
+        punch.Columns = std::max(punch.Columns, record.column + 1);
+        punch.Rows = std::max(punch.Rows, record.row + 1);
+    }
+}
+
+std::vector<PuzzlePiece*> PuzzleLoader::CutPieces(Game& game, const PunchConfig& config,
+    const std::shared_ptr<engine::Material>& material, const std::shared_ptr<engine::Material>& shadowMaterial)
+{
+    engine::SceneObject& table = game.PuzzleLayouter->Owner();
+    ::GameInputController& controller = *game.GameInputController;
     std::vector<PuzzlePiece*> pieces;
-    engine::SceneObject* building = nullptr;
     try {
         for (const engine::Sprite& sprite : *_sprites) {
             if (EndsWith(sprite.Name(), SNAP_PREVIEW_SUFFIX)) {
-                if (::SnapPreview* preview = game->SnapPreview.Get()) preview->UpdatePreviewSprite(sprite, _currentMotif);
+                if (::SnapPreview* preview = game.SnapPreview.Get())
+                    preview->UpdatePreviewSprite(sprite, _currentMotif, game.Punch);
                 continue;
             }
-
-            engine::SceneObject& object = parent.GetScene().CreateObject(sprite.Name(), &parent);
-            building = &object;
-            object.Transform().SetLocalPosition({});
-            object.Transform().SetLocalRotation(0.0f);
-            object.Transform().SetLocalScale(engine::Vector3::One());
-            object.SetActive(false);
-
-            auto& renderer = object.AddComponent<engine::SpriteRenderer>();
-            renderer.SetSharedMaterial(material);
-            renderer.SetSprite(sprite);
-            material->SetTexture(engine::shaderprops::MAIN_TEX, sprite.GetTexture());
-
-            object.AddComponent<engine::BoxCollider2D>().FitToSprite();
-
-            auto& piece = object.AddComponent<PuzzlePiece>();
-            piece.InitializeMetaData();
-            const auto& records = config->PuzzlePieceConfigs();
-            const auto record = std::find_if(records.begin(), records.end(),
-                [&piece](const PuzzlePieceConfig& r) { return r.column == piece.X && r.row == piece.Y; });
-            if (record == records.end()) {
-                engine::Log::Error("PuzzleLoader.LoadPuzzlePieces: could not found PuzzlePieceConfig at x=" +
-                                   std::to_string(piece.X) + " y=" + std::to_string(piece.Y));
-                // Without its rectangle the piece has no place in the picture: it is left out.
-                engine::Destroy(object);
-                building = nullptr;
-                continue;
-            }
-            piece.PuzzlePieceConfig = *record;
-
-            piece.Initialize();
-            pieces.push_back(&piece);
-            building = nullptr;
-
-            engine::SceneObject& shadowObject = parent.GetScene().CreateObject("shadow_" + sprite.Name(), &object);
-            shadowObject.Transform().SetLocalPosition(SHADOW_START);
-            auto& shadow = shadowObject.AddComponent<engine::SpriteRenderer>();
-            shadow.SetSharedMaterial(shadowMaterial);
-            shadow.SetSprite(sprite);
-            shadowMaterial->SetTexture(engine::shaderprops::MAIN_TEX, sprite.GetTexture());
-            shadow.SetColor(SHADOW_TINT);
-            piece.SetShadow(&shadow);
-
-            if (piece.RenderState() != PuzzlePieceRenderState::Finished) {
-                piece.ForceRenderState(PuzzlePieceRenderState::Idle, true, 0.3f);
-            }
-            controller->SetCurrentSortingOrder(controller->CurrentSortingOrder() + SORTING_ORDER_STEP);
-            piece.SetSortingOrder(controller->CurrentSortingOrder());
+            PuzzlePiece* piece = CutPiece(table, sprite, config, material, game.Punch);
+            if (!piece) continue;
+            pieces.push_back(piece);
+            AddShadow(*piece, sprite, shadowMaterial);
+            LayOnTop(*piece, controller);
         }
     } catch (const PunchError& error) {
         // The punch's pieces contradict each other: none of this load's pieces is kept.
         engine::Log::Error(std::string("PuzzleLoader.LoadPuzzlePieces: ") + error.what() + "; no piece is built");
-        if (building) engine::Destroy(*building);
         for (PuzzlePiece* piece : pieces) engine::Destroy(piece->Owner());
-        Punch::Initialize();
-        return std::vector<PuzzlePiece*>{};
+        game.Punch.Initialize();
+        return {};
     }
     return pieces;
+}
+
+PuzzlePiece* PuzzleLoader::CutPiece(engine::SceneObject& table, const engine::Sprite& sprite,
+    const PunchConfig& config, const std::shared_ptr<engine::Material>& material, Punch& punch)
+{
+    engine::SceneObject& object = table.GetScene().CreateObject(sprite.Name(), &table);
+    object.Transform().SetLocalPosition({});
+    object.Transform().SetLocalRotation(0.0f);
+    object.Transform().SetLocalScale(engine::Vector3::One());
+    object.SetActive(false);
+
+    auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSharedMaterial(material);
+    renderer.SetSprite(sprite);
+    material->SetTexture(engine::shaderprops::MAIN_TEX, sprite.GetTexture());
+    object.AddComponent<engine::BoxCollider2D>().FitToSprite();
+
+    auto& piece = object.AddComponent<PuzzlePiece>();
+    try {
+        piece.InitializeMetaData();
+        const auto& records = config.PuzzlePieceConfigs();
+        const auto record = std::find_if(records.begin(), records.end(),
+            [&piece](const PuzzlePieceConfig& r) { return r.column == piece.X && r.row == piece.Y; });
+        if (record == records.end()) {
+            engine::Log::Error("PuzzleLoader.LoadPuzzlePieces: could not found PuzzlePieceConfig at x=" +
+                               std::to_string(piece.X) + " y=" + std::to_string(piece.Y));
+            // Without its rectangle the piece has no place in the picture: it is left out.
+            engine::Destroy(object);
+            return nullptr;
+        }
+        piece.PuzzlePieceConfig = *record;
+        piece.Initialize(punch);
+    } catch (const PunchError&) {
+        engine::Destroy(object);
+        throw;
+    }
+    return &piece;
+}
+
+void PuzzleLoader::AddShadow(PuzzlePiece& piece, const engine::Sprite& sprite,
+    const std::shared_ptr<engine::Material>& shadowMaterial)
+{
+    engine::SceneObject& shadowObject =
+        piece.Owner().GetScene().CreateObject("shadow_" + sprite.Name(), &piece.Owner());
+    shadowObject.Transform().SetLocalPosition(SHADOW_START);
+    auto& shadow = shadowObject.AddComponent<engine::SpriteRenderer>();
+    shadow.SetSharedMaterial(shadowMaterial);
+    shadow.SetSprite(sprite);
+    shadowMaterial->SetTexture(engine::shaderprops::MAIN_TEX, sprite.GetTexture());
+    shadow.SetColor(SHADOW_TINT);
+    piece.SetShadow(&shadow);
+}
+
+void PuzzleLoader::LayOnTop(PuzzlePiece& piece, ::GameInputController& controller)
+{
+    if (piece.RenderState() != PuzzlePieceRenderState::Finished) {
+        piece.ForceRenderState(PuzzlePieceRenderState::Idle, true, 0.3f);
+    }
+    controller.SetCurrentSortingOrder(controller.CurrentSortingOrder() + SORTING_ORDER_STEP);
+    piece.SetSortingOrder(controller.CurrentSortingOrder());
 }
 
 void PuzzleLoader::UnloadMotif(engine::Material& material)

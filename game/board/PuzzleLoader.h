@@ -10,9 +10,14 @@
 
 namespace engine {
 class Material;
+class SceneObject;
 class Texture;
 }
+class Game;
+class GameInputController;
 class GameSetup;
+class Punch;
+class PunchConfig;
 class PuzzlePiece;
 
 // Turns the chosen punch and motif into pieces on the table: reads the punch archive (piece
@@ -57,6 +62,21 @@ public:
 
 private:
     static void EnsureResetRegistered();
+    // The steps of LoadPuzzlePieces: every sprite must have its texture; the punch takes the
+    // record's picture size and grid and the sprites' scale; then each sprite is cut into a piece
+    // on the table (or dresses the snap preview), each piece gets its shadow and is laid on top
+    // of the pieces before it.
+    static bool EverySpriteHasATexture();
+    static void SetUpPunch(Punch& punch, const PunchConfig& config);
+    static std::vector<PuzzlePiece*> CutPieces(Game& game, const PunchConfig& config,
+        const std::shared_ptr<engine::Material>& material, const std::shared_ptr<engine::Material>& shadowMaterial);
+    // The piece of one sprite, or nullptr when the record has no rectangle for its grid position;
+    // throws PunchError (leaving nothing behind) when its name or position breaks the punch.
+    static PuzzlePiece* CutPiece(engine::SceneObject& table, const engine::Sprite& sprite, const PunchConfig& config,
+        const std::shared_ptr<engine::Material>& material, Punch& punch);
+    static void AddShadow(PuzzlePiece& piece, const engine::Sprite& sprite,
+        const std::shared_ptr<engine::Material>& shadowMaterial);
+    static void LayOnTop(PuzzlePiece& piece, GameInputController& controller);
 
     static inline std::optional<std::vector<engine::Sprite>> _sprites;
     static inline std::shared_ptr<engine::Texture> _currentMotif;

@@ -70,10 +70,11 @@ void PuzzlePiece::InitializeMetaData()
     Y = *y;
 }
 
-void PuzzlePiece::Initialize()
+void PuzzlePiece::Initialize(Punch& punch)
 {
     InitializeMetaData();
-    Punch::RegisterPuzzlePiece(*this);
+    punch.RegisterPuzzlePiece(*this);
+    _punch = &punch;
 
     _spriteRenderer = GetComponent<engine::SpriteRenderer>();
     engine::SpriteRenderer* renderer = _spriteRenderer.Get();
@@ -92,14 +93,20 @@ void PuzzlePiece::Initialize()
     const float trY = texH - (rect.Y + rect.Height);
     const engine::Rect pieceRect = GetPieceRect();
 
-    const engine::Vector2 scale{texW / Punch::Width * Punch::MirrorScaleX, texH / Punch::Height * Punch::MirrorScaleY};
-    const float yFromBottom = Punch::Height - (pieceRect.y + pieceRect.height);
-    const engine::Vector2 offset{pieceRect.x / Punch::Width - scale.x * trX / texW,
-        yFromBottom / Punch::Height - scale.y * trY / texH};
+    const engine::Vector2 scale{texW / punch.Width * punch.MirrorScaleX, texH / punch.Height * punch.MirrorScaleY};
+    const float yFromBottom = punch.Height - (pieceRect.y + pieceRect.height);
+    const engine::Vector2 offset{pieceRect.x / punch.Width - scale.x * trX / texW,
+        yFromBottom / punch.Height - scale.y * trY / texH};
 
     engine::Material& material = renderer->GetMaterial();
     material.SetTextureScale(engine::shaderprops::MOTIVE, scale);
     material.SetTextureOffset(engine::shaderprops::MOTIVE, offset);
+}
+
+const Punch& PuzzlePiece::GetPunch() const
+{
+    static const Punch unloaded;
+    return _punch ? *_punch : unloaded;
 }
 
 const engine::Sprite* PuzzlePiece::Sprite() const
@@ -165,8 +172,8 @@ void PuzzlePiece::SetShadow(float x, float y, bool animated)
     if (!shadow || !shadow->IsShown()) return;
     engine::SceneObject& shadowObject = shadow->Owner();
     Tweens().Cancel(shadowObject, _shadowTweenID);
-    const engine::Vector3 offset{Punch::MirrorScaleX * x * SHADOW_DISTANCE, Punch::MirrorScaleY * y * SHADOW_DISTANCE,
-        0.0f};
+    const engine::Vector3 offset{GetPunch().MirrorScaleX * x * SHADOW_DISTANCE,
+        GetPunch().MirrorScaleY * y * SHADOW_DISTANCE, 0.0f};
     if (!animated) {
         shadowObject.Transform().SetLocalPosition(offset);
         return;

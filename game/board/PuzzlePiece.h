@@ -21,6 +21,8 @@ class Sprite;
 // through its own copy of the piece material (the motif mapped so that it shows its part of the
 // picture), the drop shadow of a held piece, the glide home when it snaps, and whether a finger
 // can still pick it up (its box collider).
+class Punch;
+
 class PuzzlePiece : public engine::Component {
 public:
     // Grid column and row, read from the object's name.
@@ -46,9 +48,11 @@ public:
     // column and row. Fewer than three parts leave them as they are; parts that are not decimal
     // integers throw PunchError (the punch cannot be loaded).
     void InitializeMetaData();
-    // Completes a new piece: grid position, registration, renderer, and the motif mapping on the
-    // piece's own material copy.
-    void Initialize();
+    // Completes a new piece of `punch`: grid position, registration with the punch, renderer, and
+    // the motif mapping on the piece's own material copy. The punch must outlive the piece.
+    void Initialize(Punch& punch);
+    // The punch the piece was initialised with (a default punch before that).
+    const Punch& GetPunch() const;
 
     engine::SpriteRenderer* GetSpriteRenderer() const { return _spriteRenderer.Get(); }
     // The renderer's sprite, or nullptr.
@@ -111,6 +115,7 @@ private:
     void SetInnerHighlightColorForTween(const engine::Color& color);
 
     engine::Ref<engine::SpriteRenderer> _spriteRenderer;
+    Punch* _punch = nullptr;
     int _initialRotation = 0;
     engine::Vector2 _initialPosition{};
     engine::Ref<engine::SpriteRenderer> _shadow;

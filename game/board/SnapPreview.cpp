@@ -11,20 +11,21 @@
 #include "engine/render/Texture.h"
 #include "engine/tween/TweenSystem.h"
 
-void SnapPreview::UpdatePreviewSprite(const engine::Sprite& sprite, std::shared_ptr<engine::Texture> motif)
+void SnapPreview::UpdatePreviewSprite(
+    const engine::Sprite& sprite, std::shared_ptr<engine::Texture> motif, const Punch& punch)
 {
     Tweens().CancelAll(Owner());
     engine::SpriteRenderer* renderer = GetComponent<engine::SpriteRenderer>();
     if (renderer) {
         renderer->SetColor(engine::Color::White());
         renderer->SetSprite(sprite);
-        engine::Vector2 scale{Punch::MirrorScaleX, Punch::MirrorScaleY};
-        const engine::Vector2 offset{Punch::MirrorScaleX < 0.0f ? 1.0f : 0.0f, Punch::MirrorScaleY < 0.0f ? 1.0f : 0.0f};
+        engine::Vector2 scale{punch.MirrorScaleX, punch.MirrorScaleY};
+        const engine::Vector2 offset{punch.MirrorScaleX < 0.0f ? 1.0f : 0.0f, punch.MirrorScaleY < 0.0f ? 1.0f : 0.0f};
         // A device that pads textures to powers of two keeps the picture in the lower-left part
         // of the padded texture: sample only that part.
         if (!engine::Texture::SupportsFullNonPowerOfTwo()) {
-            scale = {Punch::MirrorScaleX * GetNextPowerOfTwo(Punch::Width) / Punch::Width,
-                Punch::MirrorScaleY * GetNextPowerOfTwo(Punch::Height) / Punch::Height};
+            scale = {punch.MirrorScaleX * GetNextPowerOfTwo(punch.Width) / punch.Width,
+                punch.MirrorScaleY * GetNextPowerOfTwo(punch.Height) / punch.Height};
         }
         // The preview sprite may share an atlas texture with the pieces: the mapping above is meant
         // for the sprite's own rectangle, so texture coordinates are first taken into that
@@ -44,8 +45,8 @@ void SnapPreview::UpdatePreviewSprite(const engine::Sprite& sprite, std::shared_
         material.SetTextureScale(engine::shaderprops::MOTIVE, {rectScale.x * scale.x, rectScale.y * scale.y});
         material.SetTextureOffset(engine::shaderprops::MOTIVE, {rectOffset.x * scale.x + offset.x, rectOffset.y * scale.y + offset.y});
     }
-    Transform().SetLocalScale({Punch::MirrorScaleX, Punch::MirrorScaleY, 1.0f});
-    Transform().SetLocalRotation(static_cast<float>(Punch::CorrectRotation));
+    Transform().SetLocalScale({punch.MirrorScaleX, punch.MirrorScaleY, 1.0f});
+    Transform().SetLocalRotation(static_cast<float>(punch.CorrectRotation));
     Show();
 }
 
@@ -60,8 +61,9 @@ void SnapPreview::Show() { Owner().SetActive(true); }
 
 engine::Vector3 SnapPreview::SnapTarget(const PuzzlePiece& piece)
 {
+    const Punch& punch = piece.GetPunch();
     const engine::Vector2 rotated =
-        engine::math::Rotate(Punch::GetPieceTargetPosition(piece).XY(), static_cast<float>(Punch::CorrectRotation));
+        engine::math::Rotate(punch.GetPieceTargetPosition(piece).XY(), static_cast<float>(punch.CorrectRotation));
     return Transform().Position() + engine::Vector3(rotated, 0.0f);
 }
 

@@ -14,10 +14,12 @@ class PuzzlePiece;
 // The faint picture under the puzzle, as large as the whole punch picture and standing at the
 // board's origin, over which pieces are dropped; it also holds the snapping rule that decides
 // whether a dropped piece is close enough to glide home.
+class Punch;
+
 class SnapPreview : public engine::Component {
 public:
     // Dresses the preview for the loaded punch (sprite, motif mapping, scale, rotation) and shows it.
-    void UpdatePreviewSprite(const engine::Sprite& sprite, std::shared_ptr<engine::Texture> motif);
+    void UpdatePreviewSprite(const engine::Sprite& sprite, std::shared_ptr<engine::Texture> motif, const Punch& punch);
     // 1024, 2048 or 4096: the smallest of them not below `width`, and 4096 above that.
     static float GetNextPowerOfTwo(float width);
     void Show();

@@ -346,7 +346,8 @@ PuzzlePiece* ScriptRunner::FindPiece(const std::string& name, std::string& error
 engine::Vector3 ScriptRunner::TargetOf(PuzzlePiece& piece)
 {
     const engine::Vector2 turned =
-        engine::math::Rotate(Punch::GetPieceTargetPosition(piece).XY(), static_cast<float>(Punch::CorrectRotation));
+        engine::math::Rotate(piece.GetPunch().GetPieceTargetPosition(piece).XY(),
+            static_cast<float>(piece.GetPunch().CorrectRotation));
     engine::Vector3 origin{};
     if (Game* game = Game::Instance()) {
         if (SnapPreview* preview = game->SnapPreview.Get()) origin = preview->Owner().Transform().Position();

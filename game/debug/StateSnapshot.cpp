@@ -132,7 +132,8 @@ engine::Vector3 TargetOf(const Game& game, const PuzzlePiece& piece)
 {
     if (!piece.PuzzlePieceConfig) return {};
     const engine::Vector2 turned =
-        engine::math::Rotate(Punch::GetPieceTargetPosition(piece).XY(), static_cast<float>(Punch::CorrectRotation));
+        engine::math::Rotate(game.Punch.GetPieceTargetPosition(piece).XY(),
+            static_cast<float>(game.Punch.CorrectRotation));
     engine::Vector3 origin{};
     if (const SnapPreview* preview = game.SnapPreview.Get()) origin = preview->Owner().Transform().Position();
     return origin + engine::Vector3(turned, 0.0f);

@@ -2,6 +2,7 @@
 
 #include "game/app/SavedGame.h"
 #include "game/board/GameSetup.h"
+#include "game/board/Punch.h"
 #include "game/board/PuzzleLoader.h"
 #include "game/board/PuzzlePieceRenderState.h"
 
@@ -45,6 +46,9 @@ public:
     // The pieces of the current puzzle; the loader fills it at the start of a game, unloading
     // empties it, and the layouter reorders it in place.
     std::vector<PuzzlePiece*> PuzzlePieces;
+    // The punch being played: its geometry and its pieces by grid position. The loader sets it
+    // up at the start of a game; the systems reach it through the game or through a piece.
+    ::Punch Punch;
 
     // The chosen edition, motif and punch of the next game.
     static inline GameSetup Setup;

@@ -131,7 +131,7 @@ engine::Vector2 GameInput::KeepInPlayArea(
 {
     // Keep at least half the piece inside the view at the play zoom, whatever the zoom is now.
     const engine::Rect rect = piece.GetPieceRect();
-    const engine::Vector2 size = Punch::ConvertPunchCoordinateToScene(rect.width, rect.height);
+    const engine::Vector2 size = piece.GetPunch().ConvertPunchCoordinateToScene(rect.width, rect.height);
     const int screenWidth = camera.PixelWidth();
     const int screenHeight = camera.PixelHeight();
     const float aspect = screenHeight > 0 ? static_cast<float>(screenWidth) / static_cast<float>(screenHeight) : 1.0f;
@@ -157,7 +157,7 @@ void GameInput::UpdateDrop()
             controller.SetCurrentSnappedSortingOrder(controller.CurrentSnappedSortingOrder() + 1);
             piece->SetSortingOrder(controller.CurrentSnappedSortingOrder());
             if (GameParticleSystem* particles = controller.ParticleSystem()) {
-                particles->SetPosition(piece->Owner().Transform().Position());
+                particles->SetPosition(piece->Owner().Transform().Position(), piece->GetPunch().NumberOfPieces());
                 particles->Fire();
             }
         } else {
@@ -202,5 +202,6 @@ engine::Vector2 GameInput::CalculateSceneOffset(const PuzzlePiece& piece1, const
 {
     const engine::Vector2 c1 = piece1.GetPieceCenter();
     const engine::Vector2 c2 = piece2.GetPieceCenter();
-    return Punch::ConvertPunchCoordinateToScene((c1.x - c2.x) * Punch::MirrorScaleX, (c1.y - c2.y) * Punch::MirrorScaleY);
+    const Punch& punch = piece1.GetPunch();
+    return punch.ConvertPunchCoordinateToScene((c1.x - c2.x) * punch.MirrorScaleX, (c1.y - c2.y) * punch.MirrorScaleY);
 }

@@ -139,7 +139,7 @@ void GameMenu::ShowPuzzlePieceDraggingHint(PuzzlePiece& piece)
         engine::Camera* camera = engine::Camera::Main();
         PuzzlePiece* p = pieceRef.Get();
         if (!h || !camera || !p) return;
-        const engine::Vector2 target = camera->WorldToScreenPoint(Punch::GetPieceTargetPosition(*p));
+        const engine::Vector2 target = camera->WorldToScreenPoint(p->GetPunch().GetPieceTargetPosition(*p));
         tweens.Move(h->Owner(), {target.x, target.y, 0.0f}, HINT_DRAG_TIME).OnComplete(lift);
     });
     const auto press = ContinueWithHint([self, &tweens, drag] {

@@ -74,8 +74,10 @@ std::vector<GameModeController::Direction> GameModeController::GetSpiralCells(in
 std::vector<PuzzlePiece*> GameModeController::GetPuzzlePiecesInSpiralOrder() const
 {
     std::vector<PuzzlePiece*> pieces;
-    for (const Direction& cell : GetSpiralCells(Punch::Columns, Punch::Rows)) {
-        PuzzlePiece* piece = Punch::GetPiece(cell.X, cell.Y);
+    const Game* game = Game::Instance();
+    if (!game) return pieces;
+    for (const Direction& cell : GetSpiralCells(game->Punch.Columns, game->Punch.Rows)) {
+        PuzzlePiece* piece = game->Punch.GetPiece(cell.X, cell.Y);
         if (!piece) break;
         pieces.push_back(piece);
     }
@@ -96,7 +98,7 @@ float GameModeController::AnimatePuzzlePices(const std::vector<PuzzlePiece*>& pu
     }
     if (controller) controller->SetCurrentSortingOrder(order);
 
-    const PulseTiming timing = GetPulseTiming(Punch::NumberOfPieces());
+    const PulseTiming timing = GetPulseTiming(game ? game->Punch.NumberOfPieces() : int(puzzlePieces.size()));
     const float t = timing.Time;
     const float s = timing.Scale;
     engine::TweenSystem& tweens = Tweens();

@@ -1,7 +1,5 @@
 #include "game/gameplay/GameParticleSystem.h"
 
-#include "game/board/Punch.h"
-
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleEffect.h"
@@ -47,9 +45,9 @@ engine::ParticleEffect& GameParticleSystem::CreateDefaultEffect()
     return effect;
 }
 
-void GameParticleSystem::SetPosition(engine::Vector3 position)
+void GameParticleSystem::SetPosition(engine::Vector3 position, int numberOfPieces)
 {
-    const float scale = ScaleForPieces(Punch::NumberOfPieces());
+    const float scale = ScaleForPieces(numberOfPieces);
     Transform().SetLocalScale({scale, scale, scale});
     if (engine::ParticleEffect* effect = _particleSystem.Get()) {
         effect->Transform().SetPosition({position.x, position.y, EFFECT_Z});

@@ -12,8 +12,9 @@ class ParticleEffect;
 // children, drawn above every piece and scaled down for the punches with fewer, larger pieces.
 class GameParticleSystem : public engine::Component {
 public:
-    // Sizes the effect for the loaded punch and places it at the world position (drawn at z -10).
-    void SetPosition(engine::Vector3 position);
+    // Sizes the effect for a punch of that many pieces and places it at the world position (drawn
+    // at z -10).
+    void SetPosition(engine::Vector3 position, int numberOfPieces);
     // Plays the effect once.
     void Fire();
 

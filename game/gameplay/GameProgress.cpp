@@ -68,7 +68,7 @@ void ApplyRestingPlaces(const SavedGame& saved, Game& game)
         if (p->Locked) {
             // A snapped piece belongs at its place on the board, whatever the file says.
             ::SnapPreview* preview = game.SnapPreview.Get();
-            rest = preview ? preview->SnapTarget(*piece).XY() : Punch::GetPieceTargetPosition(*piece).XY();
+            rest = preview ? preview->SnapTarget(*piece).XY() : piece->GetPunch().GetPieceTargetPosition(*piece).XY();
         } else if (camera) {
             rest = GameInput::KeepInPlayArea(*piece, rest, game.InitialZoom(), *camera);
         }

@@ -142,13 +142,13 @@ TEST_P(FinishedBoardTest, LooksLikeTheMotifDrawnWhole)
     Game& game = board.GetGame();
 
     // The finished picture: every piece on its target, finished, the preview out of the way.
-    const float pictureW = Punch::Width / Punch::PixelsPerUnit;
-    const float pictureH = Punch::Height / Punch::PixelsPerUnit;
+    const float pictureW = game.Punch.Width / game.Punch.PixelsPerUnit;
+    const float pictureH = game.Punch.Height / game.Punch.PixelsPerUnit;
     board.Camera().SetOrthographicSize(pictureH * 0.5f * 1.04f);
     game.SnapPreview->Owner().SetActive(false);
     for (PuzzlePiece* piece : game.PuzzlePieces) {
         piece->Owner().SetActive(true);
-        piece->SetPosition(Punch::GetPieceTargetPosition(*piece));
+        piece->SetPosition(piece->GetPunch().GetPieceTargetPosition(*piece));
         piece->SetRotation(0.0f, false);
     }
     game.SetPiecesState(PuzzlePieceRenderState::Finished, false, 0.0f);
@@ -239,8 +239,8 @@ TEST_P(RingLayoutTest, KeepsEveryPieceInsideTheView)
     for (const PuzzlePiece* piece : game.PuzzlePieces) {
         const engine::Vector3 at = piece->Transform().Position();
         const engine::Sprite& sprite = *piece->Sprite();
-        const float hw = sprite.Rect().Width * 0.5f / Punch::PixelsPerUnit;
-        const float hh = sprite.Rect().Height * 0.5f / Punch::PixelsPerUnit;
+        const float hw = sprite.Rect().Width * 0.5f / game.Punch.PixelsPerUnit;
+        const float hh = sprite.Rect().Height * 0.5f / game.Punch.PixelsPerUnit;
         // The untilted rectangle inside the 2 % inset (a tilt of up to 9 degrees turns only the
         // transparent corners of the sprite's box past it).
         EXPECT_GE(at.x - hw, -half.x + insetX - 1e-3f) << piece->Owner().Name();

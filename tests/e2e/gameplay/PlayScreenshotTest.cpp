@@ -129,7 +129,7 @@ protected:
     engine::Vector3 TargetOf(const PuzzlePiece& piece) const
     {
         const engine::Vector2 rotated = engine::math::Rotate(
-            Punch::GetPieceTargetPosition(piece).XY(), static_cast<float>(Punch::CorrectRotation));
+            piece.GetPunch().GetPieceTargetPosition(piece).XY(), static_cast<float>(piece.GetPunch().CorrectRotation));
         return _game->SnapPreview->Owner().Transform().Position() + engine::Vector3(rotated, 0.0f);
     }
     // The piece's box on the screen, widened by a margin in pixels.
@@ -137,7 +137,7 @@ protected:
     {
         const engine::Vector2 c = ScreenOf(piece.Owner().Transform().Position());
         const engine::Rect rect = piece.GetPieceRect();
-        const float ppu = Punch::PixelsPerUnit;
+        const float ppu = piece.GetPunch().PixelsPerUnit;
         const float pixelsPerUnit = static_cast<float>(HEIGHT) / (2.0f * _camera->OrthographicSize());
         const int hw = static_cast<int>(rect.width / ppu * pixelsPerUnit * 0.5f) + margin;
         const int hh = static_cast<int>(rect.height / ppu * pixelsPerUnit * 0.5f) + margin;

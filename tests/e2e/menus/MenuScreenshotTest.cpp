@@ -59,7 +59,6 @@ protected:
         engine::Log::SetEcho(false);
         engine::Preferences::Reset();
         engine::Preferences::Instance().UseMemoryOnly();
-        PersistenceManager::ResetInstance();
         engine::Resources::SetRoot(std::string(LURV_DATA_DIR) + "/Resources");
         engine::PackagedData::SetRoot(std::string(LURV_DATA_DIR) + "/StreamingAssets");
         engine::FontLibrary::SetSharedFolder(std::string(LURV_DATA_DIR) + "/Fonts");
@@ -73,7 +72,6 @@ protected:
         _device.Width = _width;
         _device.Height = _height;
         if (*screen.language) _device.Language = screen.language;
-        Kestrune::Internationalization::InternationalizationManager::ResetInstance();
         _device.DotsPerInch = screen.width == 2048 ? 264.0f : 400.0f;
         _device.Safe = screen.safe.width > 0.0f ? screen.safe : engine::Rect{0.0f, 0.0f, float(_width), float(_height)};
         engine::Platform platform;
@@ -93,8 +91,6 @@ protected:
         _engine.reset();
         _renderer.reset();
         _context.reset();
-        PersistenceManager::ResetInstance();
-        Kestrune::Internationalization::InternationalizationManager::ResetInstance();
         engine::Preferences::Reset();
         engine::Engine::ResetStatics();
         engine::Log::SetEcho(true);

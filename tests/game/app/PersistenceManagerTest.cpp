@@ -1,5 +1,6 @@
 #include "game/app/PersistenceManager.h"
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 
@@ -42,15 +43,13 @@ protected:
         engine::Log::SetEcho(false);
         engine::Log::Reset();
         engine::Preferences::Reset();
-        PersistenceManager::ResetInstance();
-        ProbeManager::ResetInstance();
+        engine::Engine::ResetStatics();
         PersistenceAccess::SetLocalNowSource([this] { return _now; });
     }
     void TearDown() override
     {
         PersistenceAccess::ResetLocalNowSource();
-        PersistenceManager::ResetInstance();
-        ProbeManager::ResetInstance();
+        engine::Engine::ResetStatics();
         engine::Preferences::Reset();
         engine::Log::SetEcho(true);
     }

@@ -17,11 +17,7 @@ namespace test {
 // tests of sound, start-up and the music toggle.
 class ShellWorld {
 public:
-    ShellWorld()
-    {
-        PersistenceManager::ResetInstance();
-    }
-    ~ShellWorld() { PersistenceManager::ResetInstance(); }
+    ShellWorld() = default;
     ShellWorld(const ShellWorld&) = delete;
     ShellWorld& operator=(const ShellWorld&) = delete;
 

@@ -45,12 +45,8 @@ public:
         if (!Engine().Service<engine::Physics2D>()) _physics = std::make_unique<engine::Physics2D>(Engine());
         UseDataFolder(DATA_DIR);
         SetScreenSize(1920, 1080);
-        engine::Material::ResetGlobals();
         // Only this flag is restored: the render system's texture release hook must stay.
         engine::Texture::SetSupportsFullNonPowerOfTwo(true);
-        Punch::ResetToDefaults();
-        PuzzleLoader::ResetStatics();
-        Game::ResetStatics();
         // A motif the build ships (the setup's default names none of ours).
         Game::Setup.Motif = "00100_Robots";
     }
@@ -76,6 +72,9 @@ public:
     }
 
     engine::Camera& Camera() { return *engine::Camera::Main(); }
+
+    // The punch of the pieces a test makes by hand (MakePiece); a built game has its own.
+    ::Punch punch;
 
     // Steps frames until the condition holds. Archives are read in the background in real time,
     // so the cap is wall-clock seconds rather than a number of (fast, simulated) frames.
@@ -112,7 +111,7 @@ struct PieceShape {
 
 // A piece built the way the loader builds one (renderer, collider, record, Initialize), under
 // `parent`, with a sprite of its own texture at 100 pixels per unit unless told otherwise.
-inline PuzzlePiece& MakePiece(test::World& world, const PieceShape& shape, engine::SceneObject* parent = nullptr,
+inline PuzzlePiece& MakePiece(BoardWorld& world, const PieceShape& shape, engine::SceneObject* parent = nullptr,
     std::shared_ptr<engine::Texture> texture = nullptr, engine::SpriteRect rect = {})
 {
     engine::SceneObject& object = world.CreateObject(shape.Name, parent);
@@ -120,11 +119,11 @@ inline PuzzlePiece& MakePiece(test::World& world, const PieceShape& shape, engin
     if (rect.Width == 0.0f) rect = {0.0f, 0.0f, float(shape.Width), float(shape.Height)};
     auto& renderer = object.AddComponent<engine::SpriteRenderer>();
     renderer.SetSharedMaterial(std::make_shared<engine::Material>(engine::shaders::PIECE));
-    renderer.SetSprite(engine::Sprite(shape.Name, texture, rect, {0.5f, 0.5f}, Punch::PixelsPerUnit));
+    renderer.SetSprite(engine::Sprite(shape.Name, texture, rect, {0.5f, 0.5f}, world.punch.PixelsPerUnit));
     object.AddComponent<engine::BoxCollider2D>().FitToSprite();
     auto& piece = object.AddComponent<PuzzlePiece>();
     piece.PuzzlePieceConfig = PuzzlePieceConfig{0, 0, shape.RecordX, shape.RecordY};
-    piece.Initialize();
+    piece.Initialize(world.punch);
     piece.PuzzlePieceConfig->column = piece.X;
     piece.PuzzlePieceConfig->row = piece.Y;
     return piece;

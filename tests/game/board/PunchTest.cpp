@@ -19,12 +19,38 @@ namespace {
 TEST(PunchTest, ProgramStartGeometry)
 {
     BoardWorld world;
-    EXPECT_EQ(Punch::NumberOfPieces(), 20);
-    EXPECT_FLOAT_EQ(Punch::Width, 1000.0f);
-    EXPECT_FLOAT_EQ(Punch::Height, 1000.0f);
-    EXPECT_FLOAT_EQ(Punch::PixelsPerUnit, 50.0f);
-    EXPECT_FLOAT_EQ(Punch::MirrorScaleX, 1.0f);
-    EXPECT_EQ(Punch::CorrectRotation, 0);
+    EXPECT_EQ(world.punch.NumberOfPieces(), 20);
+    EXPECT_FLOAT_EQ(world.punch.Width, 1000.0f);
+    EXPECT_FLOAT_EQ(world.punch.Height, 1000.0f);
+    EXPECT_FLOAT_EQ(world.punch.PixelsPerUnit, 50.0f);
+    EXPECT_FLOAT_EQ(world.punch.MirrorScaleX, 1.0f);
+    EXPECT_EQ(world.punch.CorrectRotation, 0);
+}
+
+TEST(PunchTest, EachPieceAnswersToItsOwnPunch)
+{
+    // Two punches side by side (the hand-made one and a game's) share neither geometry nor pieces.
+    BoardWorld world;
+    Game& game = world.BuildGame();
+    game.Punch.Initialize();
+    game.Punch.PixelsPerUnit = 100.0f;
+    game.Punch.MirrorScaleX = -1.0f;
+    world.punch.Initialize();
+    const PuzzlePiece& own = MakePiece(world, {"a_0x0", 100, 100, 0, 0});
+    engine::SceneObject& object = world.CreateObject("b_0x0");
+    PuzzlePiece& other = object.AddComponent<PuzzlePiece>();
+    other.PuzzlePieceConfig = PuzzlePieceConfig{0, 0, 0, 0};
+    other.Initialize(game.Punch);
+
+    EXPECT_EQ(world.punch.GetPiece(0, 0), &own);
+    EXPECT_EQ(game.Punch.GetPiece(0, 0), &other) << "the same grid position in another punch is no clash";
+    EXPECT_EQ(&own.GetPunch(), &world.punch);
+    EXPECT_EQ(&other.GetPunch(), &game.Punch);
+    // Both pictures 1000 pixels wide. The hand-made piece's centre (50, 50) lies 450 pixels left
+    // of the middle at 50 per unit; the sprite-less piece's centre is its corner, 500 pixels left,
+    // mirrored, at 100 per unit.
+    EXPECT_FLOAT_EQ(own.GetPunch().GetPieceTargetPosition(own).x, -9.0f);
+    EXPECT_FLOAT_EQ(other.GetPunch().GetPieceTargetPosition(other).x, 5.0f);
 }
 
 TEST(PunchTest, GridKeysAreColumnThenRowWithSigns)
@@ -39,9 +65,9 @@ struct Grid3x3 : ::testing::Test {
     BoardWorld world;
     void SetUp() override
     {
-        Punch::Initialize();
-        Punch::Columns = 3;
-        Punch::Rows = 3;
+        world.punch.Initialize();
+        world.punch.Columns = 3;
+        world.punch.Rows = 3;
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < 3; ++x) {
                 MakePiece(world, {"punch_" + std::to_string(x) + "x" + std::to_string(y)});
@@ -58,51 +84,51 @@ struct Grid3x3 : ::testing::Test {
 
 TEST_F(Grid3x3, FindsPiecesByPositionAndNothingOutside)
 {
-    ASSERT_NE(Punch::GetPiece(2, 1), nullptr);
-    EXPECT_EQ(Punch::GetPiece(2, 1)->Owner().Name(), "punch_2x1");
-    EXPECT_EQ(Punch::GetPiece(-1, 0), nullptr);
-    EXPECT_EQ(Punch::GetPiece(Punch::Columns, 0), nullptr);
-    EXPECT_EQ(Punch::GetPiece(0, 3), nullptr);
+    ASSERT_NE(world.punch.GetPiece(2, 1), nullptr);
+    EXPECT_EQ(world.punch.GetPiece(2, 1)->Owner().Name(), "punch_2x1");
+    EXPECT_EQ(world.punch.GetPiece(-1, 0), nullptr);
+    EXPECT_EQ(world.punch.GetPiece(world.punch.Columns, 0), nullptr);
+    EXPECT_EQ(world.punch.GetPiece(0, 3), nullptr);
 }
 
 TEST_F(Grid3x3, NeighboursInTheirOrder)
 {
-    EXPECT_EQ(Names(Punch::GetNeighborPieces(*Punch::GetPiece(1, 1))),
+    EXPECT_EQ(Names(world.punch.GetNeighborPieces(*world.punch.GetPiece(1, 1))),
         (std::vector<std::string>{"punch_2x1", "punch_0x1", "punch_1x2", "punch_1x0"}));
-    EXPECT_EQ(Names(Punch::GetNeighborPieces(*Punch::GetPiece(0, 0))),
+    EXPECT_EQ(Names(world.punch.GetNeighborPieces(*world.punch.GetPiece(0, 0))),
         (std::vector<std::string>{"punch_1x0", "punch_0x1"}));
-    EXPECT_EQ(Names(Punch::GetNeighborPieces(*Punch::GetPiece(2, 2))),
+    EXPECT_EQ(Names(world.punch.GetNeighborPieces(*world.punch.GetPiece(2, 2))),
         (std::vector<std::string>{"punch_1x2", "punch_2x1"}));
 }
 
 TEST_F(Grid3x3, InitializeEmptiesTheRegistryButKeepsTheGrid)
 {
-    Punch::Initialize();
+    world.punch.Initialize();
     for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(Punch::GetPiece(x, y), nullptr);
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(world.punch.GetPiece(x, y), nullptr);
     }
-    EXPECT_EQ(Punch::NumberOfPieces(), 9);
+    EXPECT_EQ(world.punch.NumberOfPieces(), 9);
 }
 
 TEST_F(Grid3x3, ASecondPieceAtATakenPositionIsRefused)
 {
     EXPECT_THROW(MakePiece(world, {"other_1x1"}), PunchError);
-    EXPECT_EQ(Punch::GetPiece(1, 1)->Owner().Name(), "punch_1x1");
+    EXPECT_EQ(world.punch.GetPiece(1, 1)->Owner().Name(), "punch_1x1");
 }
 
 TEST_F(Grid3x3, ADestroyedPieceCountsAsNone)
 {
-    engine::Destroy(Punch::GetPiece(1, 1)->Owner());
+    engine::Destroy(world.punch.GetPiece(1, 1)->Owner());
     world.Step();
-    EXPECT_EQ(Punch::GetPiece(1, 1), nullptr);
-    EXPECT_EQ(Names(Punch::GetNeighborPieces(*Punch::GetPiece(1, 0))),
+    EXPECT_EQ(world.punch.GetPiece(1, 1), nullptr);
+    EXPECT_EQ(Names(world.punch.GetNeighborPieces(*world.punch.GetPiece(1, 0))),
         (std::vector<std::string>{"punch_2x0", "punch_0x0"}));
 }
 
 TEST(PunchTest, TargetPositionsRelativeToThePictureCentre)
 {
     BoardWorld world;
-    Punch::Initialize();
+    world.punch.Initialize();
     // 1000 x 1000 pixels at 50 pixels per unit.
     struct Case {
         board_test::PieceShape shape;
@@ -115,12 +141,12 @@ TEST(PunchTest, TargetPositionsRelativeToThePictureCentre)
     };
     for (const Case& c : cases) {
         const PuzzlePiece& piece = MakePiece(world, c.shape);
-        const engine::Vector3 t = Punch::GetPieceTargetPosition(piece);
+        const engine::Vector3 t = piece.GetPunch().GetPieceTargetPosition(piece);
         EXPECT_NEAR(t.x, c.target.x, 1e-5f) << c.shape.Name;
         EXPECT_NEAR(t.y, c.target.y, 1e-5f) << c.shape.Name;
         EXPECT_EQ(t.z, 0.0f);
     }
-    EXPECT_EQ(Punch::ConvertPunchCoordinateToScene(100.0f, 50.0f), engine::Vector2(2.0f, -1.0f));
+    EXPECT_EQ(world.punch.ConvertPunchCoordinateToScene(100.0f, 50.0f), engine::Vector2(2.0f, -1.0f));
 }
 
 TEST(GameSetupTest, DefaultsAndMotifPath)

@@ -26,15 +26,15 @@ struct LayouterTest : ::testing::Test {
         game = &world.BuildGame();
         layouter = game->PuzzleLayouter.Get();
         world.Camera().SetOrthographicSize(5.0f);
-        Punch::Initialize();
+        world.punch.Initialize();
     }
 
     // `count` small pieces (10 x 10 pixels at 50 pixels per unit) under the layouter, hidden as
     // the loader leaves them, named so that their name order is their creation order.
     void MakePieces(int count, int size = 10)
     {
-        Punch::Columns = count;
-        Punch::Rows = 1;
+        world.punch.Columns = count;
+        world.punch.Rows = 1;
         for (int i = 0; i < count; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "punch_%02dx0", i);
@@ -66,7 +66,7 @@ TEST_F(LayouterTest, RingAnglesOfTheSixAndTwelvePiecePunches)
         for (PuzzlePiece* p : pieces) engine::Destroy(p->Owner());
         world.Step();
         pieces.clear();
-        Punch::Initialize();
+        world.punch.Initialize();
         MakePieces(c.count);
         game->SetInitialZoom(4.0f);
         layouter->Initialize(pieces, 0.0f, false, false);
@@ -173,10 +173,10 @@ TEST_F(LayouterTest, IntroPiecesShowThePictureThenFlyOutTogether)
     EXPECT_NEAR(result, 3.3f, 1e-5f);
     for (const PuzzlePiece* p : pieces) {
         EXPECT_TRUE(p->Owner().ActiveSelf());
-        EXPECT_EQ(p->Position(), Punch::GetPieceTargetPosition(*p));
+        EXPECT_EQ(p->Position(), p->GetPunch().GetPieceTargetPosition(*p));
     }
     world.Advance(2.75);
-    for (const PuzzlePiece* p : pieces) EXPECT_EQ(p->Position(), Punch::GetPieceTargetPosition(*p));
+    for (const PuzzlePiece* p : pieces) EXPECT_EQ(p->Position(), p->GetPunch().GetPieceTargetPosition(*p));
     world.Advance(0.6);
     for (const PuzzlePiece* p : pieces) {
         EXPECT_NEAR(p->Position().x, p->InitialPosition().x, 1e-4f);
@@ -189,7 +189,7 @@ TEST_F(LayouterTest, ARestartFliesFromWherePiecesLieAtOnce)
 {
     MakePieces(6);
     game->SetInitialZoom(4.0f);
-    for (PuzzlePiece* p : pieces) p->SetPosition(Punch::GetPieceTargetPosition(*p));
+    for (PuzzlePiece* p : pieces) p->SetPosition(p->GetPunch().GetPieceTargetPosition(*p));
     std::vector<engine::Vector3> before;
     for (const PuzzlePiece* p : pieces) before.push_back(p->Position());
     std::vector<PuzzlePiece*> sorted = pieces;
@@ -221,7 +221,7 @@ TEST_F(LayouterTest, FixedFramesKeepNameOrder)
     for (const Case c : {Case{PuzzleLayout::FinishPuzzle, 4, 1.0f}, Case{PuzzleLayout::CheatSpawnPattern, 4, 1.5f},
              Case{PuzzleLayout::CheatSpawnPattern, 13, 1.7f}}) {
         GameSetup::PuzzleLayout = c.layout;
-        Punch::Columns = c.columns;
+        world.punch.Columns = c.columns;
         for (PuzzlePiece* p : pieces) p->SetInitialRotation(3);
         layouter->Initialize(pieces, 0.0f, false, false);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -278,15 +278,15 @@ TEST(LayouterRealPunchTest, TheRingKeepsEveryRealPieceInsideTheInsetView)
         game.SetCameraZoom(c.zoom, false);
         Game::Setup.PunchID = c.punch;
         board_test::RunLoad(world, game);
-        ASSERT_EQ(game.PuzzlePieces.size(), std::size_t(Punch::NumberOfPieces())) << c.punch;
+        ASSERT_EQ(game.PuzzlePieces.size(), std::size_t(game.Punch.NumberOfPieces())) << c.punch;
         game.PuzzleLayouter->Initialize(game.PuzzlePieces, 0.0f, false, true);
         const engine::Vector2 half = world.Camera().HalfExtents();
         const float insetX = half.x * 0.04f;
         const float insetY = half.y * 0.04f;
         for (const PuzzlePiece* p : game.PuzzlePieces) {
             const engine::Vector2 rest = p->InitialPosition();
-            const float hw = p->Sprite()->Rect().Width * 0.5f / Punch::PixelsPerUnit;
-            const float hh = p->Sprite()->Rect().Height * 0.5f / Punch::PixelsPerUnit;
+            const float hw = p->Sprite()->Rect().Width * 0.5f / game.Punch.PixelsPerUnit;
+            const float hh = p->Sprite()->Rect().Height * 0.5f / game.Punch.PixelsPerUnit;
             const std::string what = std::string(c.punch) + " on " + std::to_string(c.width) + "x" +
                                      std::to_string(c.height) + ": " + p->Owner().Name();
             EXPECT_GE(rest.x - hw, -half.x + insetX - 1e-3f) << what;

@@ -114,11 +114,11 @@ TEST_F(LoaderTest, ALoosePunchBuildsOneHiddenPiecePerSprite)
     const std::vector<PuzzlePiece*>& pieces = game->PuzzlePieces;
     ASSERT_EQ(pieces.size(), 6u);
 
-    EXPECT_FLOAT_EQ(Punch::Width, 1440.0f);
-    EXPECT_FLOAT_EQ(Punch::Height, 1080.0f);
-    EXPECT_FLOAT_EQ(Punch::PixelsPerUnit, 135.0f);
-    EXPECT_EQ(Punch::Columns, 3);
-    EXPECT_EQ(Punch::Rows, 2);
+    EXPECT_FLOAT_EQ(game->Punch.Width, 1440.0f);
+    EXPECT_FLOAT_EQ(game->Punch.Height, 1080.0f);
+    EXPECT_FLOAT_EQ(game->Punch.PixelsPerUnit, 135.0f);
+    EXPECT_EQ(game->Punch.Columns, 3);
+    EXPECT_EQ(game->Punch.Rows, 2);
     EXPECT_EQ(engine::Material::GetGlobalInt(engine::shaderprops::PUNCH_CULL_MODE), 2);
 
     int order = 3;
@@ -128,7 +128,7 @@ TEST_F(LoaderTest, ALoosePunchBuildsOneHiddenPiecePerSprite)
         EXPECT_EQ(name, "punch_3x2_" + std::to_string(piece->X) + "x" + std::to_string(piece->Y));
         EXPECT_FALSE(piece->Owner().ActiveSelf()) << name;
         EXPECT_EQ(piece->Owner().Parent(), &game->PuzzleLayouter->Owner());
-        EXPECT_EQ(Punch::GetPiece(piece->X, piece->Y), piece);
+        EXPECT_EQ(game->Punch.GetPiece(piece->X, piece->Y), piece);
         ASSERT_TRUE(piece->PuzzlePieceConfig);
         EXPECT_EQ(piece->PuzzlePieceConfig->column, piece->X);
         EXPECT_EQ(piece->SortingOrder(), order) << name;
@@ -173,14 +173,14 @@ TEST_F(LoaderTest, TheAtlasPunchesGiveEveryPieceOnceWithoutCloneInItsName)
         std::set<std::string> names;
         for (const PuzzlePiece* p : game->PuzzlePieces) names.insert(p->Owner().Name());
         EXPECT_EQ(names.size(), count);
-        for (int x = 0; x < Punch::Columns; ++x) {
-            for (int y = 0; y < Punch::Rows; ++y) {
+        for (int x = 0; x < game->Punch.Columns; ++x) {
+            for (int y = 0; y < game->Punch.Rows; ++y) {
                 EXPECT_TRUE(names.contains(std::string("punch_") + punch + "_" + std::to_string(x) + "x" +
                                            std::to_string(y)));
             }
         }
-        EXPECT_EQ(Punch::NumberOfPieces(), int(count));
-        EXPECT_FLOAT_EQ(Punch::PixelsPerUnit, 70.0f);
+        EXPECT_EQ(game->Punch.NumberOfPieces(), int(count));
+        EXPECT_FLOAT_EQ(game->Punch.PixelsPerUnit, 70.0f);
         EXPECT_EQ(game->SnapPreview->GetComponent<engine::SpriteRenderer>()->GetSprite()->Name(),
             std::string("punch_") + punch + "_snap_preview");
     }
@@ -215,9 +215,9 @@ TEST_F(LoaderTest, PiecesFollowTheSpriteOrderAndTheGridFollowsTheRecords)
     std::vector<int> orders;
     for (const PuzzlePiece* p : game->PuzzlePieces) orders.push_back(p->SortingOrder());
     EXPECT_EQ(orders, (std::vector<int>{3, 5, 7, 9}));
-    EXPECT_EQ(Punch::Columns, 2);
-    EXPECT_EQ(Punch::Rows, 2);
-    EXPECT_FLOAT_EQ(Punch::PixelsPerUnit, 10.0f);
+    EXPECT_EQ(game->Punch.Columns, 2);
+    EXPECT_EQ(game->Punch.Rows, 2);
+    EXPECT_FLOAT_EQ(game->Punch.PixelsPerUnit, 10.0f);
 }
 
 TEST_F(LoaderTest, AMissingArchiveBuildsNothing)
@@ -286,7 +286,7 @@ TEST_F(LoaderTest, BrokenRecordsAndNamesLeaveTheBoardEmptyOrThePieceOut)
         EXPECT_EQ(game->PuzzleLayouter->Owner().Children().size(), c.built.size()) << c.what;
         if (c.built.empty()) {
             for (int x = 0; x < 2; ++x) {
-                for (int y = 0; y < 2; ++y) EXPECT_EQ(Punch::GetPiece(x, y), nullptr) << c.what;
+                for (int y = 0; y < 2; ++y) EXPECT_EQ(game->Punch.GetPiece(x, y), nullptr) << c.what;
             }
         }
     }

@@ -36,7 +36,7 @@ struct PieceWithShadow : ::testing::Test {
 
     void SetUp() override
     {
-        Punch::Initialize();
+        world.punch.Initialize();
         piece = &MakePiece(world, {"punch_1x0", 120, 80, 0, 0});
         engine::SceneObject& shadowObject = world.CreateObject("shadow_punch_1x0", &piece->Owner());
         shadowObject.Transform().SetLocalPosition({0.2f, -0.2f, 0.0f});
@@ -77,7 +77,7 @@ TEST(PuzzlePieceNameTest, GridPositionFromTheLastTwoParts)
 TEST(PuzzlePieceMotifTest, MotifMappedOntoThePiecesPlace)
 {
     BoardWorld world;
-    Punch::Initialize();
+    world.punch.Initialize();
     // 1000 x 1000 picture; a 250 x 200 piece at (0, 0) packed into the bottom-left corner of a
     // 2048 x 2048 texture (its rect's top at 1848 pixels from the texture's top).
     auto atlas = board_test::MakeTexture("atlas", 2048, 2048);
@@ -267,7 +267,7 @@ TEST_F(PieceWithShadow, RotationAtOnceOrTurningIn300ms)
 TEST(PuzzlePieceHighlightTest, AMaterialWithoutHighlightsIsLeftAlone)
 {
     BoardWorld world;
-    Punch::Initialize();
+    world.punch.Initialize();
     PuzzlePiece& piece = MakePiece(world, {"punch_0x0"});
     piece.GetSpriteRenderer()->SetSharedMaterial(std::make_shared<engine::Material>(engine::shaders::SPRITE));
     piece.SetHighlightColor({1, 0, 0, 1}, true, 0.3f);
@@ -279,7 +279,7 @@ TEST(PuzzlePieceHighlightTest, AMaterialWithoutHighlightsIsLeftAlone)
 TEST(PuzzlePieceRectTest, RectAndCentreFromRecordAndSprite)
 {
     BoardWorld world;
-    Punch::Initialize();
+    world.punch.Initialize();
     const PuzzlePiece& piece = MakePiece(world, {"punch_0x0", 120, 80, 30, 40});
     EXPECT_EQ(piece.GetPieceRect(), engine::Rect(30, 40, 120, 80));
     EXPECT_EQ(piece.GetPieceCenter(), engine::Vector2(90, 80));

@@ -35,10 +35,10 @@ struct SnapTest : ::testing::Test {
         previewObject.AddComponent<engine::SpriteRenderer>().SetSharedMaterial(
             std::make_shared<engine::Material>(engine::shaders::PREVIEW));
         preview = &previewObject.AddComponent<SnapPreview>();
-        Punch::Initialize();
+        world.punch.Initialize();
         // 1000 x 1000 at 50 pixels per unit: this piece's target is (-7.5, 8, 0).
         piece = &MakePiece(world, {"punch_0x0", 250, 200, 0, 0});
-        target = Punch::GetPieceTargetPosition(*piece);
+        target = piece->GetPunch().GetPieceTargetPosition(*piece);
     }
     // Shorter side 1080 pixels over the dpi.
     void SetScreenInches(float inches) { world.SetDpi(1080.0f / inches); }
@@ -80,7 +80,7 @@ TEST_F(SnapTest, OnlyTheDroppedPiecesOwnTargetCounts)
 {
     SetScreenInches(5.8f);
     PuzzlePiece& other = MakePiece(world, {"punch_1x0", 250, 200, 250, 0});
-    DropAt(Punch::GetPieceTargetPosition(other));
+    DropAt(other.GetPunch().GetPieceTargetPosition(other));
     EXPECT_FALSE(preview->TryToSnap(*piece));
     EXPECT_FALSE(piece->TweenMoveTarget());
 }
@@ -120,7 +120,7 @@ TEST_F(SnapTest, DressingThePreviewShowsTheMotifOverTheWholeSprite)
 
     for (bool fullNpot : {true, false}) {
         engine::Texture::SetSupportsFullNonPowerOfTwo(fullNpot);
-        preview->UpdatePreviewSprite(sprite, motif);
+        preview->UpdatePreviewSprite(sprite, motif, world.punch);
         EXPECT_TRUE(preview->Owner().ActiveSelf());
         EXPECT_FALSE(world.Tweens().IsTweening(preview->Owner()));
         EXPECT_EQ(renderer->GetColor(), engine::Color::White());
@@ -143,7 +143,7 @@ TEST_F(SnapTest, APreviewPackedInAnAtlasShowsTheMotifOverItsOwnRectangle)
     // (its rect's top 968 pixels from the page's top).
     const engine::Sprite sprite("p_snap_preview", board_test::MakeTexture("page", 2048, 2048),
         {100.0f, 968.0f, 1440.0f, 1080.0f}, {0.5f, 0.5f}, 70.0f);
-    preview->UpdatePreviewSprite(sprite, board_test::MakeTexture("motif", 1600, 1200));
+    preview->UpdatePreviewSprite(sprite, board_test::MakeTexture("motif", 1600, 1200), world.punch);
     const engine::Material& m = preview->GetComponent<engine::SpriteRenderer>()->GetMaterial();
     const engine::Vector2 scale = m.GetTextureScale(engine::shaderprops::MOTIVE);
     const engine::Vector2 offset = m.GetTextureOffset(engine::shaderprops::MOTIVE);

@@ -111,7 +111,7 @@ TEST_F(FlowTest, TheIntroShowsTheWholePictureThenScattersThePieces)
     for (const PuzzlePiece* p : game->PuzzlePieces) {
         EXPECT_EQ(p->RenderState(), PuzzlePieceRenderState::Finished);
         EXPECT_TRUE(p->Owner().ActiveSelf());
-        EXPECT_EQ(p->Position(), Punch::GetPieceTargetPosition(*p));
+        EXPECT_EQ(p->Position(), p->GetPunch().GetPieceTargetPosition(*p));
     }
     // The layouter measured the screen at the play size.
     EXPECT_NEAR(game->PuzzleLayouter->WorldPositionTopRight().y, 12.0f * 0.96f, 1e-4f);

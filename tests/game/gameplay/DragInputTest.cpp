@@ -179,7 +179,7 @@ TEST(DragInput, ADropCloseToItsPlaceSnapsForGood)
     PuzzlePiece& piece = board.AddPiece(0, 0, {3.0f, 3.0f, 0.0f}, 30);
     PuzzlePiece& other = board.AddPiece(1, 0, {-3.0f, 3.0f, 0.0f});
     board.StartPlay();
-    const engine::Vector3 target = Punch::GetPieceTargetPosition(piece);
+    const engine::Vector3 target = piece.GetPunch().GetPieceTargetPosition(piece);
 
     board.world.TouchDown(0, board.ScreenOf(piece));
     board.world.Step();
@@ -220,7 +220,7 @@ TEST(DragInput, ADropCloseToItsPlaceSnapsForGood)
     board.world.Step();
 
     // A second snap takes the next order.
-    const engine::Vector3 otherTarget = Punch::GetPieceTargetPosition(other);
+    const engine::Vector3 otherTarget = other.GetPunch().GetPieceTargetPosition(other);
     board.world.TouchDown(2, board.ScreenOf(other));
     board.world.Step();
     board.world.TouchMove(2, board.Screen(otherTarget));
@@ -235,7 +235,7 @@ TEST(DragInput, ADropJustOutsideTheSnappingRadiusStaysWhereItFell)
     HandBoard board(3, 2);
     PuzzlePiece& piece = board.AddPiece(0, 0, {3.0f, 3.0f, 0.0f}, -25);
     board.StartPlay();
-    const engine::Vector3 dropAt = Punch::GetPieceTargetPosition(piece) + engine::Vector3{1.45f, 0.0f, 0.0f};
+    const engine::Vector3 dropAt = piece.GetPunch().GetPieceTargetPosition(piece) + engine::Vector3{1.45f, 0.0f, 0.0f};
     board.world.TouchDown(0, board.ScreenOf(piece));
     board.world.Step();
     board.world.TouchMove(0, board.Screen(dropAt));
@@ -335,7 +335,7 @@ TEST(DragInput, SceneOffsetBetweenTwoPieceCentres)
     const engine::Vector2 offset = GameInput::CalculateSceneOffset(a, b);
     EXPECT_FLOAT_EQ(offset.x, 2.0f);
     EXPECT_FLOAT_EQ(offset.y, -1.0f);
-    Punch::MirrorScaleX = -1.0f;
+    board.game->Punch.MirrorScaleX = -1.0f;
     EXPECT_FLOAT_EQ(GameInput::CalculateSceneOffset(a, b).x, -2.0f);
 }
 

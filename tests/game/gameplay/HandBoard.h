@@ -45,16 +45,16 @@ public:
         world.SetDpi(160.0f);
         MouseTouchInputController::SetUseTouchesOverride(true);
         AudioManager::Initialize();
-        Punch::PixelsPerUnit = CELL;
-        Punch::Columns = columns;
-        Punch::Rows = rows;
-        Punch::Width = CELL * static_cast<float>(columns);
-        Punch::Height = CELL * static_cast<float>(rows);
-        Punch::Initialize();
-
         game = &BuildPlayRoot(world.Scene());
         BuildGameMenuWidgets(world.Scene(), *game->GameMenu);
         game->Initialize();
+        Punch& punch = game->Punch;
+        punch.PixelsPerUnit = CELL;
+        punch.Columns = columns;
+        punch.Rows = rows;
+        punch.Width = CELL * static_cast<float>(columns);
+        punch.Height = CELL * static_cast<float>(rows);
+        punch.Initialize();
         game->SetInitialZoom(ZOOM);
         game->SetEndZoom(ZOOM * 0.5f);
         game->Owner().SetActive(true);
@@ -86,7 +86,7 @@ public:
         auto& piece = object.AddComponent<PuzzlePiece>();
         piece.PuzzlePieceConfig = PuzzlePieceConfig{row, column, static_cast<int>(CELL) * column,
             static_cast<int>(CELL) * row};
-        piece.Initialize();
+        piece.Initialize(game->Punch);
         engine::SceneObject& shadowObject = world.Scene().CreateObject("shadow_" + name, &object);
         auto& shadow = shadowObject.AddComponent<engine::SpriteRenderer>();
         shadow.SetSharedMaterial(game->PuzzlePieceShadowMaterial());
@@ -106,10 +106,10 @@ public:
     // Every cell of the grid, each piece standing `offset` away from its place.
     void AddAllPieces(engine::Vector3 offset = {0.0f, 0.0f, 0.0f})
     {
-        for (int row = 0; row < Punch::Rows; ++row) {
-            for (int column = 0; column < Punch::Columns; ++column) {
+        for (int row = 0; row < game->Punch.Rows; ++row) {
+            for (int column = 0; column < game->Punch.Columns; ++column) {
                 PuzzlePiece& piece = AddPiece(column, row, {});
-                piece.SetPosition(Punch::GetPieceTargetPosition(piece) + offset);
+                piece.SetPosition(piece.GetPunch().GetPieceTargetPosition(piece) + offset);
             }
         }
     }
@@ -119,7 +119,10 @@ public:
 
     engine::Vector2 Screen(engine::Vector3 worldPosition) const { return camera->WorldToScreenPoint(worldPosition); }
     engine::Vector2 ScreenOf(const PuzzlePiece& piece) const { return Screen(piece.Owner().Transform().Position()); }
-    engine::Vector2 TargetScreenOf(const PuzzlePiece& piece) const { return Screen(Punch::GetPieceTargetPosition(piece)); }
+    engine::Vector2 TargetScreenOf(const PuzzlePiece& piece) const
+    {
+        return Screen(piece.GetPunch().GetPieceTargetPosition(piece));
+    }
     GameInputController& Controller() const { return *game->GameInputController; }
 
     test::World world;

@@ -84,7 +84,7 @@ protected:
     engine::Vector3 TargetOf(const PuzzlePiece& piece)
     {
         const engine::Vector2 rotated = engine::math::Rotate(
-            Punch::GetPieceTargetPosition(piece).XY(), static_cast<float>(Punch::CorrectRotation));
+            piece.GetPunch().GetPieceTargetPosition(piece).XY(), static_cast<float>(piece.GetPunch().CorrectRotation));
         return game->SnapPreview->Owner().Transform().Position() + engine::Vector3(rotated, 0.0f);
     }
 

@@ -24,13 +24,11 @@ public:
     explicit DialogWorld(int width = 2048, int height = 1536)
     {
         world.SetScreenSize(width, height);
-        PersistenceManager::ResetInstance();
         // Made here while the engine's services do not make them yet.
         AudioManager::Initialize();
         canvas = &engine::CreateCanvas(world.Scene(), "Canvas");
         world.Step();
     }
-    ~DialogWorld() { PersistenceManager::ResetInstance(); }
     DialogWorld(const DialogWorld&) = delete;
     DialogWorld& operator=(const DialogWorld&) = delete;
 

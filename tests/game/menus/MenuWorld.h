@@ -34,10 +34,8 @@ public:
     {
         world.SetScreenSize(width, height);
         world.SetDpi(dpi);
-        PersistenceManager::ResetInstance();
         RegisterGameScenes(world.Scenes());
     }
-    ~MenuWorld() { PersistenceManager::ResetInstance(); }
     MenuWorld(const MenuWorld&) = delete;
     MenuWorld& operator=(const MenuWorld&) = delete;
 
