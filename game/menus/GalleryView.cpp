@@ -22,13 +22,16 @@ void GalleryView::Initialize()
     GameEditionAnimals = GameEditionConfig::Load(GameEditionConfig::ANIMALS_PATH);
     GameEditionComics = GameEditionConfig::Load(GameEditionConfig::COMICS_PATH);
 
+    const engine::Ref<GalleryView> self(this);
+    const ThumbnailLook look{StarSpriteEmpty, StarSpriteFilled, BorderWhite, BorderGold};
     _thumbnails.clear();
     for (ThumbnailView* thumbnail : Owner().GetComponentsInChildren<ThumbnailView>(true)) {
         _thumbnails.emplace_back(thumbnail);
-        thumbnail->Initialize();
+        thumbnail->Initialize(look, [self] {
+            if (GalleryView* gallery = self.Get()) gallery->HidePointingHand();
+        });
     }
 
-    const engine::Ref<GalleryView> self(this);
     if (engine::ScrollView* scroll = _scrollRect.Get()) {
         scroll->OnValueChanged().AddListener([self](engine::Vector2) {
             if (GalleryView* gallery = self.Get()) gallery->HidePointingHand();

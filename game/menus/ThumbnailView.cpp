@@ -5,7 +5,6 @@
 #include "game/gameplay/Game.h"
 #include "game/menus/DetailView.h"
 #include "game/menus/GUIHelper.h"
-#include "game/menus/GalleryView.h"
 #include "game/menus/MainMenu.h"
 
 #include "engine/core/Log.h"
@@ -14,23 +13,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 
-namespace {
-
-GalleryView* Gallery()
-{
-    MainMenu* menu = MainMenu::Instance();
-    return menu ? menu->GalleryView.Get() : nullptr;
-}
-
-} // namespace
-
 void ThumbnailView::SetStarImages(const std::array<engine::Image*, 4>& images)
 {
     for (std::size_t k = 0; k < images.size(); ++k) _starImages[k] = images[k];
 }
 
-void ThumbnailView::Initialize()
+void ThumbnailView::Initialize(ThumbnailLook look, std::function<void()> whenTapped)
 {
+    _look = std::move(look);
+    _whenTapped = std::move(whenTapped);
     engine::Button* button = Owner().GetComponent<engine::Button>();
     if (!button) {
         engine::Log::Error("ThumbnailView: " + Owner().Name() + " has no button");
@@ -57,17 +48,13 @@ void ThumbnailView::UpdateStars()
     if (engine::Image* mark = ProgressMark.Get()) mark->Owner().SetActive(SavedGames::Instance().HasAnyPunch(_motifID));
     int earned = 0;
     for (std::size_t k = 0; k < PUNCHES.size(); ++k) earned += UpdateStarImage(_starImages[k].Get(), PUNCHES[k]);
-    GalleryView* gallery = Gallery();
-    engine::Image* border = Border.Get();
-    if (!gallery || !border) return;
-    border->SetSprite(earned == 4 ? gallery->BorderGold : gallery->BorderWhite);
+    if (engine::Image* border = Border.Get()) border->SetSprite(earned == 4 ? _look.BorderGold : _look.BorderWhite);
 }
 
 int ThumbnailView::UpdateStarImage(engine::Image* image, const std::string& punch)
 {
     const bool earned = PersistenceManager::Instance().HasStar(_motifID, punch);
-    GalleryView* gallery = Gallery();
-    if (image && gallery) image->SetSprite(earned ? gallery->StarSpriteFilled : gallery->StarSpriteEmpty);
+    if (image) image->SetSprite(earned ? _look.StarFilled : _look.StarEmpty);
     return earned ? 1 : 0;
 }
 
@@ -75,7 +62,7 @@ void ThumbnailView::OnClick()
 {
     MainMenu* menu = MainMenu::Instance();
     if (!menu) return;
-    if (GalleryView* gallery = menu->GalleryView.Get()) gallery->HidePointingHand();
+    if (_whenTapped) _whenTapped();
     Game::Setup.Motif = _motifID;
     if (DetailView* detail = menu->DetailView.Get()) detail->Show(Owner().Transform());
 }
