@@ -22,7 +22,15 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/mix.raw" \
     "$exe" --prefs-dir "$work/prefs" --screen 1280x800 --dpi 160 >"$work/game.log" 2>&1 &
 game=$!
-sleep 6
+mix_peak() { sox -t raw -r 48000 -e floating-point -b 32 -c 2 "$work/mix.raw" -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }'; }
+# The title music starts after the splash; a loaded or sanitizer build reaches it later, so the
+# capture is checked every second for up to a minute rather than after a fixed time.
+sleep 4
+for _ in $(seq 60); do
+    kill -0 "$game" 2>/dev/null || break
+    [ -s "$work/mix.raw" ] && awk -v p="$(mix_peak)" 'BEGIN { exit !(p > 0.05) }' && break
+    sleep 1
+done
 kill -0 "$game" 2>/dev/null || fail "the game ended on its own"
 kill -TERM "$game"
 status=0
@@ -31,6 +39,6 @@ game=
 [ "$status" -eq 0 ] || fail "the game exited with status $status after SIGTERM"
 grep -q "SdlAudioDevice: playing through disk" "$work/game.log" || fail "no sound device was opened"
 grep -q "^\[error\]" "$work/game.log" && echo "note: the game logged errors:" && grep "^\[error\]" "$work/game.log"
-peak=$(sox -t raw -r 48000 -e floating-point -b 32 -c 2 "$work/mix.raw" -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')
+peak=$(mix_peak)
 awk -v p="${peak:-0}" 'BEGIN { exit !(p > 0.05) }' || fail "the recorded mix is silent (peak ${peak:-none})"
 echo "window ran, music peak $peak, clean exit"
