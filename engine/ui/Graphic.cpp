@@ -7,11 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-// Density-independent pixels are pixels of a 160-dpi screen; a device that reports no density
-// counts as one.
-constexpr float DP_PER_INCH = 160.0f;
-} // namespace
 
 namespace engine {
 

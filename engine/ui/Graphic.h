@@ -50,8 +50,10 @@ public:
     // MIN_TOUCH_DIAMETER_DP across on the screen. A radius of 0 or less restores the rectangle.
     void SetTouchRadius(float radius) { _touchRadius = radius; }
     float TouchRadius() const { return _touchRadius; }
-    // The smallest touch circle, in density-independent pixels (160 per inch).
+    // The smallest touch circle, in density-independent pixels: pixels of a 160-dpi screen (a
+    // device that reports no density counts as one).
     static constexpr float MIN_TOUCH_DIAMETER_DP = 48.0f;
+    static constexpr float DP_PER_INCH = 160.0f;
     // The touch circle's centre and radius in screen pixels, with the minimum size applied; none
     // without a circle or while the rectangle is scaled to nothing.
     struct ScreenCircle {

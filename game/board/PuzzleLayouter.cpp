@@ -5,11 +5,15 @@
 #include "game/board/PuzzlePiece.h"
 #include "game/core/HardwareUtils.h"
 #include "game/core/RandomHelper.h"
+#include "game/board/RestingPlaces.h"
 #include "game/gameplay/Game.h"
+#include "game/gameplay/GameInputController.h"
 
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
+#include "engine/platform/IDevice.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenSystem.h"
 
 #include <algorithm>
@@ -169,4 +173,96 @@ void PuzzleLayouter::SpawnAroundSnapPreview(std::vector<PuzzlePiece*>& pieces)
         piece->SetInitialPosition({x, y});
         piece->UpdateShadow(true);
     }
+    FitRestingPlaces(pieces);
+}
+
+PlayArea PuzzleLayouter::MeasurePlayArea() const
+{
+    // The view as the main camera shows it now, which at a layout is the play zoom.
+    const engine::Camera* camera = engine::Camera::Main();
+    const Game* game = Game::Instance();
+    const float zoom = camera ? camera->OrthographicSize() : game ? game->InitialZoom() : 0.0f;
+    const engine::Vector2 picture{Punch::Width / Punch::PixelsPerUnit, Punch::Height / Punch::PixelsPerUnit};
+    return PlayArea::Measure(zoom, Device().ScreenWidth(), Device().ScreenHeight(), Device().SafeArea(), Device().Dpi(),
+        picture);
+}
+
+void PuzzleLayouter::FitRestingPlaces(const std::vector<PuzzlePiece*>& pieces)
+{
+    const PlayArea area = MeasurePlayArea();
+    std::vector<RestingPiece> resting;
+    resting.reserve(pieces.size());
+    for (const PuzzlePiece* piece : pieces) resting.push_back(AsRestingPiece(*piece, piece->InitialPosition(),
+        static_cast<float>(piece->InitialRotation()), true));
+    RestingPlaces::Fit(resting, area);
+    for (std::size_t i = 0; i < pieces.size(); ++i) pieces[i]->SetInitialPosition(resting[i].Position);
+    AcceptScreen();
+}
+
+RestingPiece PuzzleLayouter::AsRestingPiece(const PuzzlePiece& piece, engine::Vector2 position, float rotation,
+    bool movable)
+{
+    RestingPiece resting;
+    resting.Position = position;
+    resting.Rotation = rotation;
+    resting.DrawOrder = piece.SortingOrder();
+    resting.Movable = movable;
+    if (const engine::Sprite* sprite = piece.Sprite()) {
+        const float ppu = sprite->PixelsPerUnit() > 0.0f ? sprite->PixelsPerUnit() : Punch::PixelsPerUnit;
+        resting.HalfSize = {sprite->Rect().Width * 0.5f / ppu, sprite->Rect().Height * 0.5f / ppu};
+        resting.Shape = PieceShape::FromSprite(*sprite);
+    } else {
+        resting.Shape = PieceShape::Solid();
+    }
+    return resting;
+}
+
+void PuzzleLayouter::AcceptScreen()
+{
+    _fittedScreen = {float(Device().ScreenWidth()), float(Device().ScreenHeight())};
+    _fittedSafeArea = Device().SafeArea();
+}
+
+void PuzzleLayouter::Update()
+{
+    const engine::Vector2 screen{float(Device().ScreenWidth()), float(Device().ScreenHeight())};
+    if (screen == _fittedScreen && Device().SafeArea() == _fittedSafeArea) return;
+    // Pieces this layouter never laid out (placed by hand) are not its to move.
+    if (_fittedScreen == engine::Vector2{}) return;
+    Game* game = Game::Instance();
+    GameInputController* controller = game ? game->GameInputController.Get() : nullptr;
+    // Flights of the intro or a restart still head for the old places: the re-fit waits for the
+    // board to be handed to the fingers. A screen of no size (a minimised window) waits too.
+    if (!game || !controller || controller->State() != GameState::Running) return;
+    if (screen.x < 1.0f || screen.y < 1.0f) return;
+    RefitToScreen(*game);
+}
+
+void PuzzleLayouter::RefitToScreen(Game& game)
+{
+    game.FitZoomToScreen();
+    game.SetCameraZoom(game.InitialZoom(), false);
+    const PlayArea area = MeasurePlayArea();
+    // Pieces that lie free keep their place if it still breaks no rule; a held piece stays with
+    // its finger and a piece at home stays there, but both still count as hiding others.
+    std::vector<RestingPiece> resting;
+    std::vector<PuzzlePiece*> order;
+    for (PuzzlePiece* piece : game.PuzzlePieces) {
+        if (!piece) continue;
+        const bool free = piece->IsPickupEnabled() && !piece->CurrentFinger;
+        const float rotation = piece->Owner().Transform().Rotation();
+        resting.push_back(AsRestingPiece(*piece, piece->Owner().Transform().Position().XY(), rotation, free));
+        order.push_back(piece);
+    }
+    RestingPlaces::Fit(resting, area);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (!resting[i].Movable) continue;
+        PuzzlePiece& piece = *order[i];
+        const engine::Vector2 place = resting[i].Position;
+        if ((place - piece.Owner().Transform().Position().XY()).SquaredLength() < 1e-8f) continue;
+        piece.CancelMoveAnimation();
+        piece.SetInitialPosition(place);
+        piece.SetPosition(engine::Vector3(place.x, place.y, 0.0f));
+    }
+    AcceptScreen();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/board/PlayArea.h"
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/tween/AnimationCurve.h"
@@ -7,11 +9,16 @@
 #include <string>
 #include <vector>
 
+class Game;
 class PuzzlePiece;
+struct RestingPiece;
 
 // Chooses where every piece rests at the start of a play and sends the pieces there: in the
-// standard layout a ring around the snap preview, each piece tilted a little, inside the visible
-// screen. Its object is the parent of all pieces and stands at the world origin.
+// standard layout a ring around the snap preview, each piece tilted a little, then fitted to the
+// play area (whole on the screen and in the safe area, clear of the buttons, none hidden much by
+// others; see RestingPlaces). When the screen changes during play (a resized window, a turned
+// device) it fits the free pieces to the new view. Its object is the parent of all pieces and
+// stands at the world origin.
 class PuzzleLayouter : public engine::Component {
 public:
     // Reorders `pieces` in place, gives every piece its resting place and tilt, shows it and starts
@@ -34,17 +41,33 @@ public:
     // How often the screen bounds have been measured.
     int BoundsMeasurements() const { return _boundsMeasurements; }
 
+    // The play area of the current screen as the main camera shows it (at a layout and a re-fit:
+    // the play zoom).
+    PlayArea MeasurePlayArea() const;
+    // Takes the current screen as the one the pieces lie fitted to (a resumed game keeps the
+    // child's arrangement); only a later change of the screen re-fits them.
+    void AcceptScreen();
+
     // Seconds of each flight to the resting place.
     static constexpr float FLIGHT_TIME = 0.5f;
     // Inset of the screen bounds, as a share of the screen's width and height.
-    static constexpr float SCREEN_INSET = 0.02f;
+    static constexpr float SCREEN_INSET = PlayArea::SCREEN_INSET;
+
+protected:
+    void Update() override;
 
 private:
     void SpawnAroundSnapPreview(std::vector<PuzzlePiece*>& pieces);
+    void FitRestingPlaces(const std::vector<PuzzlePiece*>& pieces);
+    void RefitToScreen(Game& game);
+    static RestingPiece AsRestingPiece(const PuzzlePiece& piece, engine::Vector2 position, float rotation, bool movable);
 
     engine::AnimationCurve _spawnAnimationCurve;
     std::string _lastPunch;
     engine::Vector3 _worldPositionBottomLeft{};
     engine::Vector3 _worldPositionTopRight{};
     int _boundsMeasurements = 0;
+    // The screen and safe area the pieces were last fitted to.
+    engine::Vector2 _fittedScreen{};
+    engine::Rect _fittedSafeArea{};
 };

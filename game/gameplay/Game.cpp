@@ -1,5 +1,6 @@
 #include "game/gameplay/Game.h"
 
+#include "game/board/PlayArea.h"
 #include "game/board/Punch.h"
 #include "game/board/PuzzleLayouter.h"
 #include "game/board/PuzzlePiece.h"
@@ -18,6 +19,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/IDevice.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/scene/SceneObject.h"
@@ -115,12 +117,7 @@ void Game::Initialize()
 
 void Game::Play(std::function<void()> callback, std::function<void()> whenAbandoned)
 {
-    const std::map<std::string, ZoomData> zooms = BuildZoomTable();
-    _initialZoom = DEFAULT_INITIAL_ZOOM;
-    if (const auto it = zooms.find(Setup.PunchID); it != zooms.end()) {
-        _initialZoom = it->second.Initial;
-        _endZoom = it->second.End;
-    }
+    FitZoomToScreen();
     SetCameraZoom(_initialZoom, false);
 
     if (::GameInputController* controller = GameInputController.Get()) {
@@ -151,9 +148,11 @@ engine::Routine Game::GameIntro(std::function<void()> callback, std::function<vo
     const std::optional<SavedGame> resumed = SavedGameToResume();
     if (resumed) {
         _initialZoom = resumed->PlayZoom;
+        // The child's own arrangement stands; only a later change of the screen re-fits it.
         GameProgress::ApplyRestingPlaces(*resumed, *this);
         if (::PuzzleLayouter* layouter = PuzzleLayouter.Get()) {
             layouter->SendToRest(PuzzlePieces, INTRO_SPAWN_DELAY, false, true);
+            layouter->AcceptScreen();
         }
         if (::GameInputController* controller = GameInputController.Get()) {
             controller->SetCurrentSortingOrder(resumed->SortingOrder);
@@ -161,6 +160,9 @@ engine::Routine Game::GameIntro(std::function<void()> callback, std::function<vo
             controller->SetDraggingHintAllowed(!resumed->PieceMoved);
         }
     } else if (::PuzzleLayouter* layouter = PuzzleLayouter.Get()) {
+        // The picture's size is known now: a narrow screen zooms out until it shows it whole.
+        FitZoomToScreen();
+        SetCameraZoom(_initialZoom, false);
         layouter->Initialize(PuzzlePieces, INTRO_SPAWN_DELAY, false, true);
     }
     if (::GameSaver* saver = GameSaver.Get()) saver->BeginGame(resumed && resumed->PieceMoved);
@@ -204,6 +206,25 @@ void Game::AbandonFailedGame(const std::function<void()>& whenAbandoned)
     // The caller lifts whatever it holds for the start (the play button's block on the interface).
     if (whenAbandoned) whenAbandoned();
     Owner().SetActive(false);
+}
+
+void Game::FitZoomToScreen()
+{
+    const std::map<std::string, ZoomData> zooms = BuildZoomTable();
+    float punchInitial = DEFAULT_INITIAL_ZOOM;
+    // A punch missing from the table keeps the end zoom of the game before.
+    float punchEnd = _endZoom;
+    if (const auto it = zooms.find(Setup.PunchID); it != zooms.end()) {
+        punchInitial = it->second.Initial;
+        punchEnd = it->second.End;
+    }
+    const engine::Vector2 picture{Punch::Width / Punch::PixelsPerUnit, Punch::Height / Punch::PixelsPerUnit};
+    const float zoom =
+        PlayArea::FitZoom(punchInitial, picture, Device().ScreenWidth(), Device().ScreenHeight(), Device().SafeArea());
+    // The close-up at the end keeps its share of the play view.
+    const float factor = punchInitial > 0.0f ? zoom / punchInitial : 1.0f;
+    _initialZoom = zoom;
+    _endZoom = punchEnd * factor;
 }
 
 void Game::Restart()

@@ -83,6 +83,10 @@ public:
     // and the play root hidden.
     void Quit();
 
+    // The play and end zooms of the setup's punch for the current screen: the zoom table's pair,
+    // zoomed out together where a narrow screen would cut the picture's sides off.
+    void FitZoomToScreen();
+
     // ForceRenderState on every piece of the list, in list order.
     void SetPiecesState(PuzzlePieceRenderState state, bool animated, float animationTime);
     // Sets the main camera's orthographic size at once, or tweens it (sine in-out) from where it is;

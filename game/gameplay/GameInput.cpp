@@ -1,6 +1,7 @@
 #include "game/gameplay/GameInput.h"
 
 #include "engine/render/SpriteRenderer.h"
+#include "game/board/PlayArea.h"
 #include "game/board/Punch.h"
 #include "game/board/PuzzlePiece.h"
 #include "game/board/SnapPreview.h"
@@ -15,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/platform/IDevice.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneObject.h"
@@ -137,7 +139,10 @@ engine::Vector2 GameInput::KeepInPlayArea(
     const float aspect = screenHeight > 0 ? static_cast<float>(screenWidth) / static_cast<float>(screenHeight) : 1.0f;
     const float horizontalBound = playZoom * aspect - std::fabs(size.x * 0.5f);
     const float verticalBound = playZoom - std::fabs(size.y * 0.5f);
-    return {LimitSymmetric(position.x, horizontalBound), LimitSymmetric(position.y, verticalBound)};
+    const engine::Vector2 inView{LimitSymmetric(position.x, horizontalBound), LimitSymmetric(position.y, verticalBound)};
+    // The centre stays in the safe area too: no piece is dragged away under a notch.
+    const engine::Rect safe = PlayArea::SafeInWorld(playZoom, screenWidth, screenHeight, camera.Device().SafeArea());
+    return {std::clamp(inView.x, safe.x, safe.XMax()), std::clamp(inView.y, safe.y, safe.YMax())};
 }
 
 void GameInput::UpdateDrop()

@@ -41,7 +41,7 @@ public:
     static engine::Vector2 CalculateSceneOffset(const PuzzlePiece& piece1, const PuzzlePiece& piece2);
 
     // The position nearest to `position` (world units) that keeps at least half the piece inside
-    // the camera's view at the play zoom.
+    // the camera's view at the play zoom, with the piece's centre inside the safe area.
     static engine::Vector2 KeepInPlayArea(
         const PuzzlePiece& piece, engine::Vector2 position, float playZoom, const engine::Camera& camera);
 

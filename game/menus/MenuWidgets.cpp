@@ -1,17 +1,20 @@
 #include "game/menus/MenuWidgets.h"
 
 #include "game/localisation/LocalizedText.h"
-#include "game/menus/TitleScreenView.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
+
+#include <algorithm>
 
 namespace MenuWidgets {
 
@@ -66,6 +69,26 @@ engine::Button& CreateRoundButton(engine::Scene& scene, engine::SceneObject& par
     return object.AddComponent<engine::Button>();
 }
 
+std::vector<ButtonFace> CornerButtonFaces(int screenWidth, int screenHeight, engine::Rect safeArea, float dpi)
+{
+    // The menus' canvases keep the reference layout whole: one canvas unit is this many pixels.
+    const float scale = engine::Canvas::ComputeScaleFactor({float(screenWidth), float(screenHeight)},
+        engine::Canvas::REFERENCE_RESOLUTION, engine::ScreenMatchMode::Expand, 0.0f);
+    const float face = ROUND_BUTTON_SIZE.x * ROUND_BUTTON_FACE_SHARE * scale;
+    const float minimum =
+        engine::Graphic::MIN_TOUCH_DIAMETER_DP * 0.5f * (dpi > 0.0f ? dpi : engine::Graphic::DP_PER_INCH) /
+        engine::Graphic::DP_PER_INCH;
+    const float radius = std::max(face, minimum);
+    std::vector<ButtonFace> faces;
+    for (const engine::Vector2 anchor : {engine::Vector2{0.0f, 1.0f}, engine::Vector2{1.0f, 1.0f}}) {
+        const engine::Vector2 offset = CornerButtonPosition(anchor) * scale;
+        faces.push_back({{safeArea.x + anchor.x * safeArea.width + offset.x,
+                             safeArea.y + anchor.y * safeArea.height + offset.y},
+            radius});
+    }
+    return faces;
+}
+
 engine::Label& CreateLocalizedLabel(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
     const std::string& key, engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size, float fontSize,
     const engine::Color& color)
@@ -79,11 +102,6 @@ engine::Label& CreateLocalizedLabel(engine::Scene& scene, engine::SceneObject& p
     label.SetColor(color);
     object.AddComponent<Kestrune::Internationalization::LocalizedText>(key);
     return label;
-}
-
-float CoverScale(int screenWidth, int screenHeight)
-{
-    return TitleScreenView::BackgroundScale(screenWidth, screenHeight);
 }
 
 } // namespace MenuWidgets

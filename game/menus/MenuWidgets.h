@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Button;
@@ -38,6 +39,16 @@ constexpr engine::Vector2 CornerButtonPosition(engine::Vector2 anchor)
 // Resources/UI/<name> with the given pivot, or none with a warning naming the builder.
 std::optional<engine::Sprite> LoadUiSprite(const std::string& name, engine::Vector2 pivot = {0.5f, 0.5f});
 
+// The faces of the two corner buttons (back at the top left, music at the top right) that the
+// gallery and the game show at the same spots, in screen pixels from the bottom left, on a
+// screen of this size with this safe area and dots per inch (0: unknown): where a touch takes
+// the button, the smallest touch size applied.
+struct ButtonFace {
+    engine::Vector2 Center;
+    float Radius = 0.0f;
+};
+std::vector<ButtonFace> CornerButtonFaces(int screenWidth, int screenHeight, engine::Rect safeArea, float dpi);
+
 // An interface object placed on one anchor point of its parent.
 engine::SceneObject& CreatePlaced(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
     engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size, engine::Vector2 pivot = {0.5f, 0.5f});
@@ -60,10 +71,6 @@ engine::Button& CreateRoundButton(engine::Scene& scene, engine::SceneObject& par
 engine::Label& CreateLocalizedLabel(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
     const std::string& key, engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size, float fontSize,
     const engine::Color& color);
-
-// The scale at which a 4:3 background covers a screen of this many pixels on a canvas fitted
-// to its height.
-float CoverScale(int screenWidth, int screenHeight);
 
 // Dark outline colour of the interface's texts, matching the art's soft outlines.
 constexpr engine::Color TEXT_COLOR{0.16f, 0.22f, 0.42f, 1.0f};

@@ -51,9 +51,11 @@ float TitleScreenView::BackgroundScale(int screenWidth, int screenHeight)
 {
     const float width = float(std::max(screenWidth, 1));
     const float height = float(std::max(screenHeight, 1));
-    // The aspect ratio over 4/3, in this order of float operations.
+    // The aspect ratio over 4/3, in this order of float operations: a wide screen's canvas is
+    // wider than the picture by that much. A screen narrower than 4:3 has a canvas taller than
+    // the picture by its inverse.
     const float scale = width / height * 1536.0f * 0.00048828125f;
-    return std::max(scale, MINIMUM_BACKGROUND_SCALE);
+    return std::max({scale, 1.0f / scale, MINIMUM_BACKGROUND_SCALE});
 }
 
 void TitleScreenView::ScaleBackground()

@@ -1,5 +1,6 @@
 #include "game/scenes/GalleryBuilder.h"
 
+#include "game/menus/CoverBackground.h"
 #include "game/menus/GalleryView.h"
 #include "game/menus/GameEditionConfig.h"
 #include "game/menus/MenuWidgets.h"
@@ -116,9 +117,7 @@ GalleryView& BuildGallery(engine::Scene& scene, engine::SceneObject& parent)
     engine::SceneObject& background =
         CreatePlaced(scene, root, "GalleryBackground", {0.5f, 0.5f}, {0.0f, 0.0f}, BACKGROUND_SIZE);
     MenuWidgets::AddImage(background, MenuWidgets::LoadUiSprite("gallery_background")).SetPreserveAspect(false);
-    engine::IDevice& device = root.GetEngine().Device();
-    const float cover = MenuWidgets::CoverScale(device.ScreenWidth(), device.ScreenHeight());
-    background.Transform().SetLocalScale({cover, cover, 1.0f});
+    background.AddComponent<CoverBackground>();
 
     engine::SceneObject& safe = MenuWidgets::CreateStretched(scene, root, "SafeArea");
     safe.AddComponent<SafeAreaRect>();

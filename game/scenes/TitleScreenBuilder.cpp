@@ -1,6 +1,7 @@
 #include "game/scenes/TitleScreenBuilder.h"
 
 #include "game/localisation/LocalizationKeys.h"
+#include "game/menus/CoverBackground.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MenuWidgets.h"
 #include "game/menus/SafeAreaRect.h"
@@ -76,6 +77,7 @@ TitleScreenView& BuildTitleScreen(engine::Scene& scene, engine::SceneObject& par
     engine::SceneObject& background =
         CreatePlaced(scene, root, "TitleBackground", {0.5f, 0.5f}, {0.0f, 0.0f}, BACKGROUND_SIZE);
     MenuWidgets::AddImage(background, MenuWidgets::LoadUiSprite("title_background")).SetPreserveAspect(false);
+    background.AddComponent<CoverBackground>();
 
     engine::SceneObject& safe = MenuWidgets::CreateStretched(scene, root, "SafeArea");
     safe.AddComponent<SafeAreaRect>();

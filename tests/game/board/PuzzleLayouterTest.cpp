@@ -133,17 +133,20 @@ TEST_F(LayouterTest, RestingPlacesAreClampedInsideTheInsetScreen)
     const engine::Vector3 tr = layouter->WorldPositionTopRight();
     EXPECT_NEAR(tr.y, 5.0f - 0.2f, 1e-4f);
     EXPECT_NEAR(bl.x, -5.0f * 1920.0f / 1080.0f * 0.96f, 1e-3f);
+    // Whole on the screen as it lies, tilted; the candidates at 60 and 120 degrees lie above the
+    // view and come down until their tilted top edges rest on it (or lower, clear of a button).
     int onTop = 0;
     for (const PuzzlePiece* p : pieces) {
         const engine::Vector2 rest = p->InitialPosition();
-        EXPECT_GE(rest.x - 1.0f, bl.x - 1e-4f);
-        EXPECT_LE(rest.x + 1.0f, tr.x + 1e-4f);
-        EXPECT_GE(rest.y - 1.0f, bl.y - 1e-4f);
-        EXPECT_LE(rest.y + 1.0f, tr.y + 1e-4f);
-        // The candidates at 60 and 120 degrees lie above the view: their top edges rest on it.
-        if (std::abs(rest.y + 1.0f - tr.y) < 1e-4f) ++onTop;
+        const float radians = std::abs(float(p->InitialRotation())) * engine::math::DEG_TO_RAD;
+        const float half = std::cos(radians) + std::sin(radians);
+        EXPECT_GE(rest.x - half, bl.x - 1e-4f);
+        EXPECT_LE(rest.x + half, tr.x + 1e-4f);
+        EXPECT_GE(rest.y - half, bl.y - 1e-4f);
+        EXPECT_LE(rest.y + half, tr.y + 1e-4f);
+        if (std::abs(rest.y + half - tr.y) < 1e-4f) ++onTop;
     }
-    EXPECT_EQ(onTop, 2);
+    EXPECT_GE(onTop, 1);
 }
 
 TEST_F(LayouterTest, ScreenBoundsAreMeasuredOncePerPunch)

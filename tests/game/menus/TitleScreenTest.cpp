@@ -26,15 +26,17 @@ TEST(TitleScreenTest, BackgroundCoversTheScreenAspectWithAFloor)
     const Case cases[] = {
         {1920, 1080, 4.0f / 3.0f}, {2048, 1536, floor}, {1024, 768, floor}, {2400, 1080, 5.0f / 3.0f},
         {2340, 1080, 13.0f / 8.0f},
+        // Narrower than 4:3 (portrait): the canvas is taller than the picture by the inverse.
+        {1080, 1920, 1920.0f / 1080.0f * 4.0f / 3.0f}, {1280, 1024, floor},
         // Sizes below one pixel count as one.
-        {0, 0, floor}, {-5, 1080, floor}, {1080, 0, 1080.0f * 1536.0f / 2048.0f},
+        {0, 0, 4.0f / 3.0f}, {-5, 1080, 1080.0f * 2048.0f / 1536.0f}, {1080, 0, 1080.0f * 1536.0f / 2048.0f},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(TitleScreenView::BackgroundScale(c.width, c.height), c.scale) << c.width << "x" << c.height;
     }
 }
 
-TEST(TitleScreenTest, InitializeScalesTheBackgroundOnceForTheScreen)
+TEST(TitleScreenTest, TheBackgroundCoversTheScreenAndFollowsItsChanges)
 {
     test::MenuWorld menus(2400, 1080);
     menus.Load();
@@ -45,10 +47,13 @@ TEST(TitleScreenTest, InitializeScalesTheBackgroundOnceForTheScreen)
     EXPECT_FLOAT_EQ(scale.y, 5.0f / 3.0f);
     EXPECT_FLOAT_EQ(scale.z, 1.0f);
 
-    // Not rescaled when the screen changes later.
+    // Rescaled in the frame after the screen changes (a resized window, full screen switched).
     menus.world.SetScreenSize(2048, 1536);
     menus.world.Step();
-    EXPECT_FLOAT_EQ(background->Transform().LocalScale().x, 5.0f / 3.0f);
+    EXPECT_FLOAT_EQ(background->Transform().LocalScale().x, TitleScreenView::MINIMUM_BACKGROUND_SCALE);
+    menus.world.SetScreenSize(1080, 1920);
+    menus.world.Step();
+    EXPECT_FLOAT_EQ(background->Transform().LocalScale().x, 1920.0f / 1080.0f * 4.0f / 3.0f);
 }
 
 TEST(TitleScreenTest, StartsAsTheFirstScreenOverTheHiddenPanels)
