@@ -141,6 +141,14 @@ bool HeadlessScriptHost::Screenshot(const std::string& file, std::string& error)
     return false;
 }
 
+bool HeadlessScriptHost::ChangeScreen(int width, int height, std::optional<engine::Rect> safeArea, std::string& error)
+{
+    (void)error;
+    _sdlDevice->SetFallbackScreen(width, height);
+    _sdlDevice->SetSafeAreaOverride(safeArea);
+    return true;
+}
+
 WindowedScriptHost::WindowedScriptHost(const ScriptOptions& script) : _frameTime(script.FrameTime) {}
 
 WindowedScriptHost::~WindowedScriptHost()
@@ -228,6 +236,25 @@ void WindowedScriptHost::PushAppEvent(engine::AppEvent event)
     case engine::AppEvent::RenderDeviceReset: e.type = SDL_RENDER_DEVICE_RESET; break;
     }
     if (SDL_PushEvent(&e) < 0) engine::Log::Warning(std::string("WindowedScriptHost: could not push the event: ") + SDL_GetError());
+}
+
+bool WindowedScriptHost::ChangeScreen(int width, int height, std::optional<engine::Rect> safeArea, std::string& error)
+{
+    if (!_window->SetSize(width, height)) {
+        error = "an emulated screen (--screen) keeps its size; start without it to resize the window";
+        return false;
+    }
+    _sdlDevice->SetSafeAreaOverride(safeArea);
+    return true;
+}
+
+bool WindowedScriptHost::SetFullscreen(bool on, std::string& error)
+{
+    (void)error;
+    if (_window->IsFullscreen() != on) _window->ToggleFullscreen();
+    // The window manager answers with a resize in the next frames.
+    for (int i = 0; i < 3; ++i) Step();
+    return true;
 }
 
 bool WindowedScriptHost::Screenshot(const std::string& file, std::string& error)

@@ -119,6 +119,7 @@ public:
     bool Ended() const override;
     bool Screenshot(const std::string& file, std::string& error) override;
     StateSnapshot::Context SnapshotSources() override { return {&_device->OpenedUrls}; }
+    bool ChangeScreen(int width, int height, std::optional<engine::Rect> safeArea, std::string& error) override;
 
 private:
     std::unique_ptr<sdl::SdlDevice> _sdlDevice;
@@ -148,6 +149,8 @@ public:
     StateSnapshot::Context SnapshotSources() override { return {&_device->OpenedUrls}; }
     // Pushed as SDL's own event, so the window's event handling is what the script tests.
     void PushAppEvent(engine::AppEvent event) override;
+    bool ChangeScreen(int width, int height, std::optional<engine::Rect> safeArea, std::string& error) override;
+    bool SetFullscreen(bool on, std::string& error) override;
 
 private:
     std::unique_ptr<sdl::SdlWindow> _window;

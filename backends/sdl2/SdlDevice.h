@@ -50,6 +50,8 @@ public:
 
     // Screen size when there is no window (the headless run of the same executable).
     void SetFallbackScreen(int width, int height);
+    // Replaces the safe area given at start (none: the whole screen), as a turned device would.
+    void SetSafeAreaOverride(std::optional<engine::Rect> safeArea) { _overrides.SafeArea = safeArea; }
 
 private:
     const SdlWindow* _window;

@@ -355,6 +355,14 @@ void SdlWindow::ToggleFullscreen()
     _redrawRequested = true;
 }
 
+bool SdlWindow::SetSize(int width, int height)
+{
+    if (!_window || (_options.ScreenWidth > 0 && _options.ScreenHeight > 0)) return false;
+    SDL_SetWindowSize(_window, std::max(width, 1), std::max(height, 1));
+    _redrawRequested = true;
+    return true;
+}
+
 bool SdlWindow::IsFullscreen() const
 {
     return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;

@@ -75,6 +75,8 @@ public:
 
     void ToggleFullscreen();
     bool IsFullscreen() const;
+    // Resizes the window (points); false for an emulated screen, whose size is fixed.
+    bool SetSize(int width, int height);
     // Drawable size in pixels and window size in points.
     std::pair<int, int> DrawableSize() const;
     std::pair<int, int> WindowSize() const;

@@ -182,7 +182,9 @@ PlayArea PuzzleLayouter::MeasurePlayArea() const
     const engine::Camera* camera = engine::Camera::Main();
     const Game* game = Game::Instance();
     const float zoom = camera ? camera->OrthographicSize() : game ? game->InitialZoom() : 0.0f;
-    const engine::Vector2 picture{Punch::Width / Punch::PixelsPerUnit, Punch::Height / Punch::PixelsPerUnit};
+    const engine::Vector2 picture = game ? engine::Vector2{game->Punch.Width / game->Punch.PixelsPerUnit,
+                                               game->Punch.Height / game->Punch.PixelsPerUnit}
+                                         : engine::Vector2{};
     return PlayArea::Measure(zoom, Device().ScreenWidth(), Device().ScreenHeight(), Device().SafeArea(), Device().Dpi(),
         picture);
 }
@@ -208,7 +210,7 @@ RestingPiece PuzzleLayouter::AsRestingPiece(const PuzzlePiece& piece, engine::Ve
     resting.DrawOrder = piece.SortingOrder();
     resting.Movable = movable;
     if (const engine::Sprite* sprite = piece.Sprite()) {
-        const float ppu = sprite->PixelsPerUnit() > 0.0f ? sprite->PixelsPerUnit() : Punch::PixelsPerUnit;
+        const float ppu = sprite->PixelsPerUnit() > 0.0f ? sprite->PixelsPerUnit() : piece.GetPunch().PixelsPerUnit;
         resting.HalfSize = {sprite->Rect().Width * 0.5f / ppu, sprite->Rect().Height * 0.5f / ppu};
         resting.Shape = PieceShape::FromSprite(*sprite);
     } else {

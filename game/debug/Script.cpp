@@ -297,6 +297,33 @@ bool LineReader::Read(ScriptCommand& c, ParsedScript& script)
         c.Target = w[1].Text;
         return true;
     }
+    if (verb == "screen") {
+        c.Type = ScriptCommandType::Screen;
+        if (w.size() != 2 && !Count(w, 3, "screen WxH [X,Y,W,H]")) return false;
+        int width = 0;
+        int height = 0;
+        char extra = 0;
+        if (std::sscanf(w[1].Text.c_str(), "%dx%d%c", &width, &height, &extra) != 2 || width < 1 || height < 1) {
+            return Fail("screen wants a size such as 2400x1080");
+        }
+        c.Position = {float(width), float(height)};
+        if (w.size() == 3) {
+            engine::Rect area;
+            if (std::sscanf(w[2].Text.c_str(), "%f,%f,%f,%f%c", &area.x, &area.y, &area.width, &area.height, &extra) != 4 ||
+                area.width <= 0.0f || area.height <= 0.0f) {
+                return Fail("screen wants a safe area such as 90,0,2220,1080");
+            }
+            c.SafeArea = area;
+        }
+        return true;
+    }
+    if (verb == "fullscreen") {
+        c.Type = ScriptCommandType::Fullscreen;
+        if (!Count(w, 2, "fullscreen on|off")) return false;
+        if (w[1].Text != "on" && w[1].Text != "off") return Fail("fullscreen wants on or off");
+        c.Count = w[1].Text == "on" ? 1 : 0;
+        return true;
+    }
     if (verb == "screenshot") {
         c.Type = ScriptCommandType::Screenshot;
         if (!Count(w, 2, "screenshot FILE")) return false;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,8 @@ enum class ScriptCommandType {
     Drag,       // drag PATH X Y SECONDS
     Place,      // place PIECE SECONDS [keep|flick]
     Move,       // move PIECE X Y SECONDS
+    Screen,     // screen WxH [X,Y,W,H]
+    Fullscreen, // fullscreen on|off
     Dump,       // dump [FILE]
     Screenshot, // screenshot FILE
     Expect,     // expect JSON-POINTER VALUE
@@ -67,6 +70,8 @@ struct ScriptCommand {
     std::string Ending;
     // The lifecycle event an app command pushes.
     engine::AppEvent Event = engine::AppEvent::WillEnterBackground;
+    // The safe area a screen command gives (pixels from the bottom left); none: the whole screen.
+    std::optional<engine::Rect> SafeArea;
 };
 
 struct ParsedScript {

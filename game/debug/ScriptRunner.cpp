@@ -221,6 +221,21 @@ bool ScriptRunner::Execute(const ScriptCommand& c)
         return Place(c);
     case T::Dump:
         return WriteDump(c);
+    case T::Screen: {
+        std::string error;
+        if (!_host.ChangeScreen(int(c.Position.x), int(c.Position.y), c.SafeArea, error)) return Fail(c, error);
+        _host.Step();
+        return true;
+    }
+    case T::Fullscreen: {
+        std::string error;
+        if (_host.SetFullscreen(c.Count != 0, error)) return true;
+        if (error.empty()) {
+            engine::Log::Info("ScriptRunner: no window, so no full screen to switch");
+            return true;
+        }
+        return Fail(c, error);
+    }
     case T::Screenshot: {
         std::string error;
         if (_host.Screenshot(c.Target, error)) return true;

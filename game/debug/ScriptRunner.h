@@ -8,6 +8,7 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -41,6 +42,24 @@ public:
     virtual void PushAppEvent(engine::AppEvent event)
     {
         Queue([event](engine::Input& input) { input.AppEventReceived(event); });
+    }
+    // Gives the game a screen of another size and safe area (none: the whole screen), as a
+    // resized window or a turned device would; false with the reason when the host cannot.
+    virtual bool ChangeScreen(int width, int height, std::optional<engine::Rect> safeArea, std::string& error)
+    {
+        (void)width;
+        (void)height;
+        (void)safeArea;
+        error = "this run cannot change its screen";
+        return false;
+    }
+    // Switches the window's full screen on or off, as F11 does; false with an empty reason when
+    // there is no window (the command is skipped), or with the reason when it failed.
+    virtual bool SetFullscreen(bool on, std::string& error)
+    {
+        (void)on;
+        error.clear();
+        return false;
     }
 };
 

@@ -139,6 +139,27 @@ engine::Vector3 TargetOf(const Game& game, const PuzzlePiece& piece)
     return origin + engine::Vector3(turned, 0.0f);
 }
 
+// Whether a piece's whole image, as it lies and turns, is inside the screen (half a pixel's
+// leeway for rounding).
+bool LiesOnScreen(const PuzzlePiece& piece, const engine::Camera& camera)
+{
+    const engine::Sprite* sprite = piece.Sprite();
+    if (!sprite || sprite->PixelsPerUnit() <= 0.0f) return true;
+    const float w = sprite->Rect().Width / sprite->PixelsPerUnit();
+    const float h = sprite->Rect().Height / sprite->PixelsPerUnit();
+    const float left = -sprite->Pivot().X * w;
+    const float bottom = -sprite->Pivot().Y * h;
+    const float width = float(camera.PixelWidth());
+    const float height = float(camera.PixelHeight());
+    for (const engine::Vector2 corner : {engine::Vector2{left, bottom}, engine::Vector2{left + w, bottom},
+             engine::Vector2{left, bottom + h}, engine::Vector2{left + w, bottom + h}}) {
+        const engine::Vector3 world = piece.Owner().Transform().TransformPoint({corner.x, corner.y, 0.0f});
+        const engine::Vector2 screen = camera.WorldToScreenPoint(world);
+        if (screen.x < -0.5f || screen.y < -0.5f || screen.x > width + 0.5f || screen.y > height + 0.5f) return false;
+    }
+    return true;
+}
+
 Json GameJson()
 {
     Json out = Json::object();
@@ -171,6 +192,7 @@ Json GameJson()
         [](const PuzzlePiece* a, const PuzzlePiece* b) { return a->Y != b->Y ? a->Y < b->Y : a->X < b->X; });
     Json list = Json::object();
     int snapped = 0;
+    int offScreen = 0;
     for (PuzzlePiece* piece : pieces) {
         Json p = Json::object();
         const engine::Vector3 position = piece->Owner().Transform().Position();
@@ -185,11 +207,15 @@ Json GameJson()
         p["held"] = piece->CurrentFinger.has_value();
         p["target"] = Vec3(target);
         if (camera) p["screen"] = Vec2(camera->WorldToScreenPoint(position));
+        const bool onScreen = camera == nullptr || LiesOnScreen(*piece, *camera);
+        p["onScreen"] = onScreen;
+        if (!onScreen) ++offScreen;
         if (!piece->IsPickupEnabled()) ++snapped;
         list[piece->Owner().Name()] = std::move(p);
     }
     out["pieceCount"] = static_cast<int>(pieces.size());
     out["lockedCount"] = snapped;
+    out["offScreenCount"] = offScreen;
     out["pieces"] = std::move(list);
     return out;
 }

@@ -218,7 +218,7 @@ void Game::FitZoomToScreen()
         punchInitial = it->second.Initial;
         punchEnd = it->second.End;
     }
-    const engine::Vector2 picture{Punch::Width / Punch::PixelsPerUnit, Punch::Height / Punch::PixelsPerUnit};
+    const engine::Vector2 picture{Punch.Width / Punch.PixelsPerUnit, Punch.Height / Punch.PixelsPerUnit};
     const float zoom =
         PlayArea::FitZoom(punchInitial, picture, Device().ScreenWidth(), Device().ScreenHeight(), Device().SafeArea());
     // The close-up at the end keeps its share of the play view.

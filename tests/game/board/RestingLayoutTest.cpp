@@ -226,7 +226,7 @@ TEST_F(RestingLayoutTest, TheLayoutIsTheSameForTheSameSeed)
 TEST_F(RestingLayoutTest, ANarrowScreenZoomsOutToShowTheWholePicture)
 {
     Load("7x5");
-    const float picture = ::Punch::Width / ::Punch::PixelsPerUnit;
+    const float picture = game->Punch.Width / game->Punch.PixelsPerUnit;
     for (const ScreenShape& shape : SHAPES) {
         UseScreen(shape);
         const engine::Rect safe = shape.Safe.width > 0.0f ? shape.Safe
