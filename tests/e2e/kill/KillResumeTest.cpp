@@ -131,8 +131,9 @@ void Worker(int index, int kills, Figures& figures)
             figures.Failures.push_back("the game did not start");
             break;
         }
-        // Killed at a random moment once the play has begun (or after ten seconds in any case).
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // Killed at a random moment once the play has begun (or after a minute in any case: a
+        // sanitizer build on a loaded machine can take many seconds to reach the game).
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         bool playing = false;
         while (!playing && std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
