@@ -14,11 +14,25 @@ int RoutineRunner::Start(Component& owner, Routine routine)
     if (!routine.Valid() || routine.Done()) return 0;
     const int id = _nextId++;
     _entries.push_back(Entry{id, Ref<Component>(&owner), std::move(routine), false, false});
-    const std::size_t index = _entries.size() - 1;
-    Resume(index);
-    const bool over = _entries[index].finished;
-    if (_ticking == 0) Compact();
+    Resume(_entries.size() - 1);
+    // Entries only move in CompactWhenIdle, which waits until no routine is on the call stack,
+    // so the new entry is still the one at its index here even if the routine started others.
+    const bool over = _entries[IndexOf(id)].finished;
+    CompactWhenIdle();
     return over ? 0 : id;
+}
+
+std::size_t RoutineRunner::IndexOf(int id) const
+{
+    // Ids count up in the order of the list, so a binary search finds the entry.
+    const auto it = std::lower_bound(
+        _entries.begin(), _entries.end(), id, [](const Entry& e, int wanted) { return e.id < wanted; });
+    return static_cast<std::size_t>(it - _entries.begin());
+}
+
+void RoutineRunner::CompactWhenIdle()
+{
+    if (_ticking == 0 && _executing.empty()) Compact();
 }
 
 void RoutineRunner::Resume(std::size_t index)
@@ -62,7 +76,7 @@ void RoutineRunner::StopEverything()
         e.stopped = true;
         if (!IsExecuting(e.id)) Finish(e);
     }
-    if (_ticking == 0) Compact();
+    CompactWhenIdle();
 }
 
 void RoutineRunner::Tick()
@@ -81,7 +95,7 @@ void RoutineRunner::Tick()
         Resume(i);
     }
     --_ticking;
-    if (_ticking == 0) Compact();
+    CompactWhenIdle();
 }
 
 std::size_t RoutineRunner::RunningCount() const

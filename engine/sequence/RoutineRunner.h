@@ -41,6 +41,10 @@ private:
     void Resume(std::size_t index);
     bool IsExecuting(int id) const;
     void Finish(Entry& entry);
+    std::size_t IndexOf(int id) const;
+    // Drops finished entries, but only when no pass and no routine is running: a Start, Stop or
+    // Tick further up the call stack holds an index into the list.
+    void CompactWhenIdle();
     void Compact();
 
     // A deque keeps entries in place while a running routine starts another.

@@ -85,6 +85,16 @@ engine::Routine CatchesChild(Trace* trace)
     }
 }
 
+// Starts `next` on the host during its first step, keeping the id it is given, then waits.
+engine::Routine StartsAnother(engine::Component* host, engine::Routine next, int* nextId, Trace* trace)
+{
+    *nextId = host->StartRoutine(std::move(next));
+    for (;;) {
+        trace->push_back("waiting");
+        co_await engine::NextFrame{};
+    }
+}
+
 struct RoutineFixture : ::testing::Test {
     RoutineFixture() { world.SetFrameDuration(0.1); }
     test::World world;
@@ -198,6 +208,36 @@ TEST_F(RoutineFixture, DestroyedOwnerEndsItsRoutinesAndStopAllIsPerComponent)
     engine::Destroy(other);
     world.Step(2);
     EXPECT_EQ(otherTrace.size(), 3u) << "runs in the frame of the destroy, not after";
+}
+
+// Starts inside a start: A starts B during its first step, which starts C during its own. A
+// stopped routine left in the list beforehand must not shift anyone's entry, so every start
+// returns its own id and each routine stops by it.
+TEST_F(RoutineFixture, NestedStartsKeepEachRoutinesIdAndAllStayStoppable)
+{
+    host.StopRoutine(host.StartRoutine(Forever(&trace)));
+    Trace a;
+    Trace b;
+    Trace c;
+    int idB = 0;
+    int idC = 0;
+    const int idA = host.StartRoutine(
+        StartsAnother(&host, StartsAnother(&host, Forever(&c), &idC, &b), &idB, &a));
+    EXPECT_GT(idA, 0);
+    EXPECT_GT(idB, 0);
+    EXPECT_GT(idC, 0);
+    EXPECT_NE(idA, idB);
+    EXPECT_NE(idB, idC);
+    EXPECT_EQ(world.Engine().Routines().RunningCount(), 3u);
+
+    world.Step();
+    EXPECT_EQ(a.size(), 2u);
+    EXPECT_EQ(b.size(), 2u);
+    EXPECT_EQ(c.size(), 2u);
+    for (int id : {idB, idA, idC}) host.StopRoutine(id);
+    EXPECT_EQ(world.Engine().Routines().RunningCount(), 0u);
+    world.Step();
+    EXPECT_EQ(a.size() + b.size() + c.size(), 6u) << "no routine runs after its stop";
 }
 
 TEST_F(RoutineFixture, StartingOnAHiddenObjectIsRefusedWithAWarning)
