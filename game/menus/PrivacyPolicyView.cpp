@@ -1,5 +1,7 @@
 #include "game/menus/PrivacyPolicyView.h"
 
+#include "generated/PrivacyOrigin.h"
+
 #include "game/app/AudioManager.h"
 #include "game/menus/GUIHelper.h"
 #include "game/menus/ParentalGate.h"
