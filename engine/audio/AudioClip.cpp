@@ -86,10 +86,22 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels
     clip->_name = std::move(name);
     clip->_channels = channels;
     clip->_sampleRate = sampleRate;
-    clip->_samples = sourceRate == sampleRate ? std::move(interleaved)
-                                              : Resample(interleaved, channels, sourceRate, sampleRate);
+    if (sourceRate != sampleRate) interleaved = Resample(interleaved, channels, sourceRate, sampleRate);
+    clip->_samples.resize(interleaved.size());
+    for (std::size_t i = 0; i < interleaved.size(); ++i) {
+        // Not-a-number counts as silence; anything past full scale is clipped.
+        const float v = std::isfinite(interleaved[i]) ? std::clamp(interleaved[i], -1.0f, 1.0f) : 0.0f;
+        clip->_samples[i] = static_cast<std::int16_t>(std::lround(v * 32767.0f));
+    }
     clip->_frames = static_cast<std::int64_t>(clip->_samples.size()) / channels;
     return clip;
+}
+
+std::vector<float> AudioClip::Samples() const
+{
+    std::vector<float> out(_samples.size());
+    for (std::size_t i = 0; i < _samples.size(); ++i) out[i] = static_cast<float>(_samples[i]) * (1.0f / 32767.0f);
+    return out;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes, std::string name, int sampleRate)

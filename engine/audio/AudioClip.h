@@ -9,8 +9,9 @@
 
 namespace engine {
 
-// A sound loaded once and kept in memory: float samples, interleaved by channel (one or two),
-// at the mixer's rate, under the asset name it was loaded as. WAV (integer PCM or float) and
+// A sound loaded once and kept in memory: 16-bit samples, interleaved by channel (one or two),
+// at the mixer's rate, under the asset name it was loaded as. 16 bits is what the sound files
+// hold and what the device plays, at half the memory of floats. WAV (integer PCM or float) and
 // OGG Vorbis are read from memory; other rates are resampled on load so that mixing never has to.
 class AudioClip {
 public:
@@ -38,12 +39,14 @@ public:
     std::int64_t Frames() const { return _frames; }
     // Length in seconds.
     float Length() const;
-    const std::vector<float>& Samples() const { return _samples; }
+    // Every sample in [-1, 1], interleaved (a copy: for inspection, not for mixing).
+    std::vector<float> Samples() const;
 
-    // Sample of a channel at a whole frame (mono clips give the same for both channels).
+    // Sample of a channel at a whole frame in [-1, 1] (mono clips give the same for both channels).
     float Sample(std::int64_t frame, int channel) const
     {
-        return _samples[static_cast<std::size_t>(frame * _channels + (channel < _channels ? channel : 0))];
+        return static_cast<float>(_samples[static_cast<std::size_t>(frame * _channels + (channel < _channels ? channel : 0))]) *
+               (1.0f / 32767.0f);
     }
 
 private:
@@ -53,7 +56,7 @@ private:
     int _channels = 1;
     int _sampleRate = 0;
     std::int64_t _frames = 0;
-    std::vector<float> _samples;
+    std::vector<std::int16_t> _samples;
 };
 
 } // namespace engine

@@ -167,7 +167,7 @@ TextLayoutResult RichLabel::LayoutAt(float pixelSize, float wrapWidth, const std
     std::size_t runOffset = 0;
     for (RichTextRun& run : Parse(Text(), FontSize())) {
         if (wordsAlone) run.Text = OneWordPerLine(run.Text);
-        const std::vector<const Font*> chain = fonts.Chain(language, Bold() || run.Bold);
+        std::vector<const Font*> chain = fonts.Chain(language, Bold() || run.Bold);
         if (chain.empty()) continue;
         const float size = std::clamp(pixelSize * run.SizeFactor, 1.0f, 4096.0f);
         const auto decoded = TextLayout::DecodeUtf8(run.Text);
@@ -183,15 +183,9 @@ TextLayoutResult RichLabel::LayoutAt(float pixelSize, float wrapWidth, const std
             }
             if (cp == U'\t') cp = U' ';
             if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) continue;
-            const Font* font = chain.front();
-            int glyph = 0;
-            for (const Font* f : chain) {
-                if (int g = f->GlyphIndex(cp)) {
-                    font = f;
-                    glyph = g;
-                    break;
-                }
-            }
+            const ResolvedGlyph found = fonts.Resolve(cp, chain, language, Bold() || run.Bold);
+            const Font* font = found.FontFace;
+            const int glyph = found.Glyph;
             std::vector<Entry>* line = &lines.back();
             auto place = [&](std::vector<Entry>& into) {
                 if (into.empty()) return 0.0f;

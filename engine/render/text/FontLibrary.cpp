@@ -79,18 +79,46 @@ bool FontLibrary::LoadFolder(const std::string& folder)
     if (files->IsFile(boldPath)) bold = Font::FromFile(boldPath);
     SetLatin(regular, bold);
 
-    // The collection is read once; its faces share the bytes.
     const std::string cjkPath = (dir / "NotoSansCJK-Regular.ttc").generic_string();
-    std::string error;
-    auto cjk = files->ReadFile(cjkPath, AssetLimits{}.MaxFileBytes, &error);
-    if (!cjk) {
-        Log::Warning("FontLibrary: cannot read " + cjkPath + " (" + error +
-                     "); Chinese, Japanese and Korean text will not show");
+    if (files->IsFile(cjkPath)) {
+        std::lock_guard lock(_cjkLock);
+        _cjkPath = cjkPath;
+        _cjkRead = false;
     } else {
-        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*cjk));
-        for (int face = 0; face < 4; ++face) SetCjk(face, Font::FromBytes("NotoSansCJK-Regular", bytes, face));
+        Log::Warning("FontLibrary: cannot read " + cjkPath +
+                     " (no such file); Chinese, Japanese and Korean text will not show");
     }
     return HasFonts();
+}
+
+void FontLibrary::LoadCjk() const
+{
+    if (_cjkRead.load(std::memory_order_acquire)) return;
+    std::lock_guard lock(_cjkLock);
+    if (_cjkRead.load(std::memory_order_relaxed)) return;
+    if (!_cjkPath.empty()) {
+        // The collection is read in one go; its faces share the bytes.
+        std::string error;
+        auto cjk = GameFiles::Get()->ReadFile(_cjkPath, AssetLimits{}.MaxFileBytes, &error);
+        if (!cjk) {
+            Log::Warning("FontLibrary: cannot read " + _cjkPath + " (" + error +
+                         "); Chinese, Japanese and Korean text will not show");
+        } else {
+            auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*cjk));
+            for (int face = 0; face < 4; ++face) {
+                if (!_cjk[face]) _cjk[face] = Font::FromBytes("NotoSansCJK-Regular", bytes, face);
+            }
+        }
+    }
+    _cjkRead.store(true, std::memory_order_release);
+}
+
+bool FontLibrary::CjkLoaded() const
+{
+    std::lock_guard lock(_cjkLock);
+    for (const auto& f : _cjk)
+        if (f) return true;
+    return false;
 }
 
 void FontLibrary::SetLatin(std::shared_ptr<Font> regular, std::shared_ptr<Font> bold)
@@ -102,12 +130,15 @@ void FontLibrary::SetLatin(std::shared_ptr<Font> regular, std::shared_ptr<Font> 
 void FontLibrary::SetCjk(int faceIndex, std::shared_ptr<Font> face)
 {
     if (faceIndex < 0 || faceIndex >= 4) return;
+    std::lock_guard lock(_cjkLock);
     _cjk[faceIndex] = std::move(face);
 }
 
 bool FontLibrary::HasFonts() const
 {
     if (_regular || _bold) return true;
+    std::lock_guard lock(_cjkLock);
+    if (!_cjkPath.empty() && !_cjkRead.load()) return true; // there, not read yet
     for (const auto& f : _cjk)
         if (f) return true;
     return false;
@@ -120,6 +151,10 @@ std::vector<const Font*> FontLibrary::Chain(std::string_view language, bool bold
         if (f) chain.push_back(f.get());
     };
     const int preferred = CjkFaceFor(language);
+    // A CJK language starts with its own face; with no Latin face at all the collection is
+    // the only one there is.
+    if (preferred >= 0 || (!_regular && !_bold)) LoadCjk();
+    std::lock_guard lock(_cjkLock);
     if (preferred >= 0) add(_cjk[preferred]);
     if (bold) add(_bold);
     add(_regular);
@@ -133,9 +168,22 @@ std::vector<const Font*> FontLibrary::Chain(std::string_view language, bool bold
 
 ResolvedGlyph FontLibrary::Resolve(char32_t codePoint, std::string_view language, bool bold) const
 {
-    const std::vector<const Font*> chain = Chain(language, bold);
+    std::vector<const Font*> chain = Chain(language, bold);
+    return Resolve(codePoint, chain, language, bold);
+}
+
+ResolvedGlyph FontLibrary::Resolve(char32_t codePoint, std::vector<const Font*>& chain, std::string_view language,
+                                   bool bold) const
+{
     for (const Font* f : chain) {
         if (int g = f->GlyphIndex(codePoint)) return {f, g};
+    }
+    if (!_cjkRead.load(std::memory_order_acquire)) {
+        LoadCjk();
+        chain = Chain(language, bold);
+        for (const Font* f : chain) {
+            if (int g = f->GlyphIndex(codePoint)) return {f, g};
+        }
     }
     return {chain.empty() ? nullptr : chain.front(), 0};
 }

@@ -2,7 +2,9 @@
 
 #include "engine/render/text/GlyphAtlas.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,9 @@ struct ResolvedGlyph {
 // with a Chinese name all render. The Latin/Greek/Cyrillic face comes first everywhere except
 // Chinese, Japanese and Korean, which start with their own face of the CJK collection (its
 // Han forms differ by language). It also owns the glyph atlas and the text material.
+// The CJK collection is large (about 20 MB read, more once open), so it is read only when
+// it is first needed: for a Chinese, Japanese or Korean chain, or for a character that the
+// Latin faces lack. An English game never reads it.
 class FontLibrary {
 public:
     FontLibrary();
@@ -31,9 +36,9 @@ public:
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-    // Loads NotoSans-Regular.ttf, NotoSans-Bold.ttf and the four faces of
-    // NotoSansCJK-Regular.ttc from a folder; each missing file gives a warning. True when at
-    // least one face loaded.
+    // Loads NotoSans-Regular.ttf and NotoSans-Bold.ttf from a folder and notes
+    // NotoSansCJK-Regular.ttc there, whose four faces are read on first need; each missing
+    // file gives a warning. True when at least one face loaded or the collection is there.
     bool LoadFolder(const std::string& folder);
     // Adds faces by role (used by LoadFolder and by tests with their own fonts).
     void SetLatin(std::shared_ptr<Font> regular, std::shared_ptr<Font> bold = nullptr);
@@ -47,6 +52,13 @@ public:
     // faces where no bold face exists.
     std::vector<const Font*> Chain(std::string_view language, bool bold) const;
     ResolvedGlyph Resolve(char32_t codePoint, std::string_view language, bool bold) const;
+    // The glyph for a code point from a chain made by Chain(language, bold). When no face of
+    // the chain has it and the CJK collection has not been read yet, reads it and puts the
+    // longer chain into `chain`, so the caller's later look-ups see the new faces.
+    ResolvedGlyph Resolve(char32_t codePoint, std::vector<const Font*>& chain, std::string_view language,
+                          bool bold) const;
+    // True once the CJK collection has been read (or faces were set by SetCjk).
+    bool CjkLoaded() const;
 
     GlyphAtlas& Atlas() { return _atlas; }
     // The material of every text quad (shader TEXT, white main colour).
@@ -63,9 +75,17 @@ public:
     enum class CjkFace { Japanese = 0, Korean = 1, SimplifiedChinese = 2, TraditionalChinese = 3 };
 
 private:
+    // Reads the collection noted by LoadFolder, once; later calls return at once.
+    void LoadCjk() const;
+
     std::shared_ptr<Font> _regular;
     std::shared_ptr<Font> _bold;
-    std::shared_ptr<Font> _cjk[4];
+    // Faces are only ever added, never replaced while the library lives, so a chain handed
+    // out stays valid; the lock guards the adding against layouts on other threads.
+    mutable std::mutex _cjkLock;
+    mutable std::shared_ptr<Font> _cjk[4];
+    std::string _cjkPath;                  // the collection still to read, empty when none
+    mutable std::atomic<bool> _cjkRead{false}; // the collection was read (or tried)
     GlyphAtlas _atlas;
     std::shared_ptr<Material> _material;
 };

@@ -83,7 +83,7 @@ TextLayoutResult TextLayout::Layout(const std::string& utf8, const TextStyle& st
 {
     TextLayoutResult result;
     const float size = std::isfinite(style.FontSize) ? std::clamp(style.FontSize, 0.0f, 4096.0f) : 0.0f;
-    const std::vector<const Font*> chain = fonts.Chain(style.Language, style.Bold);
+    std::vector<const Font*> chain = fonts.Chain(style.Language, style.Bold);
     if (utf8.empty() || chain.empty() || size <= 0.0f) return result;
 
     const FontMetrics metrics = chain.front()->Metrics(size);
@@ -95,10 +95,8 @@ TextLayoutResult TextLayout::Layout(const std::string& utf8, const TextStyle& st
 
     std::vector<PendingLine> lines(1);
     auto resolve = [&](char32_t cp) -> std::pair<const Font*, int> {
-        for (const Font* f : chain) {
-            if (int g = f->GlyphIndex(cp)) return {f, g};
-        }
-        return {chain.front(), 0};
+        const ResolvedGlyph found = fonts.Resolve(cp, chain, style.Language, style.Bold);
+        return {found.FontFace, found.Glyph};
     };
 
     const auto decoded = DecodeUtf8(utf8);

@@ -109,7 +109,7 @@ TEST(AudioClipTest, OtherRatesAreResampledKeepingTheLength)
     EXPECT_NEAR(clip->Length(), 100.0f / 24000.0f, 1e-6f);
     // Frames between two source frames are interpolated, not repeated.
     EXPECT_NEAR(clip->Sample(21, 0), 0.105f, 1e-4f);
-    EXPECT_FLOAT_EQ(clip->Sample(20, 0), 0.10f);
+    EXPECT_NEAR(clip->Sample(20, 0), 0.10f, 1e-4f); // kept at 16 bits
 
     auto cd = AudioClip::FromSamples("cd", 2, 44100, std::vector<float>(44100 * 2, 0.25f), RATE);
     ASSERT_TRUE(cd);

@@ -1,5 +1,7 @@
 // Text on the CPU side with the game's real fonts: decoding, per-language fallback, line
 // breaking, alignment and metrics, the glyph atlas, and the quads handed to the renderer.
+#include "engine/assets/DiskFileSystem.h"
+#include "engine/assets/GameFiles.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
@@ -20,6 +22,9 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -353,6 +358,9 @@ TEST_F(TextLayoutTest, AFontCutToHalfItsLengthIsRefusedNamingItAndTextFallsBackT
     FontLibrary fonts;
     EXPECT_TRUE(fonts.LoadFolder(cut.string()));
     EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "Font: NotoSans-Regular is truncated"));
+    TextStyle japanese;
+    japanese.Language = "ja";
+    TextLayout::Layout("ねこ", japanese, fonts); // the collection is read when first needed
     EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "Font: NotoSansCJK-Regular is truncated"));
     // The bold face stands in for the regular one.
     const auto layout = TextLayout::Layout("Hello", TextStyle{}, fonts);
@@ -378,6 +386,112 @@ TEST(FontLibraryShared, FindsTheFontsBesideTheResourcesRootOnceItIsKnown)
     EXPECT_EQ(&FontLibrary::Shared(), &loaded);
     FontLibrary::ResetShared();
     engine::Log::SetEcho(true);
+}
+
+} // namespace
+
+namespace {
+
+// The disk, noting every file read through it.
+class RecordingFiles final : public engine::IFileSystem {
+public:
+    std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::uint64_t maxBytes,
+        std::string* error = nullptr) const override
+    {
+        {
+            std::lock_guard lock(_lock);
+            _read.insert(std::filesystem::path(path).filename().string());
+        }
+        return _disk.ReadFile(path, maxBytes, error);
+    }
+    bool IsFile(const std::string& path) const override { return _disk.IsFile(path); }
+    std::vector<std::string> ListFiles(const std::string& folder) const override { return _disk.ListFiles(folder); }
+    bool WasRead(const std::string& name) const
+    {
+        std::lock_guard lock(_lock);
+        return _read.contains(name);
+    }
+
+private:
+    engine::DiskFileSystem _disk;
+    mutable std::mutex _lock;
+    mutable std::set<std::string> _read;
+};
+
+// A fresh library reading through RecordingFiles, the disk put back afterwards.
+class LazyCjkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine::GameFiles::Set(_files);
+        ASSERT_TRUE(_library.LoadFolder(FONTS));
+    }
+    void TearDown() override { engine::GameFiles::Set(nullptr); }
+
+    const std::string _collection = "NotoSansCJK-Regular.ttc";
+    std::shared_ptr<RecordingFiles> _files = std::make_shared<RecordingFiles>();
+    FontLibrary _library;
+};
+
+TEST_F(LazyCjkTest, EveryShippedTextInALatinGreekOrCyrillicLanguageLeavesTheCollectionUnread)
+{
+    std::ifstream in(std::string(LURV_SOURCE_DIR) + "/assets/localization/Lurvanetto.tsv");
+    ASSERT_TRUE(in);
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::string> languages;
+    for (std::stringstream header(line); std::getline(header, line, '\t');) languages.push_back(line);
+    std::size_t laidOut = 0;
+    while (std::getline(in, line)) {
+        std::stringstream row(line);
+        std::string cell;
+        for (std::size_t column = 0; std::getline(row, cell, '\t') && column < languages.size(); ++column) {
+            const std::string& language = languages[column];
+            if (column == 0 || language == "ja" || language == "ko" || language.starts_with("zh")) continue;
+            for (bool bold : {false, true}) {
+                TextStyle style;
+                style.Language = language;
+                style.Bold = bold;
+                TextLayout::Layout(cell, style, _library);
+            }
+            ++laidOut;
+        }
+    }
+    EXPECT_GT(laidOut, 100u);
+    EXPECT_TRUE(_files->WasRead("NotoSans-Regular.ttf"));
+    EXPECT_FALSE(_files->WasRead(_collection));
+    EXPECT_FALSE(_library.CjkLoaded());
+}
+
+TEST_F(LazyCjkTest, ACjkLanguageOrOneHanCharacterInLatinTextReadsTheCollection)
+{
+    struct Case {
+        const char* language;
+        const char* text;
+        std::size_t cjkGlyphs; // glyphs that only the collection has
+    };
+    for (const Case& c : {Case{"ja", "どうぶつ", 4}, Case{"zh-Hant", "動物", 2}, Case{"en", "Cat 猫", 1}}) {
+        SCOPED_TRACE(c.language);
+        FontLibrary library;
+        ASSERT_TRUE(library.LoadFolder(FONTS));
+        EXPECT_FALSE(library.CjkLoaded());
+        TextStyle style;
+        style.Language = c.language;
+        const auto layout = TextLayout::Layout(c.text, style, library);
+        EXPECT_TRUE(library.CjkLoaded());
+        EXPECT_TRUE(_files->WasRead(_collection));
+        std::size_t fromCollection = 0;
+        std::size_t visible = 0;
+        for (const auto& [cp, offset] : TextLayout::DecodeUtf8(c.text)) {
+            if (cp == U' ') continue;
+            ++visible;
+            const engine::ResolvedGlyph found = library.Resolve(cp, c.language, false);
+            EXPECT_NE(found.Glyph, 0) << "no missing-glyph boxes";
+            if (found.FontFace && found.FontFace->Name().starts_with("NotoSansCJK")) ++fromCollection;
+        }
+        EXPECT_EQ(layout.Glyphs.size(), visible);
+        EXPECT_EQ(fromCollection, c.cjkGlyphs);
+    }
 }
 
 } // namespace
