@@ -91,7 +91,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels
     for (std::size_t i = 0; i < interleaved.size(); ++i) {
         // Not-a-number counts as silence; anything past full scale is clipped.
         const float v = std::isfinite(interleaved[i]) ? std::clamp(interleaved[i], -1.0f, 1.0f) : 0.0f;
-        clip->_samples[i] = static_cast<std::int16_t>(std::lround(v * 32767.0f));
+        clip->_samples[i] = static_cast<std::int16_t>(std::min(std::lround(v * 32768.0f), 32767L));
     }
     clip->_frames = static_cast<std::int64_t>(clip->_samples.size()) / channels;
     return clip;
@@ -100,7 +100,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels
 std::vector<float> AudioClip::Samples() const
 {
     std::vector<float> out(_samples.size());
-    for (std::size_t i = 0; i < _samples.size(); ++i) out[i] = static_cast<float>(_samples[i]) * (1.0f / 32767.0f);
+    for (std::size_t i = 0; i < _samples.size(); ++i) out[i] = static_cast<float>(_samples[i]) * SAMPLE_SCALE;
     return out;
 }
 

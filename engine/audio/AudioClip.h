@@ -46,8 +46,10 @@ public:
     float Sample(std::int64_t frame, int channel) const
     {
         return static_cast<float>(_samples[static_cast<std::size_t>(frame * _channels + (channel < _channels ? channel : 0))]) *
-               (1.0f / 32767.0f);
+               SAMPLE_SCALE;
     }
+    // One step of a held sample: a 16-bit sound file's samples are kept exactly.
+    static constexpr float SAMPLE_SCALE = 1.0f / 32768.0f;
 
 private:
     AudioClip() = default;

@@ -20,6 +20,8 @@ using engine::AudioSource;
 using engine::Mixer;
 
 constexpr int RATE = Mixer::SAMPLE_RATE;
+// Clips hold 16-bit samples: a level comes back within one step.
+constexpr float STEP = AudioClip::SAMPLE_SCALE;
 
 // A mono clip of one constant level, `seconds` long.
 std::shared_ptr<AudioClip> Level(const char* name, float level, double seconds)
@@ -107,8 +109,8 @@ TEST_F(MixerTest, PitchLoopAndMuteChangeTimeAsExpected)
     // Unmuting is heard from where the silent playback got to, not from the start.
     muted.SetMute(false);
     const auto out = Pump(200);
-    EXPECT_NEAR(out[0], 0.2f, 1e-6f);          // looped + muted
-    EXPECT_NEAR(out[2 * 190], 0.1f, 1e-6f);    // muted ended at 480
+    EXPECT_NEAR(out[0], 0.2f, STEP);          // looped + muted
+    EXPECT_NEAR(out[2 * 190], 0.1f, STEP);    // muted ended at 480
     Pump(400);
     EXPECT_TRUE(looped.IsPlaying());
     EXPECT_NEAR(looped.Time(), std::fmod(900.0f, 480.0f) / RATE, 1e-6f);
@@ -127,11 +129,11 @@ TEST_F(MixerTest, DelayedPlayWaitsInSilenceButCountsAsPlaying)
     EXPECT_FLOAT_EQ(out.back(), 0.0f);
     out = Pump(2);
     EXPECT_FLOAT_EQ(out[0], 0.0f);
-    EXPECT_FLOAT_EQ(out[2], 0.3f);
+    EXPECT_NEAR(out[2], 0.3f, STEP);
     // A delay of zero or less, or not a number, is an immediate start.
     for (float delay : {0.0f, -1.0f, std::nanf("")}) {
         s.PlayDelayed(delay);
-        EXPECT_FLOAT_EQ(Pump(1)[0], 0.3f) << delay;
+        EXPECT_NEAR(Pump(1)[0], 0.3f, STEP) << delay;
     }
 }
 
