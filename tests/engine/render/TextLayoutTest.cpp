@@ -135,7 +135,8 @@ TEST_F(TextLayoutTest, LanguagePicksTheFirstFace)
         const auto chain = _fonts->Chain(c.language, c.bold);
         ASSERT_FALSE(chain.empty());
         EXPECT_EQ(chain.front()->Name(), c.firstFace) << c.language << (c.bold ? " bold" : "");
-        EXPECT_EQ(chain.size(), 6u) << "regular, bold and the four CJK faces";
+        // The CJK faces join once the collection has been read (a CJK language reads it).
+        EXPECT_EQ(chain.size(), _fonts->CjkLoaded() ? 6u : 2u) << "regular, bold and the four CJK faces";
     }
     // A Han character in a Latin-script text comes from the Japanese face, the first CJK fallback.
     EXPECT_EQ(_fonts->Resolve(U'拼', "de", false).FontFace->Name(), "NotoSansCJK-Regular#0");
