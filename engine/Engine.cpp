@@ -59,7 +59,7 @@ void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out)
 
 } // namespace
 
-Engine::Engine(Platform platform) : _platform(platform)
+Engine::Engine(Platform platform) : _platform(platform), _work(platform.backgroundWork)
 {
     if (!_platform.device) {
         Log::Warning("Engine: no device given; the screen reads as unknown");
@@ -102,6 +102,7 @@ void Engine::Frame(double deltaSeconds)
         return;
     }
     _inFrame = true;
+    _work.RunQueued();
     _input.BeginFrame();
     if (_platform.window) _platform.window->PollInput(_input);
     _clock.Sample(deltaSeconds);

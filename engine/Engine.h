@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/WorkQueue.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sequence/RoutineRunner.h"
@@ -24,12 +25,14 @@ class Scene;
 class SceneObject;
 
 // The platform pieces an engine runs on. The device is required; the others may be null
-// (no window: no input events; no renderer: nothing drawn; no audio device: silence).
+// (no window: no input events; no renderer: nothing drawn; no audio device: silence). A
+// platform without threads runs the background work on the main thread, inside the frame.
 struct Platform {
     IDevice* device = nullptr;
     IWindow* window = nullptr;
     IRenderer* renderer = nullptr;
     IAudioDevice* audio = nullptr;
+    WorkQueue::Mode backgroundWork = WorkQueue::Mode::WorkerThread;
 };
 
 // The stages of a frame that modules outside the runtime (UI, render, audio) hook into.
@@ -38,6 +41,7 @@ struct Platform {
 enum class FrameStage { UiLayout, Render, Audio, AfterFrame };
 
 // Owns the systems and drives every frame. Frame(dt) runs, in this order:
+//   0. on the main-thread work queue, the background jobs queued before the frame
 //   1. poll the window into the input snapshot
 //   2. sample the clock once
 //   3. Start for components that have not started (active and enabled)
@@ -74,6 +78,8 @@ public:
     engine::Input& GetInput() { return _input; }
     TweenSystem& Tweens() { return _tweens; }
     RoutineRunner& Routines() { return _routines; }
+    // File reads and decoding off the frame loop.
+    WorkQueue& Work() { return _work; }
     SceneManager& Scenes() { return *_scenes; }
     IDevice& Device() { return *_platform.device; }
     IWindow* Window() { return _platform.window; }
@@ -124,6 +130,9 @@ private:
     void RunHooks(FrameStage stage);
 
     Platform _platform;
+    // Declared first so it goes last: requests held by routines and components cancel their
+    // jobs on it while the engine tears down.
+    WorkQueue _work;
     Clock _clock;
     engine::Input _input;
     TweenSystem _tweens;

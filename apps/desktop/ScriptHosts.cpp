@@ -10,78 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <set>
-#include <system_error>
-#include <thread>
-
 #include <SDL.h>
-
-#include <unistd.h>
-
-namespace {
-
-// The name the kernel gives a thread: the program's name unless the thread was given its own.
-std::string ReadFirstLine(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
-} // namespace
-
-BackgroundReadWait::BackgroundReadWait()
-{
-    std::error_code ec;
-    _available = std::filesystem::is_directory("/proc/self/task", ec);
-    if (_available) _programName = ReadFirstLine("/proc/self/comm");
-    _available = _available && !_programName.empty();
-}
-
-std::set<std::string> BackgroundReadWait::UnnamedThreads() const
-{
-    std::set<std::string> threads;
-    std::error_code ec;
-    const std::string self = std::to_string(static_cast<long long>(::getpid()));
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-        const std::string id = task.path().filename().string();
-        // The main thread carries the program's name too.
-        if (id == self) continue;
-        if (ReadFirstLine(task.path() / "comm") == _programName) threads.insert(id);
-    }
-    return threads;
-}
-
-void BackgroundReadWait::IgnoreRunningThreads()
-{
-    if (!_available) return;
-    const std::set<std::string> running = UnnamedThreads();
-    _ignored.insert(running.begin(), running.end());
-}
-
-void BackgroundReadWait::Wait()
-{
-    if (!_available) return;
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        bool waiting = false;
-        for (const std::string& id : UnnamedThreads()) waiting = waiting || !_ignored.count(id);
-        if (!waiting) return;
-        const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
-        if (waited.count() > TIMEOUT_SECONDS) {
-            // A thread that lives this long is no file read; it is not waited for again.
-            engine::Log::Warning("BackgroundReadWait: a background thread is still running after "
-                                 + std::to_string(int(TIMEOUT_SECONDS)) + " s; the run goes on without it");
-            IgnoreRunningThreads();
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-}
 
 void ScriptInputWindow::PollInput(engine::Input& input)
 {
@@ -112,7 +41,6 @@ HeadlessScriptHost::HeadlessScriptHost(const DesktopOptions& options, const Scri
     platform.renderer = nullptr;
     platform.audio = nullptr;
     _app = std::make_unique<AppSetup>(platform, paths);
-    _reads.IgnoreRunningThreads();
     _app->LoadFirstScene();
 }
 
@@ -130,7 +58,9 @@ HeadlessScriptHost::~HeadlessScriptHost()
 
 void HeadlessScriptHost::Step()
 {
-    _reads.Wait();
+    // The background reads of the last frame end first, so a load takes the same frames in
+    // every run whatever the machine's load.
+    _app->Engine().Work().WaitIdle();
     _app->Engine().Frame(_frameTime);
 }
 
@@ -203,7 +133,6 @@ bool WindowedScriptHost::Open(const DesktopOptions& options, const AppPaths& pat
     platform.renderer = _filter.get();
     platform.audio = _audio.get();
     _app = std::make_unique<AppSetup>(platform, paths);
-    _reads.IgnoreRunningThreads();
     // Added after the render system's hook, so it runs once the frame is drawn and before the
     // window shows it (after the swap the picture is gone).
     _screenshotHook = _app->Engine().AddStageHook(engine::FrameStage::Render, [this](engine::Engine&) {
@@ -217,7 +146,9 @@ bool WindowedScriptHost::Open(const DesktopOptions& options, const AppPaths& pat
 
 void WindowedScriptHost::Step()
 {
-    _reads.Wait();
+    // The background reads of the last frame end first, so a load takes the same frames in
+    // every run whatever the machine's load.
+    _app->Engine().Work().WaitIdle();
     _app->Engine().Frame(_frameTime);
 }
 

@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -23,31 +22,6 @@ class SdlDevice;
 class SdlWindow;
 } // namespace sdl
 class RedrawFilter;
-
-// Waits, between frames, until the background file reads the game started have finished, so
-// that a load takes the same number of frames in every run. The reads run on unnamed threads
-// (they carry the program's own name); threads that SDL, the sound device or the GL driver
-// start are mostly named, and those that are not are present once the game is set up, so the
-// threads running then are not waited for, nor is any thread that outlives the timeout. Does
-// nothing where the process's threads cannot be read.
-class BackgroundReadWait {
-public:
-    BackgroundReadWait();
-    // Threads running now are never waited for.
-    void IgnoreRunningThreads();
-    void Wait();
-
-    // Longest wait before the run goes on anyway, with a warning.
-    static constexpr double TIMEOUT_SECONDS = 5.0;
-
-private:
-    // Ids of the unnamed threads other than the main one.
-    std::set<std::string> UnnamedThreads() const;
-
-    std::string _programName;
-    std::set<std::string> _ignored;
-    bool _available = false;
-};
 
 // The window as the game sees it in a scripted run: the real window's events (when there is a
 // window) followed by the script's, so a script drives the game in its window as it does
@@ -126,7 +100,6 @@ private:
     std::unique_ptr<RecordingDevice> _device;
     std::unique_ptr<ScriptInputWindow> _window;
     std::unique_ptr<AppSetup> _app;
-    BackgroundReadWait _reads;
     double _frameTime;
 };
 
@@ -161,7 +134,6 @@ private:
     std::unique_ptr<ScriptInputWindow> _input;
     std::unique_ptr<sdl::SdlAudioDevice> _audio;
     std::unique_ptr<AppSetup> _app;
-    BackgroundReadWait _reads;
     double _frameTime;
     int _screenshotHook = 0;
     std::string _screenshotFile;

@@ -4,8 +4,8 @@
 
 namespace engine {
 
-AssetArchiveRequest::AssetArchiveRequest(std::string_view path, const AssetLimits& limits)
-    : _request(path, limits), _limits(limits)
+AssetArchiveRequest::AssetArchiveRequest(WorkQueue& queue, std::string_view path, const AssetLimits& limits)
+    : _request(queue, path, limits), _limits(limits)
 {
 }
 

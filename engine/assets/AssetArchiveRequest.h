@@ -9,12 +9,12 @@
 
 namespace engine {
 
-// Reads an asset archive from the packaged-data folder in the background and opens it
+// Reads an asset archive from the packaged-data folder as a job of the work queue and opens it
 // when asked: the file read is the slow part, the open only checks the directory and
 // the manifest. Poll IsDone() once per frame, then TakeArchive().
 class AssetArchiveRequest {
 public:
-    explicit AssetArchiveRequest(std::string_view path, const AssetLimits& limits = {});
+    AssetArchiveRequest(WorkQueue& queue, std::string_view path, const AssetLimits& limits = {});
 
     const std::string& Path() const { return _request.Path(); }
     bool IsDone() const { return _request.IsDone(); }

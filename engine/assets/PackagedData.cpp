@@ -39,9 +39,11 @@ std::string PackagedData::Resolve(std::string_view path)
     return (std::filesystem::path(RootFolder()) / p).string();
 }
 
-DataRequest::DataRequest(std::string_view path, const AssetLimits& limits) : _path(PackagedData::Resolve(path))
+DataRequest::DataRequest(WorkQueue& queue, std::string_view path, const AssetLimits& limits)
+    : _path(PackagedData::Resolve(path)), _queue(queue)
 {
-    _thread = std::thread(&DataRequest::Run, this, limits.MaxFileBytes);
+    const std::uint64_t maxBytes = limits.MaxFileBytes;
+    _job = _queue.Submit([this, maxBytes] { Run(maxBytes); });
 }
 
 DataRequest::~DataRequest() { Dispose(); }
@@ -58,10 +60,7 @@ void DataRequest::Run(std::uint64_t maxBytes)
     _done.store(true, std::memory_order_release);
 }
 
-void DataRequest::Wait()
-{
-    if (_thread.joinable()) _thread.join();
-}
+void DataRequest::Wait() { _queue.Wait(_job); }
 
 const std::vector<std::uint8_t>& DataRequest::Bytes() const { return IsDone() ? _bytes : NoBytes(); }
 
@@ -75,7 +74,7 @@ const std::string& DataRequest::Error() const { return IsDone() ? _error : NoErr
 
 void DataRequest::Dispose()
 {
-    Wait();
+    _queue.Cancel(_job);
     std::vector<std::uint8_t>().swap(_bytes);
 }
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "engine/assets/AssetLimits.h"
+#include "engine/core/WorkQueue.h"
 
 namespace engine {
 
@@ -23,22 +23,22 @@ public:
     static void Reset();
 };
 
-// Reads one file of the packaged-data folder on a background thread so the frame loop
-// never waits for the disk. Poll IsDone() once per frame; afterwards Bytes() holds the
-// content, or Error() says why there is none. The owner reads the results only after
-// IsDone() is true, so it needs no locks. Dispose() (or the destructor) waits for the
-// thread and drops the bytes.
+// Reads one file of the packaged-data folder as a job of the engine's work queue, so the
+// frame loop never waits for the disk. Poll IsDone() once per frame; afterwards Bytes() holds
+// the content, or Error() says why there is none. The owner reads the results only after
+// IsDone() is true, so it needs no locks. Dispose() (or the destructor) drops a read that has
+// not started, waits for one that has, and drops the bytes; the queue must outlive the request.
 class DataRequest {
 public:
     // `path` is relative to the packaged-data folder or absolute.
-    explicit DataRequest(std::string_view path, const AssetLimits& limits = {});
+    DataRequest(WorkQueue& queue, std::string_view path, const AssetLimits& limits = {});
     ~DataRequest();
     DataRequest(const DataRequest&) = delete;
     DataRequest& operator=(const DataRequest&) = delete;
 
     const std::string& Path() const { return _path; }
     bool IsDone() const { return _done.load(std::memory_order_acquire); }
-    // Blocks until the read has ended (tests, tools).
+    // Blocks until the read has ended (tests, tools); on a main-thread queue it reads now.
     void Wait();
     bool Succeeded() const { return IsDone() && _error.empty(); }
     // Valid once IsDone(); empty before. Moving them out with TakeBytes() is allowed.
@@ -55,7 +55,8 @@ private:
     std::vector<std::uint8_t> _bytes;
     std::string _error;
     std::atomic<bool> _done{false};
-    std::thread _thread;
+    WorkQueue& _queue;
+    WorkQueue::JobId _job = 0;
 };
 
 } // namespace engine

@@ -81,7 +81,7 @@ engine::Routine PuzzleLoader::PreloadAssetsSequence()
     builder << PUNCH_FOLDER << PUNCH_PREFIX << Game::Setup.PunchID;
     const std::string path = builder.str();
 
-    engine::AssetArchiveRequest request(path);
+    engine::AssetArchiveRequest request(engine::Engine::Current().Work(), path);
     while (!request.IsDone()) co_await engine::NextFrame{};
 
     std::unique_ptr<engine::AssetArchive> archive = request.TakeArchive();

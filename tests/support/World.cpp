@@ -11,7 +11,7 @@
 
 namespace test {
 
-World::World(ServicesMode services)
+World::World(ServicesMode services, engine::WorkQueue::Mode work)
 {
     engine::Engine::ResetStatics();
     engine::Log::Reset();
@@ -29,6 +29,7 @@ World::World(ServicesMode services)
     platform.window = &_window;
     platform.renderer = &_renderer;
     platform.audio = &_audio;
+    platform.backgroundWork = work;
     _engine = std::make_unique<engine::Engine>(platform);
     if (services == ServicesMode::Built) _services = std::make_unique<engine::EngineServices>(*_engine);
     engine::Log::SetTimeSource([this] { return _engine ? _engine->Time().GameTime() : 0.0; });

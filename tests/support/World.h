@@ -29,7 +29,10 @@ public:
     enum class ServicesMode { Built, None };
     static constexpr ServicesMode NO_SERVICES = ServicesMode::None;
 
-    explicit World(ServicesMode services = ServicesMode::Built);
+    // `work` chooses where the engine's background jobs run: a worker thread as on the desktop,
+    // or the main thread inside the frame as on a platform without threads.
+    explicit World(ServicesMode services = ServicesMode::Built,
+        engine::WorkQueue::Mode work = engine::WorkQueue::Mode::WorkerThread);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;

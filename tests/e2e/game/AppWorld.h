@@ -9,12 +9,9 @@
 #include "game/gameplay/MouseTouchInputController.h"
 #include "game/scenes/GameScenes.h"
 
-#include <chrono>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace e2e {
 
@@ -24,29 +21,27 @@ namespace e2e {
 // so tests drive it with play-script text and read the state snapshot.
 class AppWorld : public ScriptHost {
 public:
-    AppWorld(int width, int height, float dpi, std::string language = "en-US")
+    AppWorld(int width, int height, float dpi, std::string language = "en-US",
+        engine::WorkQueue::Mode work = engine::WorkQueue::Mode::WorkerThread)
+        : world(test::World::ServicesMode::Built, work)
     {
         world.SetScreenSize(width, height);
         world.SetDpi(dpi);
         world.SetLanguage(std::move(language));
         RegisterGameScenes(world.Scenes());
         SeedRandomGenerators(test::World::RANDOM_SEED);
-        _baselineThreads = ThreadCount();
         world.Scenes().LoadScene(SPLASH_SCENE_NAME);
     }
     ~AppWorld() override { MouseTouchInputController::SetUseTouchesOverride(std::nullopt); }
 
     engine::Engine& Engine() override { return world.Engine(); }
     void Queue(std::function<void(engine::Input&)> event) override { world.Window().Queue(std::move(event)); }
-    // A frame, then the end of any background read it started (a punch archive), so every run
-    // takes the same frames whatever the machine's load.
+    // The end of the background reads of the last frame (a punch archive), then a frame, so
+    // every run takes the same frames whatever the machine's load.
     void Step() override
     {
+        world.Engine().Work().WaitIdle();
         world.StepBy(_frame);
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (ThreadCount() > _baselineThreads && std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
     }
     double FrameTime() const override { return _frame; }
     bool Ended() const override { return _device->QuitCalled; }
@@ -84,18 +79,6 @@ public:
     std::string Messages;
 
 private:
-    static std::size_t ThreadCount()
-    {
-        std::error_code ec;
-        std::size_t count = 0;
-        for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
-             !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-            ++count;
-        }
-        return count;
-    }
-
-    std::size_t _baselineThreads = 0;
     headless::HeadlessDevice* _device = &world.Device();
     double _frame = test::World::FRAME;
 };

@@ -127,6 +127,30 @@ INSTANTIATE_TEST_SUITE_P(EveryEditionAndPunch, WholeApp, ::testing::ValuesIn(Eve
         return name;
     });
 
+// The punch archive is read by the engine's work queue; on a platform without threads the same
+// queue runs inside the frame. A game played both ways takes the same frames to the same board.
+TEST(BackgroundWork, AGameTakesTheSameFramesWithReadsOnAWorkerOrInTheFrame)
+{
+    const std::string script = e2e::ToDetailView("Comics", 1, "4x3")
+                               + "click DetailView/Content/PlayButton\n"
+                                 "until 20 /game/state Running\n"
+                                 "dump\n"
+                               + e2e::PlaceAll(4, 3, 0.2) + "expect /game/state GameOver\n";
+    std::string dumps[2];
+    std::uint64_t frames[2] = {0, 0};
+    const engine::WorkQueue::Mode modes[2] = {engine::WorkQueue::Mode::WorkerThread, engine::WorkQueue::Mode::MainThread};
+    for (int i = 0; i < 2; ++i) {
+        e2e::AppWorld app(1920, 1080, 160.0f, "en-US", modes[i]);
+        ASSERT_EQ(app.Run(script), ScriptRunner::SUCCESS) << app.Messages;
+        EXPECT_EQ(app.world.Engine().Work().Pending(), 0u);
+        dumps[i] = app.Output;
+        frames[i] = app.world.Clock().FrameCount();
+    }
+    EXPECT_EQ(frames[0], frames[1]);
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_FALSE(dumps[0].empty());
+}
+
 long PeakKilobytes()
 {
     rusage usage{};

@@ -242,7 +242,8 @@ TEST_F(AssetArchiveTest, RequestReadsInTheBackgroundAndOpensOnce)
     }
     engine::PackagedData::SetRoot(folder.string());
 
-    engine::AssetArchiveRequest good("Lurvanetto/punch_2x1");
+    engine::WorkQueue queue;
+    engine::AssetArchiveRequest good(queue, "Lurvanetto/punch_2x1");
     good.Wait();
     ASSERT_TRUE(good.IsDone());
     auto archive = good.TakeArchive();
@@ -250,7 +251,7 @@ TEST_F(AssetArchiveTest, RequestReadsInTheBackgroundAndOpensOnce)
     EXPECT_EQ(archive->LoadAllAtlases().size(), 1u);
     EXPECT_EQ(good.TakeArchive(), nullptr) << "an archive is handed out once";
 
-    engine::AssetArchiveRequest missing("Lurvanetto/punch_9x9");
+    engine::AssetArchiveRequest missing(queue, "Lurvanetto/punch_9x9");
     missing.Wait();
     EXPECT_EQ(missing.TakeArchive(), nullptr);
     EXPECT_TRUE(Log::Contains(LogLevel::Warning, "AssetArchiveRequest: DataRequest: could not read '" +

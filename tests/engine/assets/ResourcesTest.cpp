@@ -172,8 +172,9 @@ TEST_F(ResourcesTest, DataRequestReadsRelativeAndFullPathsInTheBackground)
 {
     Write("Lurvanetto/punch_3x2", fixture::Bytes{1, 2, 3});
     EXPECT_EQ(PackagedData::Resolve("Lurvanetto/punch_3x2"), (_root / "Lurvanetto/punch_3x2").string());
+    engine::WorkQueue queue;
     for (const std::string& path : {std::string("Lurvanetto/punch_3x2"), (_root / "Lurvanetto/punch_3x2").string()}) {
-        DataRequest request(path);
+        DataRequest request(queue, path);
         ASSERT_TRUE(WaitDone(request)) << path;
         EXPECT_TRUE(request.Succeeded());
         EXPECT_EQ(request.Error(), "");
@@ -229,8 +230,9 @@ TEST_F(ResourcesTest, DataRequestReportsMissingAndOversizedFiles)
         engine::AssetLimits limits;
         const char* error;
     } cases[] = {{"Lurvanetto/punch_9x9", {}, "no such file"}, {"big", small, "larger than 10 bytes"}};
+    engine::WorkQueue queue;
     for (const Case& c : cases) {
-        DataRequest request(c.path, c.limits);
+        DataRequest request(queue, c.path, c.limits);
         request.Wait();
         EXPECT_TRUE(request.IsDone());
         EXPECT_FALSE(request.Succeeded());
@@ -245,7 +247,8 @@ TEST_F(ResourcesTest, DataRequestReportsMissingAndOversizedFiles)
 TEST_F(ResourcesTest, DataRequestMayBeDestroyedWhileReading)
 {
     Write("file", fixture::Bytes(1 << 20, 1));
-    for (int i = 0; i < 20; ++i) DataRequest request("file");
+    engine::WorkQueue queue;
+    for (int i = 0; i < 20; ++i) DataRequest request(queue, "file");
     SUCCEED();
 }
 

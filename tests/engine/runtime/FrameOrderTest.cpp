@@ -63,6 +63,19 @@ TEST(Frame, RunsItsStagesInTheDocumentedOrder)
     EXPECT_EQ(trace, (Trace{"update touches=1", "routine", "tween", "ui", "render", "audio", "after"}));
 }
 
+TEST(Frame, AnEngineWithoutThreadsRunsItsBackgroundJobsFirstInTheNextFrame)
+{
+    test::World world(test::World::NO_SERVICES, engine::WorkQueue::Mode::MainThread);
+    Trace trace;
+    world.CreateObject("probe").AddComponent<Probe>(&trace);
+    world.Engine().Work().Submit([&trace] { trace.push_back("job"); });
+    EXPECT_EQ(world.Engine().Work().Pending(), 1u);
+    world.Step();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.front(), "job") << "queued work runs before the frame's input and updates";
+    EXPECT_EQ(world.Engine().Work().Pending(), 0u);
+}
+
 TEST(Frame, ClockIsSampledOncePerFrameAndHooksCanBeRemoved)
 {
     test::World world;
