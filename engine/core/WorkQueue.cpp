@@ -75,16 +75,9 @@ void WorkQueue::Wait(JobId id)
 
 void WorkQueue::WaitIdle()
 {
-    if (_mode == Mode::MainThread) {
-        std::unique_lock<std::mutex> lock(_mutex);
-        if (OnRunningThread()) return;
-        while (!_queued.empty()) {
-            Entry entry = std::move(_queued.front());
-            _queued.pop_front();
-            RunEntry(std::move(entry), lock);
-        }
-        return;
-    }
+    // The main-thread queue runs at the start of the next frame, which is where a worker's
+    // results would be seen too.
+    if (_mode == Mode::MainThread) return;
     std::unique_lock<std::mutex> lock(_mutex);
     if (OnRunningThread()) return;
     _changed.wait(lock, [&] { return _queued.empty() && _running == 0; });

@@ -37,7 +37,8 @@ public:
     void Cancel(JobId id);
     // Until the job has ended; on the main-thread queue a queued job runs now, on the caller.
     void Wait(JobId id);
-    // Until nothing is pending; on the main-thread queue everything queued runs now.
+    // Until nothing is pending on the worker; nothing on the main-thread queue, whose jobs run
+    // at the start of the next frame either way. A scripted clock calls it between frames.
     void WaitIdle();
     // Main-thread queue: runs the jobs queued before the call, in order (a job they submit
     // waits for the next call). Nothing on the worker-thread queue.

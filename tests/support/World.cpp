@@ -60,6 +60,9 @@ void World::Step(int frames)
 
 void World::StepBy(double seconds)
 {
+    // The background reads started in the last frame end first, so a load takes the same
+    // frames however loaded the machine is.
+    _engine->Work().WaitIdle();
     _engine->Frame(seconds);
     // The sound device plays along in real time, so a mixer's playing time advances with frames.
     _audio.PumpSeconds(seconds);

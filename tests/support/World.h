@@ -46,8 +46,8 @@ public:
     engine::Input& Input() { return _engine->GetInput(); }
     engine::SceneObject& CreateObject(const std::string& name, engine::SceneObject* parent = nullptr);
 
-    // One frame of the current frame duration, or of the given one; the audio device is pumped
-    // for the same time after the frame.
+    // One frame of the current frame duration, or of the given one, after the engine's
+    // background work has ended; the audio device is pumped for the same time after the frame.
     void Step();
     void Step(int frames);
     void StepBy(double seconds);

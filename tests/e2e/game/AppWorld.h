@@ -36,13 +36,9 @@ public:
 
     engine::Engine& Engine() override { return world.Engine(); }
     void Queue(std::function<void(engine::Input&)> event) override { world.Window().Queue(std::move(event)); }
-    // The end of the background reads of the last frame (a punch archive), then a frame, so
+    // The world's step waits for the background reads of the last frame (a punch archive), so
     // every run takes the same frames whatever the machine's load.
-    void Step() override
-    {
-        world.Engine().Work().WaitIdle();
-        world.StepBy(_frame);
-    }
+    void Step() override { world.StepBy(_frame); }
     double FrameTime() const override { return _frame; }
     bool Ended() const override { return _device->QuitCalled; }
     bool Screenshot(const std::string&, std::string& error) override

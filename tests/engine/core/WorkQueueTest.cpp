@@ -58,13 +58,14 @@ TEST(WorkQueue, RunsJobsInOrderAndReportsWhatIsPendingInBothModes)
                 order.push_back(i);
             }));
         }
+        queue.WaitIdle();
         if (mode == WorkQueue::Mode::MainThread) {
             // Nothing runs until the frame loop asks.
             EXPECT_EQ(queue.Pending(), 5u);
             EXPECT_TRUE(queue.IsPending(ids[4]));
             EXPECT_TRUE(order.empty());
+            queue.RunQueued();
         }
-        queue.WaitIdle();
         EXPECT_EQ(queue.Pending(), 0u) << Name(mode);
         EXPECT_FALSE(queue.IsPending(ids[0])) << Name(mode);
         EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4})) << Name(mode);
@@ -167,6 +168,7 @@ TEST(WorkQueue, AJobMayCancelOrWaitForItselfWithoutHanging)
             done = true;
         }));
         queue.WaitIdle();
+        queue.RunQueued();
         EXPECT_TRUE(done) << Name(mode);
     }
 }
