@@ -208,7 +208,8 @@ TEST(GameFilesTest, ResourcesRecordsAndBackgroundReadsAllReadThroughTheGameFileS
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->Width(), 3);
     EXPECT_TRUE(engine::JsonFile::Read("mem/Configs/a.json"));
-    DataRequest request("Lurvanetto/punch_3x2");
+    engine::WorkQueue queue;
+    DataRequest request(queue, "Lurvanetto/punch_3x2");
     request.Wait();
     EXPECT_EQ(request.Bytes(), (fixture::Bytes{4, 5, 6}));
     EXPECT_FALSE(Resources::LoadText("Configs/missing"));
