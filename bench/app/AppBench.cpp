@@ -5,13 +5,11 @@
 #include "engine/EngineServices.h"
 #include "engine/assets/PackagedData.h"
 #include "engine/assets/Resources.h"
-#include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/UiSystem.h"
 #include "game/debug/Script.h"
 #include "game/debug/ScriptRunner.h"
 #include "game/gameplay/Game.h"
@@ -58,16 +56,12 @@ public:
         platform.renderer = &_renderer;
         _engine = std::make_unique<engine::Engine>(platform);
         _services = std::make_unique<engine::EngineServices>(*_engine);
-        _ui = std::make_unique<engine::UiSystem>(*_engine);
-        _mixer = std::make_unique<engine::Mixer>(*_engine);
         RegisterGameScenes(_engine->Scenes());
         _engine->Scenes().LoadScene(SPLASH_SCENE_NAME);
         MouseTouchInputController::SetUseTouchesOverride(true);
     }
     ~BenchApp() override
     {
-        _mixer.reset();
-        _ui.reset();
         _services.reset();
         _engine.reset();
         engine::Engine::ResetStatics();
@@ -75,7 +69,12 @@ public:
 
     engine::Engine& Engine() override { return *_engine; }
     void Queue(std::function<void(engine::Input&)> event) override { _window.Queue(std::move(event)); }
-    void Step() override { _engine->Frame(FRAME); }
+    // Background reads of the last frame end first, as in a scripted run.
+    void Step() override
+    {
+        _engine->Work().WaitIdle();
+        _engine->Frame(FRAME);
+    }
     double FrameTime() const override { return FRAME; }
     bool Ended() const override { return _device.QuitCalled; }
     bool Screenshot(const std::string&, std::string& error) override
@@ -111,8 +110,6 @@ private:
     headless::HeadlessRenderer _renderer;
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::EngineServices> _services;
-    std::unique_ptr<engine::UiSystem> _ui;
-    std::unique_ptr<engine::Mixer> _mixer;
 };
 
 const std::string TO_TITLE = "until 30 /objects/MainMenuCanvas~1TitleScreen/activeInHierarchy true\nwait 1\n";
