@@ -8,7 +8,6 @@
 #include "game/app/SavedGames.h"
 #include "scenes/GameScenes.h"
 
-#include <system_error>
 
 AppSetup::AppSetup(engine::Platform platform, const AppPaths& paths)
 {
@@ -38,16 +37,5 @@ AppSetup::~AppSetup()
 void AppSetup::LoadFirstScene() { _engine->Scenes().LoadScene(SPLASH_SCENE_NAME); }
 
 void AppSetup::Close() { _engine->GetInput().AppEventReceived(engine::AppEvent::Terminating); }
-
-std::filesystem::path AppSetup::FindDataDir(const std::string& option, const std::filesystem::path& executableDir)
-{
-    if (!option.empty()) return option;
-    std::error_code ec;
-    for (const char* relative : {"data", "../data", "../../data"}) {
-        const std::filesystem::path candidate = (executableDir / relative).lexically_normal();
-        if (std::filesystem::is_directory(candidate / "Resources", ec)) return candidate;
-    }
-    return {};
-}
 
 std::filesystem::path AppSetup::PrefsFileIn(const std::filesystem::path& folder) { return folder / PREFS_FILE_NAME; }

@@ -39,10 +39,6 @@ public:
     // hears that it is ending, as from the platform, and saves the puzzle in play.
     void Close();
 
-    // The data folder: `option` when given, else the first of <exe>/data, <exe>/../data,
-    // <exe>/../../data that holds Resources/ (the build tree puts the executable two folders
-    // below data/). Empty when none is found.
-    static std::filesystem::path FindDataDir(const std::string& option, const std::filesystem::path& executableDir);
     // The preferences file inside `folder`.
     static std::filesystem::path PrefsFileIn(const std::filesystem::path& folder);
 

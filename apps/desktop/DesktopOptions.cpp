@@ -93,6 +93,12 @@ bool ParseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
         std::string v;
         if (name == "--help" || name == "-h") {
             options.Help = true;
+        } else if (name == "--quiet" && !inlineValue) {
+            options.ShownLogLevel = engine::LogLevel::Error;
+        } else if (name == "--verbose" && !inlineValue) {
+            options.ShownLogLevel = engine::LogLevel::Info;
+        } else if (name == "--version" && !inlineValue) {
+            options.Version = true;
         } else if (name == "--screen") {
             if (!value(v)) return false;
             if (!ParseScreenSize(v, options.ScreenWidth, options.ScreenHeight)) {
@@ -163,6 +169,19 @@ bool ParseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& o
     return true;
 }
 
+engine::LogLevel ChooseLogLevel(const std::optional<engine::LogLevel>& option, const char* variable,
+                                std::string& warning)
+{
+    warning.clear();
+    if (option) return *option;
+    if (variable && *variable) {
+        if (auto level = engine::Log::ParseLevel(variable)) return *level;
+        warning = std::string(LOG_LEVEL_VARIABLE) + " wants error, warning or info, not \"" + variable
+                  + "\"; showing warnings";
+    }
+    return engine::LogLevel::Warning;
+}
+
 std::string DesktopUsage(const std::string& program)
 {
     std::ostringstream out;
@@ -179,6 +198,9 @@ std::string DesktopUsage(const std::string& program)
         << "  --no-vsync            do not wait for the display between frames\n"
         << "  --prefs-dir DIR       keep the saved settings and stars in DIR\n"
         << "  --data DIR            read the game's data folder from DIR\n"
+        << "  --quiet               show errors only (" << LOG_LEVEL_VARIABLE << "=error)\n"
+        << "  --verbose             show information lines too (" << LOG_LEVEL_VARIABLE << "=info)\n"
+        << "  --version             show the version and the commit it was built from\n"
         << "  --help                show this text\n";
     return out.str();
 }

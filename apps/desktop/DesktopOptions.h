@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 
 #include <optional>
@@ -23,13 +24,24 @@ struct DesktopOptions {
     bool NoVSync = false;
     std::string PrefsDir;
     std::string DataDir;
+    // --quiet (errors) or --verbose (information too); the later one counts.
+    std::optional<engine::LogLevel> ShownLogLevel;
     bool Help = false;
+    bool Version = false;
     std::vector<std::string> Unparsed;
 };
 
 // Fills `options` from the arguments (argv[0] excluded). False with `error` for a malformed
 // value; an unknown option is not an error here but is left in Unparsed.
 bool ParseDesktopOptions(const std::vector<std::string>& args, DesktopOptions& options, std::string& error);
+
+// The environment variable that sets the log's shown level: error, warning or info.
+inline constexpr const char* LOG_LEVEL_VARIABLE = "LURVANETTO_LOG";
+
+// The level of the lines the log shows: the option's, else the environment variable's, else
+// warnings. A variable with another value is ignored, and `warning` says so.
+engine::LogLevel ChooseLogLevel(const std::optional<engine::LogLevel>& option, const char* variable,
+                                std::string& warning);
 
 // The --help text.
 std::string DesktopUsage(const std::string& program);

@@ -1,7 +1,9 @@
 #include "WindowedApp.h"
 
+#include "DataLocation.h"
 #include "FrameLoop.h"
 #include "RedrawFilter.h"
+#include "WindowIcon.h"
 #include "backends/gl/GlRenderer.h"
 #include "backends/sdl2/SdlAudioDevice.h"
 #include "backends/sdl2/SdlDevice.h"
@@ -26,9 +28,9 @@ std::filesystem::path ExecutableDir()
 
 bool ResolveAppPaths(const DesktopOptions& options, AppPaths& paths, std::string& error)
 {
-    paths.DataDir = AppSetup::FindDataDir(options.DataDir, ExecutableDir());
     std::error_code ec;
-    if (paths.DataDir.empty() || !std::filesystem::is_directory(paths.DataDir / "Resources", ec)) {
+    paths.DataDir = DataLocation::Find(options.DataDir, ExecutableDir(), std::filesystem::current_path(ec));
+    if (!DataLocation::HoldsData(paths.DataDir)) {
         error = "no game data found" + (paths.DataDir.empty() ? std::string() : " in " + paths.DataDir.string())
                 + "; build the runtime_assets target or pass --data DIR";
         return false;
@@ -79,6 +81,7 @@ bool WindowedApp::Open(const DesktopOptions& options, const AppPaths& paths, std
         error = "cannot open a window: " + _window->Error();
         return false;
     }
+    WindowIcon::Apply(_window->Handle(), WindowIcon::FileIn(paths.DataDir));
     _renderer = std::make_unique<gl::GlRenderer>();
     if (!_renderer->Ok()) {
         error = "the GL context cannot draw the game";

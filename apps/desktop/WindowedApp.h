@@ -17,7 +17,8 @@ class SdlWindow;
 class FrameLoop;
 class RedrawFilter;
 
-// Where the data folder and the preferences file are: --data, else beside the executable;
+// Where the data folder and the preferences file are: --data, else beside the executable
+// (DataLocation);
 // --prefs-dir, else the platform's folder for the user's application data
 // (SDL_GetPrefPath("Orvendale", "Lurvanetto")). False with `error` when there is no data folder.
 bool ResolveAppPaths(const DesktopOptions& options, AppPaths& paths, std::string& error);

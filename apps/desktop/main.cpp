@@ -1,13 +1,16 @@
 // The desktop app: the game in an SDL window with the GL renderer, sound through SDL, and
 // command-line options to emulate a phone or tablet.
 #include "DesktopOptions.h"
+#include "ProgramVersion.h"
 #include "ScriptMode.h"
 #include "TerminationSignal.h"
 #include "WindowedApp.h"
+#include "engine/core/Log.h"
 
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,8 +24,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return 2;
     }
+    std::string warning;
+    engine::Log::SetShownLevel(ChooseLogLevel(options.ShownLogLevel, std::getenv(LOG_LEVEL_VARIABLE), warning));
+    if (!warning.empty()) engine::Log::Warning(warning);
     if (options.Help) {
         std::fputs((DesktopUsage(program) + ScriptUsage()).c_str(), stdout);
+        return 0;
+    }
+    if (options.Version) {
+        std::fputs(ProgramVersionText().c_str(), stdout);
         return 0;
     }
     ScriptOptions script;

@@ -1,16 +1,24 @@
 #include "engine/core/Log.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 
 namespace engine {
 
 namespace {
 
+void WriteToStderr(LogLevel level, std::string_view text)
+{
+    std::fprintf(stderr, "[%s] %.*s\n", Log::LevelName(level), int(text.size()), text.data());
+}
+
 struct LogState {
     std::deque<LogEntry> entries;
     std::array<std::size_t, 3> counts{};
     bool echo = true;
+    LogLevel shown = LogLevel::Warning;
+    LogSink sink = WriteToStderr;
     std::function<double()> timeSource;
 };
 
@@ -33,9 +41,7 @@ void Log::Write(LogLevel level, std::string_view text)
     entry.Level = level;
     entry.Text = std::string(text);
     entry.GameTime = s.timeSource ? s.timeSource() : 0.0;
-    if (s.echo) {
-        std::fprintf(stderr, "[%s] %s\n", LevelName(level), entry.Text.c_str());
-    }
+    if (s.echo && level >= s.shown) s.sink(level, entry.Text);
     s.counts[static_cast<std::size_t>(level)]++;
     s.entries.push_back(std::move(entry));
     if (s.entries.size() > HISTORY_LIMIT) s.entries.pop_front();
@@ -55,6 +61,12 @@ bool Log::Contains(LogLevel level, std::string_view text)
 
 void Log::SetEcho(bool echoToStderr) { State().echo = echoToStderr; }
 
+void Log::SetShownLevel(LogLevel lowest) { State().shown = lowest; }
+
+LogLevel Log::ShownLevel() { return State().shown; }
+
+void Log::SetSink(LogSink sink) { State().sink = sink ? std::move(sink) : LogSink(WriteToStderr); }
+
 void Log::SetTimeSource(std::function<double()> source) { State().timeSource = std::move(source); }
 
 void Log::Reset()
@@ -72,6 +84,16 @@ const char* Log::LevelName(LogLevel level)
     case LogLevel::Error: return "error";
     }
     return "?";
+}
+
+std::optional<LogLevel> Log::ParseLevel(std::string_view name)
+{
+    std::string lower(name);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (LogLevel level : {LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
+        if (lower == LevelName(level)) return level;
+    }
+    return std::nullopt;
 }
 
 } // namespace engine

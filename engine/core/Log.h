@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,13 @@ struct LogEntry {
     double GameTime = 0.0;
 };
 
-// The process-wide log with three levels. Every line goes to stderr with a level prefix
-// (unless echo is off) and is kept in a bounded in-memory history that tests and the
-// state snapshot read back.
+// Where log lines go out of the process: standard error on the desktop, the platform's log
+// (SDL_Log on Android) elsewhere.
+using LogSink = std::function<void(LogLevel level, std::string_view text)>;
+
+// The process-wide log with three levels. Every line is kept in a bounded in-memory history
+// that tests and the state snapshot read back; lines at or above the shown level (warnings by
+// default) also go to the one sink (unless echo is off).
 class Log {
 public:
     static void Info(std::string_view text);
@@ -34,12 +39,19 @@ public:
     static bool Contains(LogLevel level, std::string_view text);
 
     static void SetEcho(bool echoToStderr);
+    // The lowest level handed to the sink; the history keeps every level.
+    static void SetShownLevel(LogLevel lowest);
+    static LogLevel ShownLevel();
+    // Replaces the sink; none restores the standard-error sink ("[warning] text").
+    static void SetSink(LogSink sink);
     // Where each line's game-time stamp comes from; none gives 0.
     static void SetTimeSource(std::function<double()> source);
     // Forgets the history and counts; echo and time source are kept.
     static void Reset();
 
     static const char* LevelName(LogLevel level);
+    // "error", "warning" or "info" (any case) as a level; none for other text.
+    static std::optional<LogLevel> ParseLevel(std::string_view name);
 
     static constexpr std::size_t HISTORY_LIMIT = 10000;
 };

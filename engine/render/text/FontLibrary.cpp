@@ -8,6 +8,7 @@
 #include "engine/platform/IFileSystem.h"
 #include "engine/render/Material.h"
 #include "engine/render/text/Font.h"
+#include "engine/render/text/FontLocator.h"
 
 #include <filesystem>
 
@@ -69,24 +70,28 @@ FontLibrary::FontLibrary() : _material(std::make_shared<Material>(shaders::TEXT)
 
 FontLibrary::~FontLibrary() = default;
 
-bool FontLibrary::LoadFolder(const std::string& folder)
-{
-    const std::filesystem::path dir(folder);
-    const std::shared_ptr<const IFileSystem> files = GameFiles::Get();
-    auto regular = Font::FromFile((dir / "NotoSans-Regular.ttf").generic_string());
-    std::shared_ptr<Font> bold;
-    const std::string boldPath = (dir / "NotoSans-Bold.ttf").generic_string();
-    if (files->IsFile(boldPath)) bold = Font::FromFile(boldPath);
-    SetLatin(regular, bold);
+bool FontLibrary::LoadFolder(const std::string& folder) { return Load(FontLocator(folder, "")); }
 
-    const std::string cjkPath = (dir / "NotoSansCJK-Regular.ttc").generic_string();
-    if (files->IsFile(cjkPath)) {
+bool FontLibrary::Load(const FontLocator& locator)
+{
+    // Without the regular face or the collection whole scripts show nothing: an error. Bold
+    // text falls back to the regular face, so a missing bold face is only a warning.
+    auto find = [&locator](FontFile file, LogLevel levelWhenMissing) {
+        std::string path = locator.Find(file);
+        if (path.empty()) Log::Write(levelWhenMissing, locator.MissingMessage(file));
+        return path;
+    };
+    const std::string regularPath = find(FontFile::Regular, LogLevel::Error);
+    const std::string boldPath = find(FontFile::Bold, LogLevel::Warning);
+    const std::string cjkPath = find(FontFile::Cjk, LogLevel::Error);
+    SetLatin(regularPath.empty() ? nullptr : Font::FromFile(regularPath),
+             boldPath.empty() ? nullptr : Font::FromFile(boldPath));
+
+    // The collection is only noted here; its faces are read on first need.
+    if (!cjkPath.empty()) {
         std::lock_guard lock(_cjkLock);
         _cjkPath = cjkPath;
         _cjkRead = false;
-    } else {
-        Log::Warning("FontLibrary: cannot read " + cjkPath +
-                     " (no such file); Chinese, Japanese and Korean text will not show");
     }
     return HasFonts();
 }
@@ -207,7 +212,7 @@ FontLibrary& FontLibrary::Shared()
         if (folder.empty()) {
             Log::Warning("FontLibrary: no font folder known; text will not show");
         } else {
-            s.library->LoadFolder(folder);
+            s.library->Load(FontLocator(folder));
         }
     }
     return *s.library;

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Font;
+class FontLocator;
 class Material;
 
 // A glyph found for a code point: the face that has it (or the first face of the chain with its
@@ -36,9 +37,12 @@ public:
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-    // Loads NotoSans-Regular.ttf and NotoSans-Bold.ttf from a folder and notes
-    // NotoSansCJK-Regular.ttc there, whose four faces are read on first need; each missing
-    // file gives a warning. True when at least one face loaded or the collection is there.
+    // Loads NotoSans-Regular.ttf and NotoSans-Bold.ttf from the files the locator finds and
+    // notes NotoSansCJK-Regular.ttc, whose four faces are read on first need; a missing file is
+    // logged with the package that provides it. True when at least one face loaded or the
+    // collection is there.
+    bool Load(const FontLocator& locator);
+    // The same files from this folder only.
     bool LoadFolder(const std::string& folder);
     // Adds faces by role (used by LoadFolder and by tests with their own fonts).
     void SetLatin(std::shared_ptr<Font> regular, std::shared_ptr<Font> bold = nullptr);
@@ -64,8 +68,9 @@ public:
     // The material of every text quad (shader TEXT, white main colour).
     const std::shared_ptr<Material>& TextMaterial() const { return _material; }
 
-    // The process-wide library, loading the fonts from the "Fonts" folder beside the
-    // Resources root on first use (or from SetSharedFolder). Fonts are large and never change,
+    // The process-wide library, loading the fonts on first use from the "Fonts" folder beside
+    // the Resources root (or from SetSharedFolder) where it holds them, else from the system's
+    // font packages. Fonts are large and never change,
     // so every engine of a process shares them. Pointing it at another folder makes a new
     // library, and layouts made with the old one must not be drawn any more.
     static FontLibrary& Shared();

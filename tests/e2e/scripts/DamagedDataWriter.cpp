@@ -1,8 +1,9 @@
 // Writes a copy of the game's data folder with three damaged files in it, for the play
 // script that checks the game still starts and plays: a sound whose Vorbis setup is garbled
-// under valid page checksums, the Latin font cut to half its length, and a motif picture
-// of a few bytes that declares 8192x8192 pixels. Everything else is linked to the original.
+// under valid page checksums, the Latin font cut to half its length (put in Fonts/), and a
+// motif picture of a few bytes that declares 8192x8192 pixels. Everything else is linked to the original.
 //   damaged_data_writer SOURCE_DATA OUT_DATA
+#include "engine/render/text/FontLocator.h"
 #include "support/OggPages.h"
 
 #include <cstdio>
@@ -87,7 +88,8 @@ int main(int argc, char** argv)
 
     Bytes sound = Read(source / DAMAGED_SOUND);
     const std::size_t setup = test::VorbisSetupStart(sound);
-    Bytes font = Read(source / CUT_FONT);
+    // The font the game would read: the data folder's copy, else the system package's file.
+    Bytes font = Read(engine::FontLocator((source / "Fonts").string()).Find(engine::FontFile::Regular));
     if (setup == 0 || font.empty()) {
         std::fprintf(stderr, "damaged_data_writer: %s has no usable sound or font\n", argv[1]);
         return 1;
@@ -97,6 +99,8 @@ int main(int argc, char** argv)
     font.resize(font.size() / 2);
     bool ok = true;
     for (const char* replaced : {DAMAGED_SOUND, CUT_FONT, HUGE_MOTIF}) fs::remove(out / replaced);
+    // A Fonts/ copy is read before the system's files, so the cut font is the one the game meets.
+    fs::create_directories((out / CUT_FONT).parent_path());
     ok = Write(out / DAMAGED_SOUND, sound) && ok;
     ok = Write(out / CUT_FONT, font) && ok;
     ok = Write(out / HUGE_MOTIF, HugeDeclaredPng()) && ok;

@@ -2,6 +2,7 @@
 #include "SdlTestSupport.h"
 
 #include "AppSetup.h"
+#include "DataLocation.h"
 #include "DesktopOptions.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,40 @@ TEST(DesktopOptionsTest, EmulationOptionsAreReadWithTheirValues)
     EXPECT_EQ(o.DataDir, "/tmp/d");
     // Options of other run modes are kept in order for them.
     EXPECT_EQ(o.Unparsed, (std::vector<std::string>{"--headless", "--script", "-"}));
+}
+
+TEST(DesktopOptionsTest, TheLogLevelComesFromTheOptionsThenTheEnvironment)
+{
+    using engine::LogLevel;
+    struct Case {
+        std::vector<std::string> args;
+        const char* variable;
+        LogLevel expected;
+        bool warns;
+    } cases[] = {
+        {{}, nullptr, LogLevel::Warning, false},
+        {{}, "", LogLevel::Warning, false},
+        {{}, "info", LogLevel::Info, false},
+        {{}, "ERROR", LogLevel::Error, false},
+        {{}, "loud", LogLevel::Warning, true},
+        {{"--quiet"}, "info", LogLevel::Error, false},
+        {{"--verbose"}, "error", LogLevel::Info, false},
+        {{"--quiet", "--verbose"}, nullptr, LogLevel::Info, false},
+    };
+    for (const Case& c : cases) {
+        DesktopOptions o;
+        std::string error;
+        ASSERT_TRUE(ParseDesktopOptions(c.args, o, error)) << error;
+        std::string warning;
+        EXPECT_EQ(ChooseLogLevel(o.ShownLogLevel, c.variable, warning), c.expected) << (c.variable ? c.variable : "-");
+        EXPECT_EQ(!warning.empty(), c.warns) << warning;
+    }
+    DesktopOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseDesktopOptions({"--quiet=yes", "--version"}, o, error));
+    EXPECT_TRUE(o.Version);
+    EXPECT_EQ(o.ShownLogLevel, std::nullopt);
+    EXPECT_EQ(o.Unparsed, std::vector<std::string>{"--quiet=yes"});
 }
 
 TEST(DesktopOptionsTest, MalformedValuesAreRefusedWithAReason)
@@ -73,15 +108,33 @@ TEST(DesktopOptionsTest, DegenerateOrOffScreenSafeAreasAreRefused)
     }
 }
 
-TEST(DesktopOptionsTest, TheDataFolderIsFoundBesideTheExecutable)
+TEST(DesktopOptionsTest, TheDataFolderIsFoundFromTheExecutableNotTheWorkingFolder)
 {
     sdltest::TempDir dir("data");
-    const auto exeDir = dir.Path() / "build" / "apps" / "desktop";
-    std::filesystem::create_directories(exeDir);
-    EXPECT_TRUE(AppSetup::FindDataDir("", exeDir).empty());
-    std::filesystem::create_directories(dir.Path() / "build" / "data" / "Resources");
-    EXPECT_EQ(AppSetup::FindDataDir("", exeDir), dir.Path() / "build" / "data");
-    EXPECT_EQ(AppSetup::FindDataDir("/somewhere", exeDir), "/somewhere");
+    const std::filesystem::path root = dir.Path();
+    const std::filesystem::path elsewhere = root / "elsewhere";
+    struct Case {
+        const char* what;
+        std::vector<const char*> dataFolders; // made with a Resources/ inside
+        const char* executableDir;
+        std::string option;
+        std::filesystem::path expected;
+    } cases[] = {
+        {"installed", {"usr/share/lurvanetto"}, "usr/bin", "", root / "usr/share/lurvanetto"},
+        {"build tree", {"build/data"}, "build/apps/desktop", "", root / "build/data"},
+        {"installed before build", {"p/share/lurvanetto", "p/data"}, "p/bin", "", root / "p/share/lurvanetto"},
+        {"none", {}, "usr/bin", "", {}},
+        {"working folder is not searched", {"elsewhere/data"}, "usr/bin", "", {}},
+        {"absolute --data", {}, "usr/bin", "/somewhere/data", "/somewhere/data"},
+        {"relative --data", {}, "usr/bin", "data", elsewhere / "data"},
+        {"relative --data upwards", {}, "usr/bin", "../build/./data", root / "build/data"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(elsewhere);
+        for (const char* folder : c.dataFolders) std::filesystem::create_directories(root / folder / "Resources");
+        EXPECT_EQ(DataLocation::Find(c.option, root / c.executableDir, elsewhere), c.expected) << c.what;
+    }
     EXPECT_EQ(AppSetup::PrefsFileIn("/p"), std::filesystem::path("/p/prefs.txt"));
 }
 

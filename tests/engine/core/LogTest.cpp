@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using engine::Log;
 using engine::LogLevel;
 
@@ -29,4 +33,49 @@ TEST(Log, KeepsLevelTextAndTimeAndCountsPastTheHistoryLimit)
     Log::SetEcho(true);
     EXPECT_TRUE(Log::Entries().empty());
     EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
+}
+
+TEST(Log, TheSinkGetsLinesFromTheShownLevelUpAndTheHistoryKeepsAll)
+{
+    Log::Reset();
+    std::vector<std::pair<LogLevel, std::string>> sunk;
+    Log::SetSink([&](LogLevel level, std::string_view text) { sunk.emplace_back(level, std::string(text)); });
+    EXPECT_EQ(Log::ShownLevel(), LogLevel::Warning) << "warnings show by default";
+    struct Case {
+        LogLevel shown;
+        std::vector<LogLevel> reaching;
+    } cases[] = {
+        {LogLevel::Info, {LogLevel::Info, LogLevel::Warning, LogLevel::Error}},
+        {LogLevel::Warning, {LogLevel::Warning, LogLevel::Error}},
+        {LogLevel::Error, {LogLevel::Error}},
+    };
+    for (const Case& c : cases) {
+        sunk.clear();
+        Log::SetShownLevel(c.shown);
+        Log::Info("i");
+        Log::Warning("w");
+        Log::Error("e");
+        std::vector<LogLevel> levels;
+        for (const auto& line : sunk) levels.push_back(line.first);
+        EXPECT_EQ(levels, c.reaching) << Log::LevelName(c.shown);
+    }
+    EXPECT_EQ(sunk.back().second, "e");
+    EXPECT_EQ(Log::Count(LogLevel::Info), 3u);
+    // Echo off silences the sink too.
+    sunk.clear();
+    Log::SetEcho(false);
+    Log::Error("quiet");
+    EXPECT_TRUE(sunk.empty());
+    Log::SetEcho(true);
+    Log::SetSink(nullptr);
+    Log::SetShownLevel(LogLevel::Warning);
+    Log::Reset();
+}
+
+TEST(Log, LevelNamesParseInAnyCase)
+{
+    EXPECT_EQ(Log::ParseLevel("info"), LogLevel::Info);
+    EXPECT_EQ(Log::ParseLevel("WARNING"), LogLevel::Warning);
+    EXPECT_EQ(Log::ParseLevel("Error"), LogLevel::Error);
+    for (const char* bad : {"", "warn", "debug", "info "}) EXPECT_EQ(Log::ParseLevel(bad), std::nullopt) << bad;
 }

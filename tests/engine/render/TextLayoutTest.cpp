@@ -9,6 +9,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/text/Font.h"
 #include "engine/render/text/FontLibrary.h"
+#include "engine/render/text/FontLocator.h"
 #include "engine/render/text/GlyphAtlas.h"
 #include "engine/render/text/TextLayout.h"
 
@@ -34,14 +35,15 @@ using engine::TextAlignment;
 using engine::TextLayout;
 using engine::TextStyle;
 
-const std::string FONTS = std::string(LURV_DATA_DIR) + "/Fonts";
+// The game's own copies when the build made them, else the system's font packages.
+const engine::FontLocator FONTS(std::string(LURV_DATA_DIR) + "/Fonts");
 
 class TextLayoutTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         _fonts = new FontLibrary();
-        ASSERT_TRUE(_fonts->LoadFolder(FONTS)) << "build runtime_assets first";
+        ASSERT_TRUE(_fonts->Load(FONTS)) << "install fonts-noto-core and fonts-noto-cjk";
     }
     static void TearDownTestSuite()
     {
@@ -287,7 +289,7 @@ TEST_F(TextLayoutTest, QuadsAreScreenSpaceTextMaterialOnWholePixels)
 TEST_F(TextLayoutTest, GlyphsAreRasterisedOncePerSize)
 {
     FontLibrary fonts;
-    ASSERT_TRUE(fonts.LoadFolder(FONTS));
+    ASSERT_TRUE(fonts.Load(FONTS));
     TextStyle style;
     TextLayout::Layout("hello", style, fonts);
     const std::size_t glyphs = fonts.Atlas().GlyphCount();
@@ -308,7 +310,7 @@ TEST_F(TextLayoutTest, GlyphsAreRasterisedOncePerSize)
 
 TEST_F(TextLayoutTest, FullAtlasPageStartsAnother)
 {
-    auto regular = engine::Font::FromFile(FONTS + "/NotoSans-Regular.ttf");
+    auto regular = engine::Font::FromFile(FONTS.Find(engine::FontFile::Regular));
     ASSERT_TRUE(regular);
     engine::GlyphAtlas atlas(64);
     std::vector<const engine::AtlasGlyph*> placed;
@@ -333,13 +335,14 @@ TEST_F(TextLayoutTest, BrokenFontFilesWarnAndLoadNothing)
     EXPECT_EQ(engine::Font::FromBytes("text", bytes({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'})), nullptr);
     // A TrueType header claiming more tables than the file holds.
     EXPECT_EQ(engine::Font::FromBytes("truncated", bytes({0, 1, 0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 0})), nullptr);
-    EXPECT_EQ(engine::Font::FromFile(FONTS + "/NotoSansCJK-Regular.ttc", 99), nullptr);
-    EXPECT_EQ(engine::Font::FromFile(FONTS + "/missing.ttf"), nullptr);
+    EXPECT_EQ(engine::Font::FromFile(FONTS.Find(engine::FontFile::Cjk), 99), nullptr);
+    EXPECT_EQ(engine::Font::FromFile("/nonexistent/fonts/missing.ttf"), nullptr);
     EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "Font: "));
 
     FontLibrary empty;
     EXPECT_FALSE(empty.LoadFolder("/nonexistent/fonts"));
-    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "FontLibrary: cannot read"));
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error,
+        "NotoSans-Regular.ttf not found in /nonexistent/fonts; install the package fonts-noto-core"));
     EXPECT_TRUE(TextLayout::Layout("still fine", TextStyle{}, empty).Glyphs.empty());
 }
 
@@ -348,12 +351,13 @@ TEST_F(TextLayoutTest, AFontCutToHalfItsLengthIsRefusedNamingItAndTextFallsBackT
     const std::filesystem::path cut = std::filesystem::path(LURV_BINARY_DIR) / "text-layout-cut-fonts";
     std::filesystem::remove_all(cut);
     std::filesystem::create_directories(cut);
-    for (const char* name : {"NotoSans-Regular.ttf", "NotoSansCJK-Regular.ttc"}) {
-        std::ifstream in(FONTS + "/" + name, std::ios::binary);
+    for (engine::FontFile file : {engine::FontFile::Regular, engine::FontFile::Cjk}) {
+        std::ifstream in(FONTS.Find(file), std::ios::binary);
         std::vector<char> whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        std::ofstream(cut / name, std::ios::binary).write(whole.data(), std::streamsize(whole.size() / 2));
+        std::ofstream(cut / engine::FontLocator::FileName(file), std::ios::binary)
+            .write(whole.data(), std::streamsize(whole.size() / 2));
     }
-    std::filesystem::copy_file(FONTS + "/NotoSans-Bold.ttf", cut / "NotoSans-Bold.ttf");
+    std::filesystem::copy_file(FONTS.Find(engine::FontFile::Bold), cut / "NotoSans-Bold.ttf");
 
     engine::Log::Reset();
     FontLibrary fonts;
