@@ -77,7 +77,8 @@ pid_t StartGame(const std::filesystem::path& folder)
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
-    std::vector<std::string> args{LURV_GAME_EXECUTABLE, "--headless", "--script", script, "--seed", "1",
+    // --verbose: each save's information line is how the run learns what was saved.
+    std::vector<std::string> args{LURV_GAME_EXECUTABLE, "--headless", "--verbose", "--script", script, "--seed", "1",
         "--prefs-dir", prefs, "--frame-time", "0.1"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
