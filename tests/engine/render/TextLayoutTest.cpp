@@ -429,7 +429,7 @@ protected:
     void SetUp() override
     {
         engine::GameFiles::Set(_files);
-        ASSERT_TRUE(_library.LoadFolder(FONTS));
+        ASSERT_TRUE(_library.Load(FONTS));
     }
     void TearDown() override { engine::GameFiles::Set(nullptr); }
 
@@ -478,7 +478,7 @@ TEST_F(LazyCjkTest, ACjkLanguageOrOneHanCharacterInLatinTextReadsTheCollection)
     for (const Case& c : {Case{"ja", "どうぶつ", 4}, Case{"zh-Hant", "動物", 2}, Case{"en", "Cat 猫", 1}}) {
         SCOPED_TRACE(c.language);
         FontLibrary library;
-        ASSERT_TRUE(library.LoadFolder(FONTS));
+        ASSERT_TRUE(library.Load(FONTS));
         EXPECT_FALSE(library.CjkLoaded());
         TextStyle style;
         style.Language = c.language;
