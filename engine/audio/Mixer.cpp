@@ -43,6 +43,7 @@ Mixer::Mixer(Engine& engine) : _engine(engine), _serial(++g_mixerSerial)
                 Mix(out, frames, channels);
             })) {
             _outputRate = _device->SampleRate() > 0 ? _device->SampleRate() : SAMPLE_RATE;
+            Guarded([&] { _limiter.SetSampleRate(_outputRate); });
         } else {
             Log::Warning("Mixer: no sound device could be opened; the game goes on without sound");
         }
@@ -262,9 +263,9 @@ void Mixer::Mix(float* out, int frames, int channels)
         if (v.Set.Mute || v.Set.Volume <= 0.0f || _masterVolume <= 0.0f) AdvanceVoice(v, frames);
         else MixVoice(v, out, frames, channels);
     }
-    // Several loud sounds at once must not wrap around in the device's format.
-    for (std::size_t i = 0, n = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels); i < n; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // Several loud sounds at once are held below full scale, so they neither clip nor wrap around
+    // in the device's format.
+    _limiter.Process(out, frames, channels);
 }
 
 void Mixer::Advance(double seconds)

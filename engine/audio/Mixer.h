@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/audio/Limiter.h"
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -86,8 +88,8 @@ public:
     std::uint64_t TotalStarts() const { return _totalStarts; }
     void ClearPlayLog();
 
-    // Adds every voice into `out` (frames x channels, interleaved, cleared first) and moves the
-    // voices on; the device's fill function. Public for tests and benchmarks.
+    // Adds every voice into `out` (frames x channels, interleaved, cleared first), passes the sum
+    // through the master limiter and moves the voices on; the device's fill function. Public for tests and benchmarks.
     void Mix(float* out, int frames, int channels);
     // Moves the voices on by the seconds without making sound (no device open).
     void Advance(double seconds);
@@ -114,6 +116,7 @@ private:
     int _hook = 0;
     int _outputRate = SAMPLE_RATE;
     float _masterVolume = 1.0f;
+    Limiter _limiter{SAMPLE_RATE};
     bool _paused = false;
     std::vector<Voice> _voices;
     std::vector<int> _freeSlots;

@@ -2,6 +2,7 @@
 // by the device or, without one, by the frames, and the record of starts.
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Limiter.h"
 #include "engine/audio/Mixer.h"
 
 #include "support/World.h"
@@ -75,7 +76,7 @@ TEST_F(MixerTest, VoicesAreSummedAtTheirVolumeUntilTheClipEnds)
     EXPECT_FALSE(b.IsPlaying());
 }
 
-TEST_F(MixerTest, LoudVoicesTogetherAreClampedNotWrapped)
+TEST_F(MixerTest, LoudVoicesTogetherAreLimitedBelowFullScaleNotWrapped)
 {
     MakeMixer();
     for (const char* name : {"A", "B", "C"}) {
@@ -84,7 +85,8 @@ TEST_F(MixerTest, LoudVoicesTogetherAreClampedNotWrapped)
         s.Play();
     }
     const auto out = Pump(10);
-    EXPECT_FLOAT_EQ(out[0], 1.0f);
+    EXPECT_GT(out[0], engine::Limiter::KNEE);
+    EXPECT_LE(out[0], engine::Limiter::CEILING);
 }
 
 TEST_F(MixerTest, PitchLoopAndMuteChangeTimeAsExpected)
