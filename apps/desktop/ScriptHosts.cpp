@@ -12,6 +12,15 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <system_error>
+#include <thread>
+
+#include <SDL.h>
+
 void ScriptInputWindow::PollInput(engine::Input& input)
 {
     if (_inner) _inner->PollInput(input);
@@ -79,7 +88,7 @@ bool HeadlessScriptHost::ChangeScreen(int width, int height, std::optional<engin
     return true;
 }
 
-WindowedScriptHost::WindowedScriptHost(const ScriptOptions& script) : _frameTime(script.FrameTime) {}
+WindowedScriptHost::WindowedScriptHost(const ScriptOptions& script) : _frameTime(script.FrameTime), _realTime(script.RealTime) {}
 
 WindowedScriptHost::~WindowedScriptHost()
 {
@@ -150,7 +159,16 @@ void WindowedScriptHost::Step()
     // every run whatever the machine's load.
     _app->Engine().Work().WaitIdle();
     _app->Engine().Frame(_frameTime);
+    if (!_realTime) return;
+    // Frames due on a fixed schedule; one that is late starts a new schedule rather than rushing.
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    const auto period = std::uint64_t(_frameTime * double(frequency));
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    _nextFrame = (_nextFrame == 0 || now > _nextFrame + period) ? now + period : _nextFrame + period;
+    while (SDL_GetPerformanceCounter() + frequency / 1000 < _nextFrame) SDL_Delay(1);
 }
+
+long long WindowedScriptHost::PresentedFrames() const { return _window->PresentedFrames(); }
 
 bool WindowedScriptHost::Ended() const
 {

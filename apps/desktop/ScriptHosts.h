@@ -8,6 +8,7 @@
 #include "engine/platform/IDevice.h"
 #include "engine/platform/IWindow.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -124,6 +125,7 @@ public:
     void PushAppEvent(engine::AppEvent event) override;
     bool ChangeScreen(int width, int height, std::optional<engine::Rect> safeArea, std::string& error) override;
     bool SetFullscreen(bool on, std::string& error) override;
+    long long PresentedFrames() const override;
 
 private:
     std::unique_ptr<sdl::SdlWindow> _window;
@@ -135,6 +137,8 @@ private:
     std::unique_ptr<sdl::SdlAudioDevice> _audio;
     std::unique_ptr<AppSetup> _app;
     double _frameTime;
+    bool _realTime;
+    std::uint64_t _nextFrame = 0; // performance-counter tick the next real-time frame is due
     int _screenshotHook = 0;
     std::string _screenshotFile;
     bool _screenshotSaved = false;

@@ -31,6 +31,8 @@ bool ParseScriptOptions(std::vector<std::string>& args, ScriptOptions& options, 
         std::string v;
         if (name == "--headless" && !inlineValue) {
             options.Headless = true;
+        } else if (name == "--real-time" && !inlineValue) {
+            options.RealTime = true;
         } else if (name == "--script") {
             if (!value(v)) return false;
             if (v.empty()) {
@@ -75,6 +77,7 @@ std::string ScriptUsage()
         << "  --script FILE         play the commands of FILE (- reads standard input), then end\n"
         << "  --headless            run the script with no window and no sound device\n"
         << "  --frame-time S        every frame lasts S seconds of game time (default 1/60)\n"
+        << "  --real-time           in the window, frames no faster than the real clock\n"
         << "  --seed N              fix every random generator, so runs repeat exactly\n"
         << "Exit status of a scripted run: 0 done, 1 a command or expectation failed,\n"
         << "2 the script or an option is malformed.\n";

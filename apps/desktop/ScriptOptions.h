@@ -14,6 +14,9 @@ struct ScriptOptions {
     std::string ScriptFile;
     // Seconds of game time each frame lasts.
     double FrameTime = 1.0 / 60.0;
+    // A windowed run waits for each frame's time to pass on the real clock (no faster than the
+    // window would run on its own), for measurements at the rate a player sees.
+    bool RealTime = false;
     // Fixes every random generator of the game.
     std::optional<std::uint32_t> Seed;
 

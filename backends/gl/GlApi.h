@@ -66,6 +66,20 @@ inline constexpr GLenum EXTENSIONS = 0x1F03;
 inline constexpr GLenum MAX_TEXTURE_SIZE = 0x0D33;
 inline constexpr GLenum NUM_EXTENSIONS = 0x821D;
 inline constexpr GLenum NO_ERROR_CODE = 0;
+inline constexpr GLenum FRAMEBUFFER = 0x8D40;
+inline constexpr GLenum READ_FRAMEBUFFER = 0x8CA8;
+inline constexpr GLenum DRAW_FRAMEBUFFER = 0x8CA9;
+inline constexpr GLenum DRAW_FRAMEBUFFER_BINDING = 0x8CA6;
+inline constexpr GLenum READ_FRAMEBUFFER_BINDING = 0x8CAA;
+inline constexpr GLenum COLOR_ATTACHMENT0 = 0x8CE0;
+inline constexpr GLenum FRAMEBUFFER_COMPLETE = 0x8CD5;
+inline constexpr GLint NEAREST = 0x2600;
+inline constexpr GLenum R8 = 0x8229;
+inline constexpr GLenum RED = 0x1903;
+inline constexpr GLenum TEXTURE_SWIZZLE_R = 0x8E42;
+inline constexpr GLenum TEXTURE_SWIZZLE_G = 0x8E43;
+inline constexpr GLenum TEXTURE_SWIZZLE_B = 0x8E44;
+inline constexpr GLenum TEXTURE_SWIZZLE_A = 0x8E45;
 
 // name, return type, parameters
 #define LURV_GL_FUNCTIONS(X)                                                                                 \
@@ -85,7 +99,17 @@ inline constexpr GLenum NO_ERROR_CODE = 0;
     X(BindTexture, void, (GLenum target, GLuint texture))                                                    \
     X(TexImage2D, void, (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,   \
                          GLint border, GLenum format, GLenum type, const void* pixels))                     \
+    X(TexSubImage2D, void, (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,        \
+                            GLsizei height, GLenum format, GLenum type, const void* pixels))                \
     X(TexParameteri, void, (GLenum target, GLenum pname, GLint param))                                       \
+    X(GenFramebuffers, void, (GLsizei n, GLuint * framebuffers))                                             \
+    X(DeleteFramebuffers, void, (GLsizei n, const GLuint* framebuffers))                                     \
+    X(BindFramebuffer, void, (GLenum target, GLuint framebuffer))                                            \
+    X(FramebufferTexture2D, void, (GLenum target, GLenum attachment, GLenum textarget, GLuint texture,      \
+                                   GLint level))                                                             \
+    X(CheckFramebufferStatus, GLenum, (GLenum target))                                                       \
+    X(BlitFramebuffer, void, (GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, \
+                              GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter))                    \
     X(GenerateMipmap, void, (GLenum target))                                                                 \
     X(ActiveTexture, void, (GLenum texture))                                                                 \
     X(PixelStorei, void, (GLenum pname, GLint param))                                                        \

@@ -35,6 +35,7 @@ struct MaterialValues {
     engine::Color inner = engine::Color::Clear();
     float params[3] = {0.0f, 0.0f, 0.0f};
     std::uint32_t motif = 0;
+    const engine::Texture* motifTexture = nullptr;
     engine::Vector2 motifScale{1.0f, 1.0f};
     engine::Vector2 motifOffset{0.0f, 0.0f};
 };
@@ -55,7 +56,10 @@ MaterialValues Read(const engine::Material* m)
     }
     if (v.kind == ShaderKind::Piece || v.kind == ShaderKind::Preview) {
         if (const engine::TextureSlot* slot = m->GetTextureSlot(engine::shaderprops::MOTIVE)) {
-            if (slot->texture && !slot->texture->IsReleased()) v.motif = slot->texture->GpuHandle();
+            if (slot->texture && !slot->texture->IsReleased()) {
+                v.motif = slot->texture->GpuHandle();
+                v.motifTexture = slot->texture.get();
+            }
             v.motifScale = slot->scale;
             v.motifOffset = slot->offset;
         }
@@ -63,10 +67,22 @@ MaterialValues Read(const engine::Material* m)
     return v;
 }
 
+// Length of a vector in clip space, in screen pixels.
+float PixelLength(engine::Vector2 clipDelta, float width, float height)
+{
+    return std::hypot(clipDelta.x * 0.5f * width, clipDelta.y * 0.5f * height);
+}
+
 bool Cullable(ShaderKind k) { return k == ShaderKind::Piece || k == ShaderKind::Shadow || k == ShaderKind::Preview; }
 bool UsesMotif(ShaderKind k) { return k == ShaderKind::Piece || k == ShaderKind::Preview; }
 
 } // namespace
+
+void Batcher::NoteFootprint(const engine::Texture* texture, std::uint32_t handle, float texelsPerPixel)
+{
+    if (handle == 0 || texelsPerPixel * std::exp2(texture->MipMapBias()) <= MINIFIED_FOOTPRINT) return;
+    if (std::find(_minified.begin(), _minified.end(), handle) == _minified.end()) _minified.push_back(handle);
+}
 
 void Batcher::SetTextureSlots(TextureSlots slots)
 {
@@ -103,10 +119,13 @@ void Batcher::Build(const engine::DrawList& list)
 {
     _vertices.clear();
     _batches.clear();
+    _states.clear();
+    _minified.clear();
     _culled = 0;
     _skipped = 0;
     _batchNeedsMotif = false;
     _vertices.reserve(list.Quads.size() * 4);
+    _states.reserve(list.Quads.size());
 
     const int cullMode = engine::Material::GetGlobalInt(engine::shaderprops::PUNCH_CULL_MODE, 0);
     const float width = float(std::max(list.ScreenWidth, 1));
@@ -197,6 +216,24 @@ void Batcher::Build(const engine::DrawList& list)
         Batch& batch = _batches.back();
         if (slot == batch.textureCount) batch.textures[std::size_t(batch.textureCount++)] = mainTex;
         ++_batches.back().quadCount;
+        _states.push_back({program, mainTex, motif, scissor});
+
+        // How many texels one screen pixel covers along the quad's two sides, for the sprite
+        // texture and the motif (whose uvs are the sprite's through the slot's scale).
+        const float across = std::max(PixelLength(clip[1] - clip[0], width, height), 1e-6f);
+        const float up = std::max(PixelLength(clip[3] - clip[0], width, height), 1e-6f);
+        const float du = std::abs(q.Uv.U1 - q.Uv.U0);
+        const float dv = std::abs(q.Uv.V1 - q.Uv.V0);
+        if (q.MainTexture) {
+            NoteFootprint(q.MainTexture, mainTex,
+                std::max(du * float(q.MainTexture->Width()) / across, dv * float(q.MainTexture->Height()) / up));
+        }
+        if (motif != 0 && values.motifTexture) {
+            const engine::Texture& m = *values.motifTexture;
+            NoteFootprint(&m, motif,
+                std::max(du * std::abs(values.motifScale.x) * float(m.Width()) / across,
+                    dv * std::abs(values.motifScale.y) * float(m.Height()) / up));
+        }
 
         // Texture uv per corner in memory order (v down): bl, br, tr, tl.
         const engine::SpriteUv& uv = q.Uv;

@@ -10,6 +10,7 @@
 
 namespace engine {
 struct DrawList;
+class Texture;
 }
 
 namespace gl {
@@ -74,6 +75,22 @@ struct Batch {
     std::uint32_t quadCount = 0;
 };
 
+// What a quad is drawn with besides its vertices: with equal vertices, equal states draw equal
+// pixels (as long as the textures' contents stay the same). The motif is 0 for quads that do
+// not read it.
+struct QuadState {
+    ProgramKind program = ProgramKind::Sprite;
+    std::uint32_t texture = 0;
+    std::uint32_t motif = 0;
+    std::optional<ScissorRect> clip;
+    bool operator==(const QuadState&) const = default;
+};
+
+// Texels of a texture per screen pixel above which it is drawn minified: sampling then blends
+// in coarser mip levels, which must exist. A little above 1 so that a sprite drawn pixel for
+// pixel, give or take rounding, is not counted.
+inline constexpr float MINIFIED_FOOTPRINT = 1.001f;
+
 // Turns a draw list into vertices and batches, without touching GL, so the CPU side of a
 // frame can be tested and measured headless. World quads go through the camera, screen quads
 // from pixels; quads of the piece, shadow and preview shaders facing the culled side (by the
@@ -88,6 +105,11 @@ public:
 
     const std::vector<QuadVertex>& Vertices() const { return _vertices; }
     const std::vector<Batch>& Batches() const { return _batches; }
+    // One per quad, in drawing order.
+    const std::vector<QuadState>& QuadStates() const { return _states; }
+    // GPU handles of the textures (sprite textures and motifs) some quad draws minified,
+    // counting each texture's mip-map bias; each handle once.
+    const std::vector<std::uint32_t>& MinifiedTextures() const { return _minified; }
     std::size_t QuadCount() const { return _vertices.size() / 4; }
     std::size_t CulledCount() const { return _culled; }
     // Quads left out because their texture has no GPU copy.
@@ -96,8 +118,12 @@ public:
     static ShaderKind KindOf(const std::string& shaderName);
 
 private:
+    void NoteFootprint(const engine::Texture* texture, std::uint32_t handle, float texelsPerPixel);
+
     std::vector<QuadVertex> _vertices;
     std::vector<Batch> _batches;
+    std::vector<QuadState> _states;
+    std::vector<std::uint32_t> _minified;
     TextureSlots _slots;
     std::size_t _culled = 0;
     std::size_t _skipped = 0;

@@ -20,6 +20,9 @@ Api& F() { return Functions(); }
 // The texture unit of the motif in the board program (after its four mask units).
 constexpr int MOTIF_UNIT = 4;
 
+// Bytes of pixels premultiplied and sent to the GPU at a time.
+constexpr std::size_t UPLOAD_BAND_BYTES = 256 * 1024;
+
 unsigned Compile(GLenum type, const std::string& source, const char* what)
 {
     const GLuint shader = F().CreateShader(type);
@@ -117,6 +120,8 @@ GlRenderer::~GlRenderer()
     if (_vertexBuffer) F().DeleteBuffers(1, &_vertexBuffer);
     if (_indexBuffer) F().DeleteBuffers(1, &_indexBuffer);
     if (_vao) F().DeleteVertexArrays(1, &_vao);
+    if (_layer.framebuffer) F().DeleteFramebuffers(1, &_layer.framebuffer);
+    if (_layer.texture) F().DeleteTextures(1, &_layer.texture);
 }
 
 bool GlRenderer::BuildPrograms()
@@ -194,35 +199,51 @@ engine::TextureId GlRenderer::CreateTexture(const engine::TextureDesc& desc)
                              " texture is larger than this device's " + std::to_string(_maxTextureSize));
         return 0;
     }
-    // Premultiplied colour filters and mip-maps without dark fringes around transparent pixels.
-    const std::size_t count = std::size_t(desc.width) * std::size_t(desc.height);
-    std::vector<std::uint8_t> pixels(desc.rgba, desc.rgba + count * 4);
-    for (std::size_t i = 0; i < count * 4; i += 4) {
-        const unsigned a = pixels[i + 3];
-        if (a == 255) continue;
-        pixels[i] = std::uint8_t((pixels[i] * a + 127) / 255);
-        pixels[i + 1] = std::uint8_t((pixels[i + 1] * a + 127) / 255);
-        pixels[i + 2] = std::uint8_t((pixels[i + 2] * a + 127) / 255);
-    }
     GLuint id = 0;
     F().GenTextures(1, &id);
     if (id == 0) return 0;
     F().ActiveTexture(TEXTURE0);
     F().BindTexture(TEXTURE_2D, id);
     F().PixelStorei(UNPACK_ALIGNMENT, 1);
-    F().TexImage2D(TEXTURE_2D, 0, GLint(RGBA8), desc.width, desc.height, 0, RGBA, UNSIGNED_BYTE, pixels.data());
+    F().TexImage2D(TEXTURE_2D, 0, GLint(RGBA8), desc.width, desc.height, 0, RGBA, UNSIGNED_BYTE, nullptr);
+    // Premultiplied colour filters and mip-maps without dark fringes around transparent pixels.
+    // The pixels go up a band of rows at a time, premultiplied through one small buffer (rows
+    // that are opaque throughout go up as they are), so no second copy of the picture is made.
+    const std::size_t row = std::size_t(desc.width) * 4;
+    const int bandRows = std::max(1, int(UPLOAD_BAND_BYTES / row));
+    std::vector<std::uint8_t> band;
+    for (int y = 0; y < desc.height; y += bandRows) {
+        const int rows = std::min(bandRows, desc.height - y);
+        const std::uint8_t* source = desc.rgba + std::size_t(y) * row;
+        const std::size_t bytes = std::size_t(rows) * row;
+        bool opaque = true;
+        for (std::size_t i = 3; i < bytes && opaque; i += 4) opaque = source[i] == 255;
+        if (!opaque) {
+            band.assign(source, source + bytes);
+            for (std::size_t i = 0; i < bytes; i += 4) {
+                const unsigned a = band[i + 3];
+                if (a == 255) continue;
+                band[i] = std::uint8_t((band[i] * a + 127) / 255);
+                band[i + 1] = std::uint8_t((band[i + 1] * a + 127) / 255);
+                band[i + 2] = std::uint8_t((band[i + 2] * a + 127) / 255);
+            }
+            source = band.data();
+        }
+        F().TexSubImage2D(TEXTURE_2D, 0, 0, y, desc.width, rows, RGBA, UNSIGNED_BYTE, source);
+    }
     F().TexParameteri(TEXTURE_2D, TEXTURE_WRAP_S, CLAMP_TO_EDGE);
     F().TexParameteri(TEXTURE_2D, TEXTURE_WRAP_T, CLAMP_TO_EDGE);
     F().TexParameteri(TEXTURE_2D, TEXTURE_MAG_FILTER, LINEAR);
-    if (desc.mipmaps) {
-        F().GenerateMipmap(TEXTURE_2D);
-        F().TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, LINEAR_MIPMAP_LINEAR);
-    } else {
-        F().TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, LINEAR);
-    }
+    F().TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, LINEAR);
     F().BindTexture(TEXTURE_2D, 0);
-    _textures[id] = {desc.mipmaps ? desc.mipMapBias : 0.0f, desc.width, desc.height};
+    TextureInfo info;
+    info.bias = desc.mipMapBias;
+    info.width = desc.width;
+    info.height = desc.height;
+    info.mipmappable = desc.mipmaps;
+    _textures[id] = info;
     ++_uploadsThisFrame;
+    _layer.valid = false; // a freed texture's name may come back with other pixels
     return id;
 }
 
@@ -233,17 +254,140 @@ void GlRenderer::DestroyTexture(engine::TextureId texture)
     const GLuint name = texture;
     F().DeleteTextures(1, &name);
     _textures.erase(it);
+    _layer.valid = false;
+}
+
+bool GlRenderer::HasMipmaps(engine::TextureId texture) const
+{
+    auto it = _textures.find(texture);
+    return it != _textures.end() && it->second.hasMipmaps;
+}
+
+void GlRenderer::SetLayerEnabled(bool enabled)
+{
+    _layerEnabled = enabled;
+    _layer.valid = false;
 }
 
 void GlRenderer::BeginFrame(int width, int height, const engine::Color& clearColor)
 {
     _width = std::max(width, 1);
     _height = std::max(height, 1);
+    _clear = clearColor;
+    _cleared = false;
     if (!_ok) return;
+    // The screen is whatever the window bound: its own buffer, or an offscreen one it scales.
+    GLint target = 0;
+    F().GetIntegerv(DRAW_FRAMEBUFFER_BINDING, &target);
+    _target = unsigned(target);
+}
+
+void GlRenderer::ClearTarget(const engine::Color& color) const
+{
     F().Viewport(0, 0, _width, _height);
     F().Disable(SCISSOR_TEST);
-    F().ClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    F().ClearColor(color.r, color.g, color.b, color.a);
     F().Clear(COLOR_BUFFER_BIT);
+}
+
+void GlRenderer::MakeMipmaps()
+{
+    for (const std::uint32_t handle : _batcher.MinifiedTextures()) {
+        auto it = _textures.find(handle);
+        if (it == _textures.end() || !it->second.mipmappable || it->second.hasMipmaps) continue;
+        F().ActiveTexture(TEXTURE0);
+        F().BindTexture(TEXTURE_2D, handle);
+        F().GenerateMipmap(TEXTURE_2D);
+        F().TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, LINEAR_MIPMAP_LINEAR);
+        it->second.hasMipmaps = true;
+        ++_mipmapsThisFrame;
+        _layer.valid = false;
+    }
+    F().BindTexture(TEXTURE_2D, 0);
+}
+
+namespace {
+
+// Quads [0, n) that are the same in both: same vertices and same state.
+std::size_t SharedPrefix(const std::vector<QuadVertex>& vertices, const std::vector<QuadState>& states,
+    const std::vector<QuadVertex>& otherVertices, const std::vector<QuadState>& otherStates)
+{
+    const std::size_t n = std::min(states.size(), otherStates.size());
+    std::size_t q = 0;
+    // QuadVertex is floats and bytes without padding, so equal bytes are equal vertices.
+    while (q < n && states[q] == otherStates[q]
+           && std::memcmp(&vertices[q * 4], &otherVertices[q * 4], 4 * sizeof(QuadVertex)) == 0)
+        ++q;
+    return q;
+}
+
+bool SameColor(const engine::Color& a, const engine::Color& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+} // namespace
+
+std::size_t GlRenderer::PrefixWithLast() const
+{
+    if (!_haveLast) return 0;
+    return SharedPrefix(_batcher.Vertices(), _batcher.QuadStates(), _lastVertices, _lastStates);
+}
+
+std::size_t GlRenderer::PrefixWithLayer() const
+{
+    return SharedPrefix(_batcher.Vertices(), _batcher.QuadStates(), _layer.vertices, _layer.states);
+}
+
+void GlRenderer::Remember(std::vector<QuadVertex>& vertices, std::vector<QuadState>& states, std::size_t quads) const
+{
+    vertices.assign(_batcher.Vertices().begin(), _batcher.Vertices().begin() + std::ptrdiff_t(quads * 4));
+    states.assign(_batcher.QuadStates().begin(), _batcher.QuadStates().begin() + std::ptrdiff_t(quads));
+}
+
+bool GlRenderer::EnsureLayerTarget()
+{
+    if (_layer.framebuffer != 0 && _layer.width == _width && _layer.height == _height) return true;
+    if (_layer.framebuffer != 0) {
+        F().DeleteFramebuffers(1, &_layer.framebuffer);
+        F().DeleteTextures(1, &_layer.texture);
+        _layer.framebuffer = 0;
+        _layer.texture = 0;
+    }
+    _layer.valid = false;
+    F().GenTextures(1, &_layer.texture);
+    F().ActiveTexture(TEXTURE0);
+    F().BindTexture(TEXTURE_2D, _layer.texture);
+    F().TexImage2D(TEXTURE_2D, 0, GLint(RGBA8), _width, _height, 0, RGBA, UNSIGNED_BYTE, nullptr);
+    F().TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, NEAREST);
+    F().TexParameteri(TEXTURE_2D, TEXTURE_MAG_FILTER, NEAREST);
+    F().BindTexture(TEXTURE_2D, 0);
+    F().GenFramebuffers(1, &_layer.framebuffer);
+    F().BindFramebuffer(FRAMEBUFFER, _layer.framebuffer);
+    F().FramebufferTexture2D(FRAMEBUFFER, COLOR_ATTACHMENT0, TEXTURE_2D, _layer.texture, 0);
+    const bool complete = F().CheckFramebufferStatus(FRAMEBUFFER) == FRAMEBUFFER_COMPLETE;
+    F().BindFramebuffer(FRAMEBUFFER, _target);
+    if (!complete) {
+        engine::Log::Warning("GlRenderer: the cached layer's buffer is incomplete; every frame is drawn whole");
+        F().DeleteFramebuffers(1, &_layer.framebuffer);
+        F().DeleteTextures(1, &_layer.texture);
+        _layer.framebuffer = 0;
+        _layer.texture = 0;
+        _layerEnabled = false;
+        return false;
+    }
+    _layer.width = _width;
+    _layer.height = _height;
+    return true;
+}
+
+void GlRenderer::CopyLayerToTarget() const
+{
+    F().Disable(SCISSOR_TEST);
+    F().BindFramebuffer(READ_FRAMEBUFFER, _layer.framebuffer);
+    F().BindFramebuffer(DRAW_FRAMEBUFFER, _target);
+    F().BlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, COLOR_BUFFER_BIT, NEAREST);
+    F().BindFramebuffer(FRAMEBUFFER, _target);
 }
 
 void GlRenderer::Submit(const engine::DrawList& list)
@@ -253,10 +397,60 @@ void GlRenderer::Submit(const engine::DrawList& list)
     _stats.quads = int(_batcher.QuadCount());
     _stats.culled = int(_batcher.CulledCount());
     _stats.skipped = int(_batcher.SkippedCount());
+    if (!_ok) return;
+    MakeMipmaps();
     _stats.textureUploads = _uploadsThisFrame;
+    _stats.mipmapsMade = _mipmapsThisFrame;
     _uploadsThisFrame = 0;
-    if (!_ok || _batcher.Batches().empty()) return;
+    _mipmapsThisFrame = 0;
 
+    // The quads that have stayed the same over the last frames; they may go into the layer.
+    const std::size_t quads = _batcher.QuadCount();
+    const std::size_t shared = PrefixWithLast();
+    if (_prefixCount == _prefixes.size()) std::rotate(_prefixes.begin(), _prefixes.begin() + 1, _prefixes.end());
+    else ++_prefixCount;
+    _prefixes[_prefixCount - 1] = shared;
+    std::size_t stable = quads;
+    for (std::size_t i = 0; i < _prefixCount; ++i) stable = std::min(stable, _prefixes[i]);
+    if (_prefixCount < _prefixes.size()) stable = 0;
+    Remember(_lastVertices, _lastStates, quads);
+    _haveLast = true;
+
+    const bool layerUsable = _layer.valid && _layer.width == _width && _layer.height == _height
+                             && SameColor(_layer.clear, _clear) && _layer.quads <= quads
+                             && PrefixWithLayer() >= _layer.quads;
+    std::size_t fromLayer = 0;
+    if (_layerEnabled && layerUsable && stable <= _layer.quads) {
+        fromLayer = _layer.quads;
+    } else if (_layerEnabled && stable > 0 && stable < quads && EnsureLayerTarget()) {
+        // Drawn anew with every quad that has stayed the same (the frame's last quads, which
+        // change, stay out: otherwise a frame that changes nothing would fill it).
+        F().BindFramebuffer(FRAMEBUFFER, _layer.framebuffer);
+        ClearTarget(_clear);
+        DrawQuads(0, stable);
+        F().BindFramebuffer(FRAMEBUFFER, _target);
+        _layer.quads = stable;
+        _layer.clear = _clear;
+        Remember(_layer.vertices, _layer.states, stable);
+        _layer.valid = true;
+        _stats.layerDrawn = true;
+        fromLayer = stable;
+    } else {
+        _layer.valid = _layer.valid && layerUsable;
+    }
+
+    F().Viewport(0, 0, _width, _height);
+    if (fromLayer > 0) CopyLayerToTarget();
+    else ClearTarget(_clear);
+    _cleared = true;
+    _stats.layerQuads = int(fromLayer);
+    DrawQuads(fromLayer, quads);
+}
+
+void GlRenderer::DrawQuads(std::size_t from, std::size_t to)
+{
+    if (from >= to || _batcher.Batches().empty()) return;
+    F().Viewport(0, 0, _width, _height);
     F().BindVertexArray(_vao);
     EnsureIndices(_batcher.QuadCount());
     F().BindBuffer(ARRAY_BUFFER, _vertexBuffer);
@@ -275,6 +469,9 @@ void GlRenderer::Submit(const engine::DrawList& list)
         return it == _textures.end() ? 0.0f : it->second.bias;
     };
     for (const Batch& b : _batcher.Batches()) {
+        const std::size_t first = std::max<std::size_t>(b.firstQuad, from);
+        const std::size_t last = std::min<std::size_t>(std::size_t(b.firstQuad) + b.quadCount, to);
+        if (first >= last) continue;
         if (b.clip && (b.clip->width <= 0 || b.clip->height <= 0)) continue; // clipped away entirely
         const Program& p = _programs[std::size_t(b.program)];
         if (int(b.program) != current) {
@@ -304,8 +501,8 @@ void GlRenderer::Submit(const engine::DrawList& list)
             if (p.motiveBias >= 0) F().Uniform1f(p.motiveBias, biasOf(b.motifTexture));
         }
         if (p.bias >= 0) F().Uniform1fv(p.bias, MAX_BATCH_TEXTURES, biases);
-        F().DrawElements(TRIANGLES, GLsizei(b.quadCount * 6), UNSIGNED_INT,
-                         reinterpret_cast<const void*>(std::size_t(b.firstQuad) * 6 * sizeof(std::uint32_t)));
+        F().DrawElements(TRIANGLES, GLsizei((last - first) * 6), UNSIGNED_INT,
+                         reinterpret_cast<const void*>(first * 6 * sizeof(std::uint32_t)));
         ++_stats.drawCalls;
     }
     F().Disable(SCISSOR_TEST);
@@ -313,7 +510,12 @@ void GlRenderer::Submit(const engine::DrawList& list)
     F().BindVertexArray(0);
 }
 
-void GlRenderer::EndFrame() {}
+void GlRenderer::EndFrame()
+{
+    // A frame without a draw list still shows its clear colour.
+    if (_ok && !_cleared) ClearTarget(_clear);
+    _cleared = true;
+}
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int x, int y, int width, int height) const
 {

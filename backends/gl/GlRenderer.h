@@ -17,6 +17,16 @@ namespace gl {
 // same program, textures and clip share a draw call; per-quad material values travel as
 // vertex attributes. Construct it with a GL context current; it loads the entry points itself.
 // EndFrame does not swap: the window does, after any read-back.
+//
+// What stays the same from frame to frame is drawn once: the longest run of quads at the start
+// of the list (the background, resting pieces, the preview) that has not changed for a few
+// frames goes into a cached layer, an offscreen copy of the screen, which each frame is copied
+// to the screen before the quads after it (held pieces, shadows, effects, the interface) are
+// drawn on top. The layer is drawn again when one of its quads changes, a texture is made or
+// freed, or the screen's size or clear colour changes. Pixels are the same either way: the
+// layer has the screen's format and is filled in the same order with the same blending.
+// Textures are uploaded premultiplied, a few rows at a time; mip levels are made on the GPU
+// the first time a texture is drawn minified.
 class GlRenderer final : public engine::IRenderer {
 public:
     // Textures per draw call: several on a GPU, where calls cost and choosing among bound
@@ -57,10 +67,21 @@ public:
         int culled = 0;
         int skipped = 0; // textures without a GPU copy
         int textureUploads = 0;
+        int layerQuads = 0;      // quads taken from the cached layer
+        bool layerDrawn = false; // whether the layer was drawn anew
+        int mipmapsMade = 0;
     };
     const FrameStats& LastFrameStats() const { return _stats; }
     const Batcher& LastBatches() const { return _batcher; }
     std::size_t TextureCount() const { return _textures.size(); }
+    // Whether the texture has mip levels (made once it is drawn minified).
+    bool HasMipmaps(engine::TextureId texture) const;
+
+    // Frames a run of quads must stay unchanged before it joins the cached layer: a piece at
+    // rest for a moment while it is dragged stays out of it.
+    static constexpr std::size_t LAYER_STABLE_FRAMES = 8;
+    // Off draws every quad every frame (for comparing the two ways in tests).
+    void SetLayerEnabled(bool enabled);
 
 private:
     struct Program {
@@ -72,9 +93,35 @@ private:
         float bias = 0.0f;
         int width = 0;
         int height = 0;
+        bool mipmappable = false;
+        bool hasMipmaps = false;
+    };
+    // The cached layer: a colour texture of the screen's size with the first `quads` quads of
+    // a frame drawn into it, and what they were drawn with.
+    struct Layer {
+        unsigned framebuffer = 0;
+        unsigned texture = 0;
+        int width = 0;
+        int height = 0;
+        std::size_t quads = 0;
+        std::vector<QuadVertex> vertices;
+        std::vector<QuadState> states;
+        engine::Color clear;
+        bool valid = false;
     };
     bool BuildPrograms();
     void EnsureIndices(std::size_t quads);
+    void MakeMipmaps();
+    // How many quads from the start this frame shares with the last one.
+    std::size_t PrefixWithLast() const;
+    // How many quads from the start this frame shares with the layer's contents.
+    std::size_t PrefixWithLayer() const;
+    void Remember(std::vector<QuadVertex>& vertices, std::vector<QuadState>& states, std::size_t quads) const;
+    bool EnsureLayerTarget();
+    void ClearTarget(const engine::Color& color) const;
+    // Draws the quads [from, to) of the built batches into the bound framebuffer.
+    void DrawQuads(std::size_t from, std::size_t to);
+    void CopyLayerToTarget() const;
 
     bool _ok = false;
     bool _es = true;
@@ -93,6 +140,18 @@ private:
     Batcher _batcher;
     FrameStats _stats;
     int _uploadsThisFrame = 0;
+    int _mipmapsThisFrame = 0;
+    engine::Color _clear;
+    bool _cleared = false;   // whether this frame's target has been cleared or filled
+    unsigned _target = 0;    // the framebuffer bound when the frame began (the screen)
+    bool _layerEnabled = true;
+    Layer _layer;
+    std::vector<QuadVertex> _lastVertices;
+    std::vector<QuadState> _lastStates;
+    bool _haveLast = false;
+    // The shared prefix of each of the last frames with the one before, newest last.
+    std::array<std::size_t, LAYER_STABLE_FRAMES> _prefixes{};
+    std::size_t _prefixCount = 0;
 };
 
 } // namespace gl

@@ -88,9 +88,14 @@ vec4 SampleSlot(vec2 uv, vec2 dx, vec2 dy)
 
 void main()
 {
+#if TEXTURES == 1
+    // One texture: the level of detail from the pixel's own footprint, plus the bias.
+    vec4 t = texture(uTex0, vUv, uBias[0]);
+#else
     // A bias of b samples as if the footprint were 2^b times larger.
     float scale = exp2(uBias[int(vParams.w + 0.5)]);
     vec4 t = SampleSlot(vUv, dFdx(vUv) * scale, dFdy(vUv) * scale);
+#endif
     vec4 c = vTint * vColor;
     vec4 premultiplied = vec4(c.rgb * c.a, c.a);
     fragColor = vParams.z > 0.5 ? premultiplied * t.a : t * premultiplied;

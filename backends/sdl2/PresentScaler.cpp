@@ -112,6 +112,11 @@ void PresentScaler::Bind()
     if (_framebuffer != 0) Gl().BindFramebuffer(FRAMEBUFFER, _framebuffer);
 }
 
+void PresentScaler::Unbind()
+{
+    if (_framebuffer != 0) Gl().BindFramebuffer(FRAMEBUFFER, 0);
+}
+
 void PresentScaler::Blit(const engine::Rect& target)
 {
     if (_framebuffer == 0) return;

@@ -4,7 +4,8 @@
 
 namespace sdl {
 
-// Draws an emulated screen that differs from the window's drawable size: the renderer draws into
+// Draws an emulated screen that differs from the window's drawable size (the window decides each
+// frame whether it does; one the size of the drawable is drawn straight into it): the renderer draws into
 // an offscreen colour buffer of the emulated size (bound as the current framebuffer between
 // frames, so read-backs and screenshots see the emulated screen), which is scaled into the
 // window, letterboxed, just before the swap. Needs the GL context current.
@@ -22,6 +23,8 @@ public:
     // then binds the buffer again for the next frame.
     void Blit(const engine::Rect& target);
     void Bind();
+    // Draws go straight to the window again (while its drawable has the emulated size).
+    void Unbind();
 
 private:
     int _width = 0;

@@ -64,8 +64,13 @@ SdlWindow::SdlWindow(const WindowOptions& options) : _options(options)
     if (emulated) {
         // Drawn at the emulated size and scaled into whatever size the window has or gets.
         _scaler = std::make_unique<PresentScaler>(options.ScreenWidth, options.ScreenHeight);
-        if (_scaler->Ok()) _scaler->Bind();
-        else _scaler.reset();
+        if (_scaler->Ok()) {
+            _scaler->Bind();
+            _drawingToScaler = true;
+            ChooseDrawTarget();
+        } else {
+            _scaler.reset();
+        }
     }
     if (!options.Hidden) SDL_RaiseWindow(_window);
 }
@@ -184,6 +189,18 @@ void SdlWindow::PollInput(engine::Input& input)
     _hadInput = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event, input);
+    ChooseDrawTarget();
+}
+
+void SdlWindow::ChooseDrawTarget()
+{
+    if (!_scaler) return;
+    const auto [width, height] = DrawableSize();
+    const bool scaled = width != _scaler->Width() || height != _scaler->Height();
+    if (scaled == _drawingToScaler) return;
+    _drawingToScaler = scaled;
+    if (scaled) _scaler->Bind();
+    else _scaler->Unbind();
 }
 
 int SdlWindow::FingerSlot(std::int64_t touch, std::int64_t finger, bool create)
@@ -339,11 +356,9 @@ void SdlWindow::HandleEvent(const SDL_Event& event, engine::Input& input)
 void SdlWindow::Present()
 {
     if (!_window || !_frameDrawn) return;
-    if (_scaler) {
-        _scaler->Blit(ScreenRectInDrawable());
-    }
+    if (_drawingToScaler) _scaler->Blit(ScreenRectInDrawable());
     SDL_GL_SwapWindow(_window);
-    if (_scaler) _scaler->Bind();
+    if (_drawingToScaler) _scaler->Bind();
     ++_presented;
 }
 

@@ -96,11 +96,15 @@ private:
     void CancelAllFingers(engine::Input& input);
     // The rectangle of the drawable the game's screen is shown in (letterboxed when emulated).
     engine::Rect ScreenRectInDrawable() const;
+    // Binds where the next frame is drawn: the scaler's buffer when the emulated screen differs
+    // from the drawable in size, else the window itself (no copy before the swap).
+    void ChooseDrawTarget();
 
     WindowOptions _options;
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     std::unique_ptr<PresentScaler> _scaler;
+    bool _drawingToScaler = false;
     bool _videoStarted = false;
     bool _es = false;
     bool _vsync = false;

@@ -15,6 +15,8 @@ struct TextureDesc {
     int width = 0;
     int height = 0;
     const std::uint8_t* rgba = nullptr; // width * height * 4 bytes, rows top first
+    // May be sampled through mip levels; a renderer may make them only once the texture is
+    // drawn minified (the GL renderer does, on the GPU).
     bool mipmaps = false;
     float mipMapBias = 0.0f;
 };

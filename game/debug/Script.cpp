@@ -285,6 +285,13 @@ bool LineReader::Read(ScriptCommand& c, ParsedScript& script)
         c.Target = w[1].Text;
         return Coordinate(w[2].Text, c.Position.x) && Coordinate(w[3].Text, c.Position.y) && Seconds(w[4].Text, c.Seconds);
     }
+    if (verb == "grab") {
+        script.UsesFingers = true;
+        c.Type = ScriptCommandType::Grab;
+        if (!Count(w, 3, "grab FINGER PIECE")) return false;
+        c.Target = w[2].Text;
+        return Finger(w[1].Text, c.Finger);
+    }
     if (verb == "dump") {
         c.Type = ScriptCommandType::Dump;
         if (w.size() > 2) return Fail("wants dump or dump FILE");

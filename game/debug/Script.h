@@ -35,6 +35,7 @@ enum class ScriptCommandType {
     Move,       // move PIECE X Y SECONDS
     Screen,     // screen WxH [X,Y,W,H]
     Fullscreen, // fullscreen on|off
+    Grab,       // grab FINGER PIECE
     Dump,       // dump [FILE]
     Screenshot, // screenshot FILE
     Expect,     // expect JSON-POINTER VALUE
@@ -79,7 +80,7 @@ struct ParsedScript {
     std::vector<ScriptCommand> Commands;
     // How many commands the script runs in all, repeats unrolled.
     std::size_t RunLength = 0;
-    // Whether any command puts a finger on the screen (touch, tap, click, drag, place).
+    // Whether any command puts a finger on the screen (touch, tap, click, drag, place, move, grab).
     bool UsesFingers = false;
     // Whether any command presses a mouse button.
     bool UsesMouseButtons = false;

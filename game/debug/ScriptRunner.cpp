@@ -219,6 +219,11 @@ bool ScriptRunner::Execute(const ScriptCommand& c)
     case T::Place:
     case T::Move:
         return Place(c);
+    case T::Grab: {
+        if (_fingers.count(c.Finger)) return Fail(c, "finger " + std::to_string(c.Finger) + " is already down");
+        engine::Vector2 grip;
+        return PickUp(c, "grab", c.Finger, grip) != nullptr;
+    }
     case T::Dump:
         return WriteDump(c);
     case T::Screen: {
@@ -415,29 +420,47 @@ bool ScriptRunner::FindGrip(engine::Engine& engine, PuzzlePiece& piece, engine::
     return false;
 }
 
-bool ScriptRunner::Place(const ScriptCommand& c)
+PuzzlePiece* ScriptRunner::PickUp(const ScriptCommand& c, const char* verb, int finger, engine::Vector2& grip)
 {
-    const std::string verb = c.Type == ScriptCommandType::Move ? "move: " : "place: ";
+    const std::string what = std::string(verb) + ": ";
     std::string error;
     PuzzlePiece* piece = FindPiece(c.Target, error);
-    if (!piece) return Fail(c, verb + error);
-    if (!piece->IsPickupEnabled()) return Fail(c, verb + piece->Owner().Name() + " is locked in its place");
-    if (piece->CurrentFinger) return Fail(c, verb + piece->Owner().Name() + " is held by another finger");
-    engine::Vector2 grip;
+    if (!piece) {
+        Fail(c, what + error);
+        return nullptr;
+    }
+    if (!piece->IsPickupEnabled()) {
+        Fail(c, what + piece->Owner().Name() + " is locked in its place");
+        return nullptr;
+    }
+    if (piece->CurrentFinger) {
+        Fail(c, what + piece->Owner().Name() + " is held by another finger");
+        return nullptr;
+    }
     if (!FindGrip(_host.Engine(), *piece, grip)) {
-        return Fail(c, verb + "no spot of " + piece->Owner().Name() + " is free to take it (covered or off the screen)");
+        Fail(c, what + "no spot of " + piece->Owner().Name() + " is free to take it (covered or off the screen)");
+        return nullptr;
     }
     const engine::Ref<PuzzlePiece> ref(piece);
-    const int finger = FreeFinger();
     Down(finger, grip);
     _host.Step();
     piece = ref.Get();
     if (!piece || !piece->CurrentFinger || *piece->CurrentFinger != finger) {
         Up(finger);
         _host.Step();
-        return Fail(c, verb + "the finger at (" + std::to_string(grip.x) + ", " + std::to_string(grip.y) + ") did not pick up "
-                           + c.Target + " (is the game running?)");
+        Fail(c, what + "the finger at (" + std::to_string(grip.x) + ", " + std::to_string(grip.y) + ") did not pick up "
+                    + c.Target + " (is the game running?)");
+        return nullptr;
     }
+    return piece;
+}
+
+bool ScriptRunner::Place(const ScriptCommand& c)
+{
+    const int finger = FreeFinger();
+    engine::Vector2 grip;
+    PuzzlePiece* piece = PickUp(c, c.Type == ScriptCommandType::Move ? "move" : "place", finger, grip);
+    if (!piece) return false;
     // The piece keeps its offset to the finger, so the finger travels as far as the piece must.
     engine::Camera* camera = engine::Camera::Main();
     const engine::Vector3 start = piece->Owner().Transform().Position();
@@ -467,7 +490,8 @@ bool ScriptRunner::Place(const ScriptCommand& c)
 void ScriptRunner::WriteMark(const ScriptCommand& c)
 {
     // Wall-clock time (seconds since 1970, so an outside timer can subtract its own start), the
-    // processor time and peak memory of the process so far, and where the game is.
+    // processor time and peak memory of the process so far, where the game is, and how many
+    // pictures the window has shown.
     const double wall =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     rusage usage{};
@@ -476,9 +500,9 @@ void ScriptRunner::WriteMark(const ScriptCommand& c)
                        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     engine::Engine& engine = _host.Engine();
     char line[256];
-    std::snprintf(line, sizeof line, "mark %s wall=%.6f cpu=%.6f maxrss_kb=%ld frame=%llu game_time=%.4f\n",
+    std::snprintf(line, sizeof line, "mark %s wall=%.6f cpu=%.6f maxrss_kb=%ld frame=%llu game_time=%.4f presented=%lld\n",
         c.Target.c_str(), wall, cpu, static_cast<long>(usage.ru_maxrss),
-        static_cast<unsigned long long>(engine.Time().FrameCount()), engine.Time().GameTime());
+        static_cast<unsigned long long>(engine.Time().FrameCount()), engine.Time().GameTime(), _host.PresentedFrames());
     _out << line;
     _out.flush();
 }

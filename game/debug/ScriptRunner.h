@@ -61,6 +61,9 @@ public:
         error.clear();
         return false;
     }
+    // Pictures the window has shown so far (frames that looked like the one before are not
+    // shown again); 0 without a window.
+    virtual long long PresentedFrames() const { return 0; }
 };
 
 // Runs a parsed script on a host, command by command, and stops at the first one that fails:
@@ -104,6 +107,9 @@ private:
     bool Compare(const ScriptCommand& command, bool report);
     bool WriteDump(const ScriptCommand& command);
     bool Place(const ScriptCommand& command);
+    // Puts the finger down on a grip of the command's piece and steps a frame; null (after a
+    // failure report naming `verb`) when the piece could not be taken.
+    PuzzlePiece* PickUp(const ScriptCommand& command, const char* verb, int finger, engine::Vector2& grip);
     void WriteMark(const ScriptCommand& command);
 
     ScriptHost& _host;

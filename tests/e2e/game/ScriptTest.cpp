@@ -33,6 +33,8 @@ TEST(ScriptParse, MalformedLinesNameTheirLine)
         {"until soon /scene MainMenu", 1, "seconds"},
         {"dump a b", 1, "dump FILE"},
         {"place 0x0", 1, "place PIECE SECONDS"},
+        {"grab 1", 1, "grab FINGER PIECE"},
+        {"grab one 0x0", 1, "finger is a number"},
         {"repeat 2\nwait 1", 1, "repeat without end"},
         {"wait 1\nend", 2, "end without repeat"},
         {"repeat 1000001\nend", 1, "repeat N"},
@@ -169,6 +171,7 @@ TEST(ScriptRun, ClicksFindTheirObjectOrSayWhy)
         {"click App", "App is no interface object"},
         {"click anvas/TitleScreen", "no scene object"},
         {"place 0x0 1", "no game is being played"},
+        {"grab 0 0x0", "grab: "},
         {"touch up 3", "finger 3 is not down"},
     };
     for (const Case& c : refused) {

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <map>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -454,6 +455,105 @@ TEST_F(GlRenderTest, HighlightRimFollowsTheRenderingState)
         EXPECT_TRUE(Near(frames[0].At(sx, sy), frames[2].At(sx, sy), 1));
         EXPECT_TRUE(Near(frames[1].At(sx, sy), frames[2].At(sx, sy), 1));
     }
+}
+
+// Resting pieces are drawn once into a cached layer while a held piece moves over them. The
+// frames must be the pixels of a frame drawn whole, also right after a resting piece changes
+// (a snap moves it, a state change recolours it): a stale layer would still show it as before.
+TEST_F(GlRenderTest, TheCachedLayerShowsWhatAWholeFrameShows)
+{
+    auto& resting = AddPiece("1x1", {-2.0f, 0.5f}, 10);
+    AddPiece("2x2", {1.5f, -1.0f}, 11);
+    auto& held = AddPiece("3x2", {0.0f, 0.0f}, 20);
+    gl::GlRenderer& renderer = _gl->Renderer();
+    int step = 0;
+    auto moveHeld = [&] {
+        ++step;
+        held.Owner().Transform().SetPosition({0.05f * float(step), -0.03f * float(step), 0.0f});
+    };
+    // The same frame drawn whole, after the one drawn through the layer.
+    auto expectSameAsWhole = [&](const std::string& what) {
+        const std::vector<std::uint8_t> layered = Render("e2e-render-layer-" + what).rgba;
+        renderer.SetLayerEnabled(false);
+        const std::vector<std::uint8_t> whole = Render("e2e-render-layer-" + what + "-whole").rgba;
+        renderer.SetLayerEnabled(true);
+        // Within a step of rounding: the screen's buffer and the layer may blend through
+        // different pixel formats.
+        std::size_t off = 0, first = 0;
+        for (std::size_t i = 0; i < std::min(layered.size(), whole.size()); ++i)
+            if (std::abs(int(layered[i]) - int(whole[i])) > 2 && off++ == 0) first = i;
+        EXPECT_EQ(off, 0u) << what << ": the layered frame differs from the whole one, first at byte " << first << " ("
+                           << int(layered[first]) << " against " << int(whole[first]) << ")";
+    };
+    for (std::size_t i = 0; i < gl::GlRenderer::LAYER_STABLE_FRAMES + 2; ++i) {
+        moveHeld();
+        Render("e2e-render-layer-drag");
+    }
+    moveHeld();
+    _gl->Engine().Frame(1.0 / 60.0);
+    EXPECT_EQ(renderer.LastFrameStats().layerQuads, 2) << "the two resting pieces come from the layer";
+    EXPECT_FALSE(renderer.LastFrameStats().layerDrawn) << "and it was not drawn again";
+    expectSameAsWhole("dragging");
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"snapped", [&] { resting.Owner().Transform().SetPosition({-1.013f, 1.007f, 0.0f}); }},
+        {"recoloured", [&] { resting.GetMaterial().SetColor("_HighlightColor", {0.07f, 0.57f, 0.85f, 1.0f}); }},
+        {"background", [&] { engine::Camera::Main()->SetBackgroundColor({0.9f, 0.8f, 0.1f, 1.0f}); }},
+    };
+    for (const auto& c : changes) {
+        for (std::size_t i = 0; i < gl::GlRenderer::LAYER_STABLE_FRAMES + 2; ++i) {
+            moveHeld();
+            _gl->Engine().Frame(1.0 / 60.0);
+        }
+        c.change();
+        moveHeld();
+        expectSameAsWhole(c.what);
+    }
+}
+
+// Mip levels cost memory and a trilinear read per pixel; they are made (once) only for a texture
+// some quad draws smaller than its texels, counting its mip-map bias.
+TEST_F(GlRenderTest, MipLevelsAreMadeOnlyForTexturesDrawnMinified)
+{
+    const struct {
+        const char* name;
+        float size;  // on screen, in pixels, of the 64-texel side
+        float bias;
+        bool minified;
+    } cases[] = {
+        {"pixel for pixel", 64.0f, 0.0f, false},
+        {"magnified", 128.0f, 0.0f, false},
+        {"halved", 32.0f, 0.0f, true},
+        {"pixel for pixel with a bias", 64.0f, 0.5f, true},
+        {"magnified past its bias", 128.0f, 0.5f, false},
+    };
+    std::vector<std::shared_ptr<engine::Texture>> textures;
+    float x = -5.0f;
+    for (const auto& c : cases) {
+        engine::ImageData image;
+        image.Width = image.Height = 64;
+        image.Pixels.assign(64 * 64 * 4, 180);
+        auto texture = std::make_shared<engine::Texture>(c.name, image);
+        texture->SetMipMapBias(c.bias);
+        auto& object = Scene().CreateObject(c.name);
+        object.Transform().SetPosition({x, 0.0f, 0.0f});
+        x += 2.2f;
+        // The sprite is 64 texels at 64 pixels a unit; the camera shows PPU pixels a unit.
+        const float scale = c.size / PPU;
+        object.Transform().SetLocalScale({scale, scale, 1.0f});
+        object.AddComponent<engine::SpriteRenderer>().SetSprite(engine::Sprite::WholeTexture(c.name, texture, 64.0f));
+        textures.push_back(texture);
+    }
+    Render("e2e-render-mipmaps");
+    EXPECT_EQ(_gl->Renderer().LastFrameStats().mipmapsMade, 2);
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        EXPECT_EQ(_gl->Renderer().HasMipmaps(textures[i]->GpuHandle()), cases[i].minified) << cases[i].name;
+    }
+    Render("e2e-render-mipmaps");
+    EXPECT_EQ(_gl->Renderer().LastFrameStats().mipmapsMade, 0) << "made once";
 }
 
 TEST_F(GlRenderTest, AlphaCeilingMakesTheSoftEdgeOpaque)

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Frames of the real window on this machine's GL (software GL under Xvfb): runs
+# window-frames.script at 1920x1080 and 2400x1080 as fast as frames can be made, again with
+# LP_NUM_THREADS=2 (a stand-in for a two-core device), and once on the real clock (a frame at
+# most every 1/60 s, as a player sees it). Prints one tab-separated row per figure:
+# name, value, unit.
+#   bench/render/window-frames.sh GAME [SECTION...]
+# Processor time is the whole process's, over all threads, from the script's marks.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+game=$1
+shift
+sections=${*:-"splash fade-to-gallery fade-into-game hint-hand drag-one drag-two celebration"}
+work=$(mktemp -d)
+xserver=
+cleanup() {
+    [ -n "$xserver" ] && kill "$xserver" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A virtual display large enough that either screen is shown pixel for pixel.
+if command -v Xvfb >/dev/null; then
+    Xvfb -displayfd 3 -screen 0 2800x1400x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xserver=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+    [ -s "$work/display" ] && export DISPLAY=":$(cat "$work/display")"
+fi
+if [ -z "${DISPLAY:-}" ]; then
+    echo "window-frames: no display and no Xvfb" >&2
+    exit 0
+fi
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+# One run: prints "section fps ms_cpu_per_frame cpu_percent" lines.
+run() {
+    local out=$1
+    shift
+    if ! "$game" --script "$here/window-frames.script" --seed 1 --no-vsync "$@" >"$out" 2>"$out.log"; then
+        echo "window-frames: the run with $* failed:" >&2
+        tail -20 "$out.log" >&2
+        return 1
+    fi
+}
+
+# section, then: frames a second, milliseconds of processor time a frame, processor percent.
+figures() {
+    awk -v sections="$sections" '
+        $1 == "mark" {
+            for (i = 3; i <= NF; i++) { split($i, kv, "="); v[$2, kv[1]] = kv[2] }
+        }
+        END {
+            n = split(sections, names, " ")
+            for (s = 1; s <= n; s++) {
+                a = names[s] "-start"; b = names[s] "-end"
+                wall = v[b, "wall"] - v[a, "wall"]; cpu = v[b, "cpu"] - v[a, "cpu"]
+                frames = v[b, "frame"] - v[a, "frame"]; shown = v[b, "presented"] - v[a, "presented"]
+                if (wall <= 0 || frames <= 0) continue
+                printf "%s %.1f %.2f %.0f\n", names[s], shown / wall, cpu / frames * 1000, cpu / wall * 100
+            }
+        }' "$1"
+}
+
+measure() {
+    local label=$1
+    shift
+    local out="$work/run.txt"
+    run "$out" "$@" || return 0
+    figures "$out" | while read -r section fps ms percent; do
+        printf 'window %s %s: frames shown a second\t%s\tfps\n' "$label" "$section" "$fps"
+        printf 'window %s %s: CPU a frame (all threads)\t%s\tms\n' "$label" "$section" "$ms"
+    done
+}
+
+measure 1920x1080 --screen 1920x1080
+measure 2400x1080 --screen 2400x1080
+LP_NUM_THREADS=2 measure "1920x1080 LP_NUM_THREADS=2" --screen 1920x1080
+LP_NUM_THREADS=2 measure "2400x1080 LP_NUM_THREADS=2" --screen 2400x1080
+
+# On the real clock, the figures a desktop peer is compared by: repaints a second and the
+# process's processor use while the piece is dragged and while the hint hand plays.
+out="$work/real.txt"
+if run "$out" --screen 1920x1080 --real-time; then
+    figures "$out" | while read -r section fps ms percent; do
+        case $section in drag-one | hint-hand) ;; *) continue ;; esac
+        printf 'window 1920x1080 real clock %s: repaints a second\t%s\tfps\n' "$section" "$fps"
+        printf 'window 1920x1080 real clock %s: CPU\t%s\t%% of a core\n' "$section" "$percent"
+    done
+fi
