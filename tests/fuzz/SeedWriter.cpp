@@ -1,5 +1,5 @@
 // Writes the binary seed inputs (PNG images and small archives) into a build folder, so
-// the fuzz corpus needs no committed binaries: seeds/png/*, seeds/archive/*.
+// the fuzz corpus needs no committed binaries: seeds/png/*, seeds/archive/*, seeds/photo/*.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ArchiveFixture.h"
+#include "JpegFixture.h"
 
 namespace {
 
@@ -35,6 +36,14 @@ int main(int argc, char** argv)
     Save(out / "png" / "grey_5x1.png", MakePng(5, 1, 1));
     Save(out / "png" / "grey_alpha_2x2.png", MakePng(2, 2, 2));
     Save(out / "png" / "rgb_17x9.png", MakePng(17, 9, 3));
+
+    // Photos: baseline and progressive JPEGs, turned by Exif in both byte orders, and a PNG.
+    const auto gradient = [](int x, int y) { return test::Rgb{std::uint8_t(x * 8), std::uint8_t(y * 8), 128}; };
+    Save(out / "photo" / "baseline_24x16.jpg", test::WriteJpeg(24, 16, gradient));
+    Save(out / "photo" / "progressive_16x24.jpg", test::WriteJpeg(16, 24, gradient, {}, true));
+    Save(out / "photo" / "exif6_le.jpg", test::WriteJpeg(20, 12, gradient, test::ExifWithOrientation(6)));
+    Save(out / "photo" / "exif3_be.jpg", test::WriteJpeg(12, 20, gradient, test::ExifWithOrientation(3, true)));
+    Save(out / "photo" / "rgba_9x7.png", MakePng(9, 7, 4));
 
     const json loose = {
         {"version", 1},
