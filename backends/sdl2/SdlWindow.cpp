@@ -365,8 +365,28 @@ void SdlWindow::Present()
 void SdlWindow::ToggleFullscreen()
 {
     if (!_window) return;
-    const bool full = IsFullscreen();
-    SDL_SetWindowFullscreen(_window, full ? 0u : unsigned(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    if (IsFullscreen()) {
+        SDL_SetWindowFullscreen(_window, 0);
+        // Back to the window's own size and place, also where no window manager restores them.
+        if (_windowedBounds.w > 0 && _windowedBounds.h > 0) {
+            SDL_SetWindowSize(_window, _windowedBounds.w, _windowedBounds.h);
+            SDL_SetWindowPosition(_window, _windowedBounds.x, _windowedBounds.y);
+        }
+    } else {
+        SDL_GetWindowPosition(_window, &_windowedBounds.x, &_windowedBounds.y);
+        SDL_GetWindowSize(_window, &_windowedBounds.w, &_windowedBounds.h);
+        // Full screen is the window manager's to grant: without one (a kiosk session, a bare X
+        // server) the window would keep its size while SDL reports the monitor's, and the game
+        // would lay out a screen larger than the picture it can draw. The window is first made
+        // the monitor's size and place, which a window manager then turns into full screen.
+        SDL_Rect monitor{};
+        const int display = SDL_GetWindowDisplayIndex(_window);
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &monitor) == 0 && monitor.w > 0 && monitor.h > 0) {
+            SDL_SetWindowPosition(_window, monitor.x, monitor.y);
+            SDL_SetWindowSize(_window, monitor.w, monitor.h);
+        }
+        SDL_SetWindowFullscreen(_window, unsigned(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    }
     _redrawRequested = true;
 }
 

@@ -114,6 +114,10 @@ private:
     bool _hadInput = false;
     bool _mouseTouchDown = false;
     int _presented = 0;
+    // Where the window was before full screen (points), to go back to.
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } _windowedBounds;
     std::string _error;
     // Active fingers by (touch device, SDL finger) and the small id each was given.
     std::map<std::pair<std::int64_t, std::int64_t>, int> _fingers;

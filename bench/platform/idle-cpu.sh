@@ -12,20 +12,17 @@ measure=${MEASURE:-10}
 [ -x "$exe" ] || { echo "idle-cpu: no game at $exe (build the lurvanetto target)" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "idle-cpu: Xvfb is not installed" >&2; exit 1; }
 
+. "$(dirname "$0")/../../scripts/virtual-display.sh"
 work=$(mktemp -d)
 cleanup() {
     [ -n "${game:-}" ] && kill "$game" 2>/dev/null || true
-    [ -n "${xserver:-}" ] && kill "$xserver" 2>/dev/null || true
+    virtual_display_stop
     wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display and writes its number to the given descriptor.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xserver=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "idle-cpu: Xvfb did not start" >&2; exit 1; }
+virtual_display 1920x1080 "$work" || { echo "idle-cpu: Xvfb did not start" >&2; exit 1; }
 
 DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
     "$exe" --prefs-dir "$work/prefs" "$@" >"$work/game.log" 2>&1 &

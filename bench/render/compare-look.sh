@@ -11,18 +11,13 @@ shift 2
 screen=${1:-1920x1080}
 [ "$screen" = --screen ] && screen=$2
 work=$(mktemp -d)
-xserver=
+. "$here/../../scripts/virtual-display.sh"
 cleanup() {
-    [ -n "$xserver" ] && kill "$xserver" 2>/dev/null || true
+    virtual_display_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
-if command -v Xvfb >/dev/null; then
-    Xvfb -displayfd 3 -screen 0 2800x1400x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xserver=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-    [ -s "$work/display" ] && export DISPLAY=":$(cat "$work/display")"
-fi
+virtual_display 2800x1400 "$work" || true
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 for side in before after; do
     game=$before

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Frames of the real window on this machine's GL (software GL under Xvfb): runs
 # window-frames.script at 1920x1080 and 2400x1080 as fast as frames can be made, again with
-# LP_NUM_THREADS=2 (a stand-in for a two-core device), and once on the real clock (a frame at
-# most every 1/60 s, as a player sees it). Prints one tab-separated row per figure:
+# LP_NUM_THREADS=2 (a stand-in for a two-core device), with that on the real clock (a frame at
+# most every 1/60 s, as a player sees it), and once on the real clock with every core. Prints one tab-separated row per figure:
 # name, value, unit.
 #   bench/render/window-frames.sh GAME [SECTION...]
 # Processor time is the whole process's, over all threads, from the script's marks.
@@ -12,20 +12,15 @@ game=$1
 shift
 sections=${*:-"splash fade-to-gallery fade-into-game hint-hand drag-one drag-two celebration"}
 work=$(mktemp -d)
-xserver=
+. "$here/../../scripts/virtual-display.sh"
 cleanup() {
-    [ -n "$xserver" ] && kill "$xserver" 2>/dev/null || true
+    virtual_display_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 # A virtual display large enough that either screen is shown pixel for pixel.
-if command -v Xvfb >/dev/null; then
-    Xvfb -displayfd 3 -screen 0 2800x1400x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xserver=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-    [ -s "$work/display" ] && export DISPLAY=":$(cat "$work/display")"
-fi
+virtual_display 2800x1400 "$work" || true
 if [ -z "${DISPLAY:-}" ]; then
     echo "window-frames: no display and no Xvfb" >&2
     exit 0
@@ -72,15 +67,21 @@ measure() {
     done
 }
 
-measure 1920x1080 --screen 1920x1080
-measure 2400x1080 --screen 2400x1080
-LP_NUM_THREADS=2 measure "1920x1080 LP_NUM_THREADS=2" --screen 1920x1080
-LP_NUM_THREADS=2 measure "2400x1080 LP_NUM_THREADS=2" --screen 2400x1080
+# WINDOW_RUNS picks the runs (default all): fast (as fast as frames can be made), lp2 (the same
+# with LP_NUM_THREADS=2), lp2-real (LP_NUM_THREADS=2 on the real clock: a two-core device as its
+# player sees it), real (the peer-comparable figures below).
+runs=" ${WINDOW_RUNS:-fast lp2 lp2-real real} "
+wanted() { [[ $runs == *" $1 "* ]]; }
+for screen in 1920x1080 2400x1080; do
+    wanted fast && measure "$screen" --screen "$screen"
+    wanted lp2 && LP_NUM_THREADS=2 measure "$screen LP_NUM_THREADS=2" --screen "$screen"
+    wanted lp2-real && LP_NUM_THREADS=2 measure "$screen LP_NUM_THREADS=2 real clock" --screen "$screen" --real-time
+done
 
 # On the real clock, the figures a desktop peer is compared by: repaints a second and the
 # process's processor use while the piece is dragged and while the hint hand plays.
 out="$work/real.txt"
-if run "$out" --screen 1920x1080 --real-time; then
+if wanted real && run "$out" --screen 1920x1080 --real-time; then
     figures "$out" | while read -r section fps ms percent; do
         case $section in drag-one | hint-hand) ;; *) continue ;; esac
         printf 'window 1920x1080 real clock %s: repaints a second\t%s\tfps\n' "$section" "$fps"
