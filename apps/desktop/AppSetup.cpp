@@ -5,6 +5,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
+#include "game/app/OwnPhotos.h"
 #include "game/app/SavedGames.h"
 #include "scenes/GameScenes.h"
 
@@ -17,6 +18,7 @@ AppSetup::AppSetup(engine::Platform platform, const AppPaths& paths)
         engine::Preferences::Instance().Open(paths.PrefsFile);
         // Games in progress live in the same private folder as the preferences.
         SavedGames::Instance().Open(paths.PrefsFile.parent_path() / SavedGames::FOLDER_NAME);
+        OwnPhotos::Instance().Open(paths.PrefsFile.parent_path() / OwnPhotos::FOLDER_NAME);
     }
 
     _engine = std::make_unique<engine::Engine>(platform);

@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
@@ -58,6 +59,7 @@ void OnJpegProgress(j_common_ptr cinfo)
 // The decoder's down-scaling factor (of 8) that keeps both sides at least the minimum.
 unsigned ScaleEighths(const jpeg_decompress_struct& cinfo, int minWidth, int minHeight)
 {
+    if (minWidth <= 0 && minHeight <= 0) return 8;
     for (unsigned eighths = 1; eighths < 8; ++eighths) {
         const auto w = (std::uint64_t(cinfo.image_width) * eighths + 7) / 8;
         const auto h = (std::uint64_t(cinfo.image_height) * eighths + 7) / 8;
@@ -182,6 +184,36 @@ std::optional<JpegPicture> DecodeJpeg(std::span<const std::uint8_t> bytes, const
     picture.Image.Pixels = std::move(pixels);
     picture.Turn = decoded.orientation;
     return picture;
+}
+
+std::vector<std::uint8_t> EncodeJpeg(const ImageData& image, int quality)
+{
+    if (image.Empty()) return {};
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    // Our own pixels into memory: the encoder's only failure is running out of memory, which
+    // ends the program like any other allocation failure.
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(image.Width);
+    cinfo.image_height = JDIMENSION(image.Height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        auto* row = const_cast<JSAMPLE*>(image.Pixels.data() + std::size_t(cinfo.next_scanline) * std::size_t(image.Width) * 4);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return out;
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/assets/ImageData.h"
 #include "engine/photo/ExifOrientation.h"
@@ -39,5 +40,9 @@ bool LooksLikeJpeg(std::span<const std::uint8_t> bytes);
 // reason in `error`; safe to call from several threads at once.
 std::optional<JpegPicture> DecodeJpeg(std::span<const std::uint8_t> bytes, const PhotoLimits& limits, int minWidth,
     int minHeight, std::string& error);
+
+// Encodes an RGBA8 picture (alpha ignored) as a baseline JPEG of the given quality (1-100).
+// Empty for an empty picture.
+std::vector<std::uint8_t> EncodeJpeg(const ImageData& image, int quality);
 
 } // namespace engine

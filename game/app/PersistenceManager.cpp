@@ -12,6 +12,15 @@ void PersistenceManager::SaveStar(const std::string& motif, const std::string& p
     SetPreferenceInt(CreateStarKey(motif, punch), 1);
 }
 
+void PersistenceManager::DeleteStar(const std::string& motif, const std::string& punch)
+{
+    engine::Preferences& store = engine::Preferences::Instance();
+    const std::string key = CreateStarKey(motif, punch);
+    if (!store.HasKey(key)) return;
+    store.DeleteKey(key);
+    store.Save();
+}
+
 bool PersistenceManager::MuteMusic() const { return GetPreferenceBool(MUTE_MUSIC_KEY, false); }
 
 void PersistenceManager::SetMuteMusic(bool muted) { SetPreferenceBool(MUTE_MUSIC_KEY, muted); }

@@ -15,6 +15,8 @@ public:
     // Whether the star for the pair was ever stored; the key's value does not matter.
     bool HasStar(const std::string& motif, const std::string& punch) const;
     void SaveStar(const std::string& motif, const std::string& punch);
+    // Forgets the star (for a motif that is removed).
+    void DeleteStar(const std::string& motif, const std::string& punch);
 
     // A missing key, and any stored value other than 1, means the music plays.
     bool MuteMusic() const;

@@ -1,5 +1,7 @@
 #include "game/board/PuzzleLoader.h"
 
+#include "game/app/OwnPhotos.h"
+
 #include "game/board/AssetManager.h"
 #include "game/board/GameSetup.h"
 #include "game/board/Punch.h"
@@ -70,7 +72,10 @@ std::shared_ptr<engine::Texture> PuzzleLoader::LoadMotif()
 {
     EnsureResetRegistered();
     if (_currentMotif) _currentMotif->Release();
-    _currentMotif = engine::Resources::LoadTexture(Game::Setup.GetMotifPath());
+    // A grown-up's photo comes from its own store, every other motif from the game's data.
+    const std::string& motif = Game::Setup.Motif;
+    _currentMotif = OwnPhotos::IsPhoto(motif) ? OwnPhotos::Instance().LoadPicture(motif)
+                                              : engine::Resources::LoadTexture(Game::Setup.GetMotifPath());
     return _currentMotif;
 }
 

@@ -331,6 +331,24 @@ bool LineReader::Read(ScriptCommand& c, ParsedScript& script)
         c.Count = w[1].Text == "on" ? 1 : 0;
         return true;
     }
+    if (verb == "photo") {
+        c.Type = ScriptCommandType::Photo;
+        const bool add = w.size() >= 2 && w[1].Text == "add";
+        if (add ? (w.size() != 3 && w.size() != 5) : !Count(w, 3, "photo add FILE [CROP-X CROP-Y] | photo remove ID"))
+            return Fail("wants photo add FILE [CROP-X CROP-Y] or photo remove ID");
+        if (!add && w[1].Text != "remove") return Fail("photo wants add or remove");
+        c.Ending = w[1].Text;
+        c.Target = w[2].Text;
+        if (c.Target.empty()) return Fail("photo wants a file or an identifier");
+        if (w.size() == 5) {
+            char extra = 0;
+            if (std::sscanf(w[3].Text.c_str(), "%f%c", &c.Crop.x, &extra) != 1 ||
+                std::sscanf(w[4].Text.c_str(), "%f%c", &c.Crop.y, &extra) != 1 || c.Crop.x < 0 || c.Crop.x > 1 ||
+                c.Crop.y < 0 || c.Crop.y > 1)
+                return Fail("photo add wants crop fractions between 0 and 1");
+        }
+        return true;
+    }
     if (verb == "screenshot") {
         c.Type = ScriptCommandType::Screenshot;
         if (!Count(w, 2, "screenshot FILE")) return false;

@@ -44,6 +44,7 @@ enum class ScriptCommandType {
     Repeat,     // repeat N (opens a block)
     End,        // end (closes the innermost block)
     App,        // app background|foreground|terminating|render-reset
+    Photo,      // photo add FILE [CROP-X CROP-Y] | photo remove ID
 };
 
 struct ScriptCommand {
@@ -71,6 +72,8 @@ struct ScriptCommand {
     std::string Ending;
     // The lifecycle event an app command pushes.
     engine::AppEvent Event = engine::AppEvent::WillEnterBackground;
+    // A photo command's crop centre (fractions; 0.5, 0.5 keeps the middle).
+    engine::Vector2 Crop{0.5f, 0.5f};
     // The safe area a screen command gives (pixels from the bottom left); none: the whole screen.
     std::optional<engine::Rect> SafeArea;
 };

@@ -1,5 +1,6 @@
 #include "game/debug/ScriptRunner.h"
 
+#include "game/app/OwnPhotos.h"
 #include "game/board/Punch.h"
 #include "game/board/PuzzlePiece.h"
 #include "game/board/SnapPreview.h"
@@ -7,6 +8,8 @@
 #include "game/gameplay/GameInput.h"
 #include "game/gameplay/GameInputController.h"
 #include "game/gameplay/MouseTouchInputController.h"
+#include "game/menus/GalleryView.h"
+#include "game/menus/MainMenu.h"
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -241,6 +244,8 @@ bool ScriptRunner::Execute(const ScriptCommand& c)
         }
         return Fail(c, error);
     }
+    case T::Photo:
+        return RunPhoto(c);
     case T::Screenshot: {
         std::string error;
         if (_host.Screenshot(c.Target, error)) return true;
@@ -292,6 +297,25 @@ bool ScriptRunner::Compare(const ScriptCommand& c, bool report)
         Fail(c, what + c.Target + ": wanted " + Describe(c.Value) + ", found " + Describe(actual));
     }
     return false;
+}
+
+bool ScriptRunner::RunPhoto(const ScriptCommand& c)
+{
+    OwnPhotos& photos = OwnPhotos::Instance();
+    if (c.Ending == "add") {
+        std::string message;
+        const std::optional<std::string> id = photos.AddFile(c.Target, {c.Crop.x, c.Crop.y}, message);
+        if (!id) return Fail(c, message);
+        engine::Log::Info("ScriptRunner: added " + c.Target + " as " + *id);
+    } else {
+        const auto& ids = photos.Ids();
+        if (std::find(ids.begin(), ids.end(), c.Target) == ids.end()) return Fail(c, "there is no photo " + c.Target);
+        photos.Remove(c.Target);
+    }
+    MainMenu* menu = MainMenu::Instance();
+    if (GalleryView* gallery = menu ? menu->GalleryView.Get() : nullptr) gallery->RefreshPhotos();
+    _host.Step();
+    return true;
 }
 
 bool ScriptRunner::WriteDump(const ScriptCommand& c)

@@ -106,6 +106,8 @@ private:
     void Slide(int finger, engine::Vector2 from, engine::Vector2 to, double seconds);
     bool Compare(const ScriptCommand& command, bool report);
     bool WriteDump(const ScriptCommand& command);
+    // Adds or removes an own photo as the grown-ups' chooser would, then shows the gallery anew.
+    bool RunPhoto(const ScriptCommand& command);
     bool Place(const ScriptCommand& command);
     // Puts the finger down on a grip of the command's piece and steps a frame; null (after a
     // failure report naming `verb`) when the piece could not be taken.

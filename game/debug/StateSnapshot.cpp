@@ -3,6 +3,7 @@
 #include "game/app/App.h"
 #include "game/app/AppLifecycle.h"
 #include "game/app/AudioPlayer.h"
+#include "game/app/OwnPhotos.h"
 #include "game/app/SavedGames.h"
 #include "game/board/Punch.h"
 #include "game/board/PuzzlePiece.h"
@@ -349,7 +350,7 @@ Json ScreenJson(engine::Engine& engine)
 const std::vector<std::string>& StateSnapshot::Sections()
 {
     static const std::vector<std::string> sections{"frame", "gameTime", "realTime", "scene", "screen", "objects",
-        "camera", "game", "interactionBlock", "music", "effects", "preferences", "savedGames", "lifecycle", "language", "log", "openedUrls",
+        "camera", "game", "interactionBlock", "music", "effects", "preferences", "savedGames", "photos", "lifecycle", "language", "log", "openedUrls",
         "quitRequested"};
     return sections;
 }
@@ -372,6 +373,7 @@ StateSnapshot::Json StateSnapshot::Build(engine::Engine& engine, const Context& 
     if (wanted("effects")) out["effects"] = EffectsJson(engine);
     if (wanted("preferences")) out["preferences"] = PreferencesJson();
     if (wanted("savedGames")) out["savedGames"] = SavedGamesJson();
+    if (wanted("photos")) out["photos"] = Json{{"count", OwnPhotos::Instance().Ids().size()}, {"ids", OwnPhotos::Instance().Ids()}};
     if (wanted("lifecycle")) out["lifecycle"] = LifecycleJson(engine);
     if (wanted("language")) out["language"] = LanguageJson();
     if (wanted("log")) out["log"] = LogJson();

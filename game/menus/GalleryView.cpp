@@ -1,6 +1,7 @@
 #include "game/menus/GalleryView.h"
 
 #include "game/app/AudioManager.h"
+#include "game/app/OwnPhotos.h"
 #include "game/gameplay/Game.h"
 #include "game/menus/GUIHelper.h"
 #include "game/menus/MainMenu.h"
@@ -9,12 +10,15 @@
 #include "game/menus/TitleScreenView.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
+
+#include <algorithm>
 
 void GalleryView::Initialize()
 {
@@ -57,14 +61,28 @@ void GalleryView::ShowEdition(const std::string& editionName)
 {
     Game::Setup.Edition = editionName;
     const GameEditionConfig& config = editionName == EDITION_ANIMALS ? GameEditionAnimals : GameEditionComics;
+    // The edition's motifs, then the grown-up's own photos, which every edition shows.
+    std::vector<const engine::Sprite*> shown;
+    for (const engine::Sprite& sprite : config.Thumbnails) shown.push_back(&sprite);
+    for (const std::string& id : OwnPhotos::Instance().Ids()) {
+        if (const engine::Sprite* sprite = PhotoThumbnail(id)) shown.push_back(sprite);
+    }
+    if (shown.size() > _thumbnails.size()) {
+        engine::Log::Warning("GalleryView: " + std::to_string(shown.size()) + " motifs for " +
+                             std::to_string(_thumbnails.size()) + " thumbnails; the last are not shown");
+        shown.resize(_thumbnails.size());
+    }
     for (std::size_t i = 0; i < _thumbnails.size(); ++i) {
         ThumbnailView* thumbnail = _thumbnails[i].Get();
         if (!thumbnail) continue;
-        // The gallery has views for the larger edition; the ones this edition leaves over are
-        // hidden rather than shown with another edition's motif.
-        const bool used = i < config.Thumbnails.size();
+        // The views left over are hidden rather than shown with another motif.
+        const bool used = i < shown.size();
         thumbnail->Owner().SetActive(used);
-        if (used) thumbnail->ShowMotif(config.Thumbnails[i]);
+        if (used) thumbnail->ShowMotif(*shown[i]);
+    }
+    if (engine::ScrollView* scroll = _scrollRect.Get()) {
+        if (engine::RectTransform* content = scroll->Content())
+            content->SetSizeDelta({Layout.ContentWidth(shown.size()), content->SizeDelta().y});
     }
     if (engine::ScrollView* scroll = _scrollRect.Get()) {
         if (engine::RectTransform* content = scroll->Content()) {
@@ -140,6 +158,27 @@ void GalleryView::HidePointingHand()
 {
     Tweens().CancelAll(Owner());
     if (engine::Image* hand = _pointingHandScrolling.Get()) hand->Owner().SetActive(false);
+}
+
+const engine::Sprite* GalleryView::PhotoThumbnail(const std::string& id)
+{
+    auto it = _photoThumbnails.find(id);
+    if (it == _photoThumbnails.end()) {
+        std::shared_ptr<engine::Texture> texture = OwnPhotos::Instance().LoadThumbnail(id);
+        if (!texture) return nullptr;
+        it = _photoThumbnails.emplace(id, engine::Sprite::WholeTexture(id, texture)).first;
+    }
+    return &it->second;
+}
+
+void GalleryView::RefreshPhotos()
+{
+    // Thumbnails of removed photos are let go; a later photo never reuses an identifier.
+    for (auto it = _photoThumbnails.begin(); it != _photoThumbnails.end();) {
+        const auto& ids = OwnPhotos::Instance().Ids();
+        it = std::find(ids.begin(), ids.end(), it->first) == ids.end() ? _photoThumbnails.erase(it) : std::next(it);
+    }
+    if (Owner().ActiveSelf()) ShowEdition(Game::Setup.Edition);
 }
 
 void GalleryView::UpdateThumbnailStars()

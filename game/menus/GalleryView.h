@@ -25,6 +25,20 @@ class ThumbnailView;
 // border sprites that the thumbnails and the detail view's punch items show.
 class GalleryView : public engine::Component {
 public:
+    // Where the row's thumbnails stand: the builder's sizes, so the gallery can lay out as many
+    // as an edition and the own photos need.
+    struct RowLayout {
+        float Padding = 0.0f;
+        float Step = 0.0f;
+        float ThumbnailWidth = 0.0f;
+        float CentreX(std::size_t index) const { return Padding + Step * float(index) + ThumbnailWidth * 0.5f; }
+        float ContentWidth(std::size_t shown) const
+        {
+            return shown ? 2.0f * Padding + Step * float(shown) - (Step - ThumbnailWidth) : 2.0f * Padding;
+        }
+    };
+    RowLayout Layout;
+
     static constexpr const char* EDITION_ANIMALS = "Animals";
     // Seconds without a scroll or tap before the hand is shown.
     static constexpr float POINTING_HAND_DELAY = 5.0f;
@@ -56,6 +70,8 @@ public:
     void HidePointingHand();
     // Refreshes the stars and border of every thumbnail.
     void UpdateThumbnailStars();
+    // Shows the edition again after the own photos changed (while the gallery is visible).
+    void RefreshPhotos();
 
     const std::vector<engine::Ref<ThumbnailView>>& Thumbnails() const { return _thumbnails; }
     // The remembered scroll position of an edition, if it has one.
@@ -67,6 +83,10 @@ private:
     void ShowPointingHand();
     float ContentX() const;
 
+    // The own photos' thumbnails, read once while the program runs.
+    const engine::Sprite* PhotoThumbnail(const std::string& id);
+
     std::vector<engine::Ref<ThumbnailView>> _thumbnails;
+    std::map<std::string, engine::Sprite> _photoThumbnails;
     std::map<std::string, float> lastScrollPositionByEdition;
 };

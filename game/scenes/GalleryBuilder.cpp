@@ -8,6 +8,7 @@
 #include "game/menus/SafeAreaRect.h"
 #include "game/menus/ScrollHintHand.h"
 #include "game/menus/ThumbnailView.h"
+#include "game/app/OwnPhotos.h"
 
 #include "engine/Engine.h"
 #include "engine/assets/Resources.h"
@@ -65,9 +66,11 @@ std::size_t CountThumbnails(const char* path)
     return it != json->end() && it->is_array() ? it->size() : 0;
 }
 
+constexpr GalleryView::RowLayout ROW_LAYOUT{CONTENT_PADDING, THUMBNAIL_STEP, THUMBNAIL_SIZE.x};
+
 ThumbnailView& CreateThumbnail(engine::Scene& scene, engine::SceneObject& content, std::size_t index)
 {
-    const float x = CONTENT_PADDING + THUMBNAIL_STEP * float(index) + THUMBNAIL_SIZE.x * 0.5f;
+    const float x = ROW_LAYOUT.CentreX(index);
     engine::SceneObject& object = CreatePlaced(scene, content, "Thumbnail" + std::to_string(index), {0.0f, 0.5f},
         {x, 0.0f}, THUMBNAIL_SIZE);
     // The whole thumbnail takes the tap; the images under it pass it up to the button.
@@ -100,7 +103,8 @@ ThumbnailView& CreateThumbnail(engine::Scene& scene, engine::SceneObject& conten
 
 std::size_t GalleryThumbnailCount()
 {
-    return std::max(CountThumbnails(GameEditionConfig::ANIMALS_PATH), CountThumbnails(GameEditionConfig::COMICS_PATH));
+    return std::max(CountThumbnails(GameEditionConfig::ANIMALS_PATH), CountThumbnails(GameEditionConfig::COMICS_PATH)) +
+           OwnPhotos::MAX_PHOTOS;
 }
 
 GalleryView& BuildGallery(engine::Scene& scene, engine::SceneObject& parent)
@@ -146,8 +150,8 @@ GalleryView& BuildGallery(engine::Scene& scene, engine::SceneObject& parent)
     engine::RectTransform& contentRect = engine::RectTransform::On(content);
     contentRect.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
     contentRect.SetPivot({0.0f, 0.5f});
-    contentRect.SetSizeDelta({2.0f * CONTENT_PADDING + THUMBNAIL_STEP * float(count) - (THUMBNAIL_STEP -
-        THUMBNAIL_SIZE.x), 0.0f});
+    contentRect.SetSizeDelta({ROW_LAYOUT.ContentWidth(count), 0.0f});
+    gallery.Layout = ROW_LAYOUT;
     contentRect.SetAnchoredPosition({0.0f, 0.0f});
     scroll.SetViewport(&viewportRect);
     scroll.SetContent(&contentRect);

@@ -145,6 +145,9 @@ TEST(PhotoImport, TheDecoderShrinksALargePhotoNoFurtherThanTheTarget)
     ASSERT_TRUE(picture) << error;
     EXPECT_EQ(picture->Image.Width, 600); // 3/8: the smallest eighth keeping 400 on the short side
     EXPECT_EQ(picture->Image.Height, 450);
+    const auto whole = engine::DecodeJpeg(jpeg, {}, 0, 0, error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(whole->Image.Width, 1600); // no minimum: full size
 }
 
 TEST(PhotoImport, AFileItCannotUseGivesItsReason)
