@@ -14,8 +14,9 @@ struct Tap {
     std::vector<float> Weights;
 };
 
-// Taps for mapping `sourceLength` pixels starting at `sourceStart` onto `targetLength`.
-std::vector<Tap> MakeTaps(int sourceStart, int sourceLength, int targetLength, int sourceLimit)
+// Taps for mapping `sourceLength` pixels starting at `sourceStart` onto `targetLength`; every
+// tap stays inside that span, whatever the rounding of the box edges.
+std::vector<Tap> MakeTaps(int sourceStart, int sourceLength, int targetLength)
 {
     std::vector<Tap> taps(static_cast<std::size_t>(targetLength));
     const double scale = double(sourceLength) / double(targetLength);
@@ -25,12 +26,18 @@ std::vector<Tap> MakeTaps(int sourceStart, int sourceLength, int targetLength, i
             // Shrinking: the box [begin, end) of the source, partial pixels at its edges.
             const double begin = sourceStart + t * scale;
             const double end = begin + scale;
-            tap.First = int(std::floor(begin));
-            const int last = std::min(int(std::ceil(end)) - 1, sourceLimit - 1);
+            const int lastInSpan = sourceStart + sourceLength - 1;
+            tap.First = std::clamp(int(std::floor(begin)), sourceStart, lastInSpan);
+            const int last = std::clamp(int(std::ceil(end)) - 1, tap.First, lastInSpan);
             for (int s = tap.First; s <= last; ++s) {
                 const double cover = std::min(end, double(s + 1)) - std::max(begin, double(s));
-                tap.Weights.push_back(float(cover / scale));
+                tap.Weights.push_back(float(std::max(cover, 0.0) / scale));
             }
+            // Edges rounded off at the span's end would darken the last pixel: weights sum to one.
+            float sum = 0.0f;
+            for (float w : tap.Weights) sum += w;
+            if (sum > 0.0f)
+                for (float& w : tap.Weights) w /= sum;
         } else {
             // Growing: linear between the two source pixels around the target's centre.
             const double centre = sourceStart + (t + 0.5) * scale - 0.5;
@@ -78,8 +85,8 @@ ImageData Resample(const ImageData& picture, PixelRect from, int width, int heig
 {
     ImageData out;
     if (picture.Empty() || width <= 0 || height <= 0 || from.Width <= 0 || from.Height <= 0) return out;
-    const std::vector<Tap> across = MakeTaps(from.X, from.Width, width, picture.Width);
-    const std::vector<Tap> down = MakeTaps(from.Y, from.Height, height, picture.Height);
+    const std::vector<Tap> across = MakeTaps(from.X, from.Width, width);
+    const std::vector<Tap> down = MakeTaps(from.Y, from.Height, height);
     // Across first, into floating-point rows of the source's height range, then down.
     const int rowsUsed = from.Height;
     std::vector<float> wide(std::size_t(rowsUsed) * std::size_t(width) * 4);
