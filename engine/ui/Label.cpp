@@ -13,7 +13,7 @@ TextLayoutResult Label::LayoutAt(float pixelSize, float wrapWidth, const std::st
     style.WrapWidth = wrapWidth;
     style.LineSpacing = LineSpacing();
     style.Language = language;
-    return TextLayout::Layout(wordsAlone ? OneWordPerLine(Text()) : Text(), style);
+    return TextLayout::Layout(wordsAlone ? OneWordPerLine(Text(), language) : Text(), style);
 }
 
 } // namespace engine

@@ -60,6 +60,7 @@ struct Entry {
     float advance = 0.0f;
     std::optional<Color> color;
     std::size_t byteOffset = 0;
+    bool breakBefore = false;
 };
 
 } // namespace
@@ -163,14 +164,29 @@ TextLayoutResult RichLabel::LayoutAt(float pixelSize, float wrapWidth, const std
     const float spacing = std::isfinite(LineSpacing()) ? std::max(LineSpacing(), 0.0f) : 1.0f;
     const float wrap = std::isfinite(wrapWidth) ? std::max(wrapWidth, 0.0f) : 0.0f;
 
+    // Line breaks depend on the characters on both sides, so they are found over the whole
+    // text, across the runs' boundaries.
+    std::vector<RichTextRun> runs = Parse(Text(), FontSize());
+    std::vector<std::vector<std::pair<char32_t, std::size_t>>> decodedRuns;
+    std::vector<char32_t> codePoints;
+    for (const RichTextRun& run : runs) {
+        decodedRuns.push_back(TextLayout::DecodeUtf8(run.Text));
+        for (const auto& [cp, offset] : decodedRuns.back()) codePoints.push_back(cp);
+    }
+    const std::vector<bool> breaks =
+        wrap > 0.0f || wordsAlone ? LineBreak::BreaksBefore(codePoints, language) : std::vector<bool>();
+
     std::vector<std::vector<Entry>> lines(1);
     std::size_t runOffset = 0;
-    for (RichTextRun& run : Parse(Text(), FontSize())) {
-        if (wordsAlone) run.Text = OneWordPerLine(run.Text);
+    std::size_t codePointIndex = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const RichTextRun& run = runs[r];
+        const auto& decoded = decodedRuns[r];
+        const std::size_t runStart = codePointIndex;
+        codePointIndex += decoded.size();
         std::vector<const Font*> chain = fonts.Chain(language, Bold() || run.Bold);
         if (chain.empty()) continue;
         const float size = std::clamp(pixelSize * run.SizeFactor, 1.0f, 4096.0f);
-        const auto decoded = TextLayout::DecodeUtf8(run.Text);
         for (std::size_t i = 0; i < decoded.size(); ++i) {
             char32_t cp = decoded[i].first;
             if (cp == U'\r') {
@@ -183,6 +199,12 @@ TextLayoutResult RichLabel::LayoutAt(float pixelSize, float wrapWidth, const std
             }
             if (cp == U'\t') cp = U' ';
             if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) continue;
+            const bool breakBefore = !breaks.empty() && breaks[runStart + i];
+            // Every unbreakable piece on a line of its own, spaces left out (see OneWordPerLine).
+            if (wordsAlone) {
+                if (IsSpace(cp)) continue;
+                if (breakBefore && !lines.back().empty()) lines.emplace_back();
+            }
             const ResolvedGlyph found = fonts.Resolve(cp, chain, language, Bold() || run.Bold);
             const Font* font = found.FontFace;
             const int glyph = found.Glyph;
@@ -195,9 +217,9 @@ TextLayoutResult RichLabel::LayoutAt(float pixelSize, float wrapWidth, const std
                 return x;
             };
             Entry entry{cp, font, glyph, size, place(*line), font->Advance(glyph, size), run.RunColor,
-                        runOffset + decoded[i].second};
+                        runOffset + decoded[i].second, breakBefore};
             if (wrap > 0.0f && !IsSpace(cp) && entry.x + entry.advance > wrap && LineWidth(*line) > 0.0f) {
-                std::size_t at = LastBreak(*line, cp);
+                std::size_t at = LastBreak(*line, entry);
                 if (at == 0) at = line->size();
                 std::vector<Entry> moved(line->begin() + std::ptrdiff_t(at), line->end());
                 line->erase(line->begin() + std::ptrdiff_t(at), line->end());

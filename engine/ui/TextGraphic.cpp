@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/render/Texture.h"
 #include "engine/render/text/FontLibrary.h"
+#include "engine/render/text/LineBreak.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -16,12 +17,6 @@
 namespace engine {
 
 namespace {
-
-bool IsCjkCharacter(char32_t c)
-{
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
-}
 
 // The topmost canvas above an object: its scale is the one the screen applies.
 const Canvas* RootCanvasOf(const SceneObject& object)
@@ -40,21 +35,24 @@ constexpr float FIT_SLACK = 0.5f;
 
 TextGraphic::TextGraphic() { SetRaycastTarget(false); }
 
-std::string TextGraphic::OneWordPerLine(const std::string& utf8)
+std::string TextGraphic::OneWordPerLine(const std::string& utf8, const std::string& language)
 {
     const auto decoded = TextLayout::DecodeUtf8(utf8);
+    std::vector<char32_t> codePoints;
+    codePoints.reserve(decoded.size());
+    for (const auto& [cp, offset] : decoded) codePoints.push_back(cp);
+    const std::vector<bool> breaks = LineBreak::BreaksBefore(codePoints, language);
     std::string out;
     out.reserve(utf8.size() * 2);
     for (std::size_t i = 0; i < decoded.size(); ++i) {
         const std::size_t begin = decoded[i].second;
         const std::size_t end = i + 1 < decoded.size() ? decoded[i + 1].second : utf8.size();
-        const char32_t c = decoded[i].first;
-        if (c == U' ' || c == U'\t' || c == 0x3000) {
+        if (LineBreak::IsSpace(decoded[i].first)) {
             out += '\n';
             continue;
         }
+        if (breaks[i] && !out.empty() && out.back() != '\n') out += '\n';
         out.append(utf8, begin, end - begin);
-        if (IsCjkCharacter(c)) out += '\n';
     }
     return out;
 }

@@ -59,7 +59,7 @@ public:
 protected:
     TextGraphic();
     // Lays the text out at a pixel size with lines broken at the width (0: no wrapping).
-    // With wordsAlone every unbreakable piece (a word, or one CJK character) goes on its own line,
+    // With wordsAlone every unbreakable piece (a word, or one Chinese or Japanese character) goes on its own line,
     // which measures the widest word.
     virtual TextLayoutResult LayoutAt(float pixelSize, float wrapWidth, const std::string& language,
                                       bool wordsAlone) = 0;
@@ -67,8 +67,9 @@ protected:
     virtual Color GlyphTint(const GlyphQuad& glyph) const { return glyph.GlyphColor * GetColor(); }
     // The name warnings begin with.
     virtual const char* KindName() const = 0;
-    // Spaces become line breaks and every CJK character is followed by one.
-    static std::string OneWordPerLine(const std::string& utf8);
+    // Spaces become line breaks, and so does every other place where a line may break (see
+    // LineBreak), such as between two Chinese characters.
+    static std::string OneWordPerLine(const std::string& utf8, const std::string& language);
     void MarkDirty() { _dirty = true; }
 
 private:

@@ -74,8 +74,8 @@ bool FontLibrary::LoadFolder(const std::string& folder) { return Load(FontLocato
 
 bool FontLibrary::Load(const FontLocator& locator)
 {
-    // Without the regular face or the collection whole scripts show nothing: an error. Bold
-    // text falls back to the regular face, so a missing bold face is only a warning.
+    // Without the regular face or the regular collection whole scripts show nothing: an error.
+    // Bold text falls back to the regular faces, so a missing bold file is only a warning.
     auto find = [&locator](FontFile file, LogLevel levelWhenMissing) {
         std::string path = locator.Find(file);
         if (path.empty()) Log::Write(levelWhenMissing, locator.MissingMessage(file));
@@ -83,45 +83,65 @@ bool FontLibrary::Load(const FontLocator& locator)
     };
     const std::string regularPath = find(FontFile::Regular, LogLevel::Error);
     const std::string boldPath = find(FontFile::Bold, LogLevel::Warning);
-    const std::string cjkPath = find(FontFile::Cjk, LogLevel::Error);
+    const std::string cjkPaths[2] = {find(FontFile::Cjk, LogLevel::Error), find(FontFile::CjkBold, LogLevel::Warning)};
     SetLatin(regularPath.empty() ? nullptr : Font::FromFile(regularPath),
              boldPath.empty() ? nullptr : Font::FromFile(boldPath));
 
-    // The collection is only noted here; its faces are read on first need.
-    if (!cjkPath.empty()) {
+    // The collections are only noted here; their faces are read on first need.
+    {
         std::lock_guard lock(_cjkLock);
-        _cjkPath = cjkPath;
-        _cjkRead = false;
+        for (int weight = 0; weight < 2; ++weight) {
+            if (cjkPaths[weight].empty()) continue;
+            _cjk[weight].path = cjkPaths[weight];
+            _cjk[weight].read = false;
+        }
     }
     return HasFonts();
 }
 
-void FontLibrary::LoadCjk() const
+void FontLibrary::ReadCjk(CjkCollection& collection) const
 {
-    if (_cjkRead.load(std::memory_order_acquire)) return;
-    std::lock_guard lock(_cjkLock);
-    if (_cjkRead.load(std::memory_order_relaxed)) return;
-    if (!_cjkPath.empty()) {
+    if (collection.read.load(std::memory_order_relaxed)) return;
+    if (!collection.path.empty()) {
         // The collection is read in one go; its faces share the bytes.
         std::string error;
-        auto cjk = GameFiles::Get()->ReadFile(_cjkPath, AssetLimits{}.MaxFileBytes, &error);
-        if (!cjk) {
-            Log::Warning("FontLibrary: cannot read " + _cjkPath + " (" + error +
-                         "); Chinese, Japanese and Korean text will not show");
+        auto file = GameFiles::Get()->ReadFile(collection.path, AssetLimits{}.MaxFileBytes, &error);
+        if (!file) {
+            Log::Warning("FontLibrary: cannot read " + collection.path + " (" + error + ")");
         } else {
-            auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*cjk));
+            auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*file));
+            const std::string name = std::filesystem::path(collection.path).stem().string();
             for (int face = 0; face < 4; ++face) {
-                if (!_cjk[face]) _cjk[face] = Font::FromBytes("NotoSansCJK-Regular", bytes, face);
+                if (!collection.faces[face]) collection.faces[face] = Font::FromBytes(name, bytes, face);
             }
         }
     }
-    _cjkRead.store(true, std::memory_order_release);
+    collection.read.store(true, std::memory_order_release);
 }
 
-bool FontLibrary::CjkLoaded() const
+void FontLibrary::LoadCjk(bool bold) const
+{
+    if (_cjk[bold ? 1 : 0].read.load(std::memory_order_acquire)) return;
+    std::lock_guard lock(_cjkLock);
+    auto hasFaces = [](const CjkCollection& c) {
+        for (const auto& f : c.faces)
+            if (f) return true;
+        return false;
+    };
+    if (bold) {
+        ReadCjk(_cjk[1]);
+        if (hasFaces(_cjk[1])) return;
+    }
+    ReadCjk(_cjk[0]);
+    if (!hasFaces(_cjk[0]) && !_cjk[0].path.empty()) {
+        Log::Warning("FontLibrary: Chinese, Japanese and Korean text will not show");
+    }
+}
+
+bool FontLibrary::CjkLoaded(bool bold) const
 {
     std::lock_guard lock(_cjkLock);
-    for (const auto& f : _cjk)
+    for (const auto& f : _cjk[bold ? 1 : 0].faces)
         if (f) return true;
     return false;
 }
@@ -132,41 +152,49 @@ void FontLibrary::SetLatin(std::shared_ptr<Font> regular, std::shared_ptr<Font> 
     _bold = std::move(bold);
 }
 
-void FontLibrary::SetCjk(int faceIndex, std::shared_ptr<Font> face)
+void FontLibrary::SetCjk(int faceIndex, std::shared_ptr<Font> face, bool bold)
 {
     if (faceIndex < 0 || faceIndex >= 4) return;
     std::lock_guard lock(_cjkLock);
-    _cjk[faceIndex] = std::move(face);
+    _cjk[bold ? 1 : 0].faces[faceIndex] = std::move(face);
 }
 
 bool FontLibrary::HasFonts() const
 {
     if (_regular || _bold) return true;
     std::lock_guard lock(_cjkLock);
-    if (!_cjkPath.empty() && !_cjkRead.load()) return true; // there, not read yet
-    for (const auto& f : _cjk)
-        if (f) return true;
+    for (const CjkCollection& c : _cjk) {
+        if (!c.path.empty() && !c.read.load()) return true; // there, not read yet
+        for (const auto& f : c.faces)
+            if (f) return true;
+    }
     return false;
 }
 
 std::vector<const Font*> FontLibrary::Chain(std::string_view language, bool bold) const
 {
     std::vector<const Font*> chain;
+    const int preferred = CjkFaceFor(language);
+    // A CJK language starts with its own face; with no Latin face at all the collections are
+    // the only faces there are.
+    if (preferred >= 0 || (!_regular && !_bold)) LoadCjk(bold);
+    std::lock_guard lock(_cjkLock);
     auto add = [&chain](const std::shared_ptr<Font>& f) {
         if (f) chain.push_back(f.get());
     };
-    const int preferred = CjkFaceFor(language);
-    // A CJK language starts with its own face; with no Latin face at all the collection is
-    // the only one there is.
-    if (preferred >= 0 || (!_regular && !_bold)) LoadCjk();
-    std::lock_guard lock(_cjkLock);
-    if (preferred >= 0) add(_cjk[preferred]);
+    // Bold text takes a bold CJK face, with the regular one behind it for when the bold
+    // collection could not be read.
+    auto addCjk = [&](int face) {
+        if (bold) add(_cjk[1].faces[face]);
+        add(_cjk[0].faces[face]);
+    };
+    if (preferred >= 0) addCjk(preferred);
     if (bold) add(_bold);
     add(_regular);
     if (!bold) add(_bold);
     // Other CJK faces last: Japanese first for a Han character in a Latin-script text.
     for (int face : {0, 2, 3, 1}) {
-        if (face != preferred) add(_cjk[face]);
+        if (face != preferred) addCjk(face);
     }
     return chain;
 }
@@ -183,8 +211,8 @@ ResolvedGlyph FontLibrary::Resolve(char32_t codePoint, std::vector<const Font*>&
     for (const Font* f : chain) {
         if (int g = f->GlyphIndex(codePoint)) return {f, g};
     }
-    if (!_cjkRead.load(std::memory_order_acquire)) {
-        LoadCjk();
+    if (!_cjk[bold ? 1 : 0].read.load(std::memory_order_acquire)) {
+        LoadCjk(bold);
         chain = Chain(language, bold);
         for (const Font* f : chain) {
             if (int g = f->GlyphIndex(codePoint)) return {f, g};

@@ -26,10 +26,11 @@ struct ResolvedGlyph {
 // first face comes from the next one, so a Japanese title with Latin digits or a German text
 // with a Chinese name all render. The Latin/Greek/Cyrillic face comes first everywhere except
 // Chinese, Japanese and Korean, which start with their own face of the CJK collection (its
-// Han forms differ by language). It also owns the glyph atlas and the text material.
-// The CJK collection is large (about 20 MB read, more once open), so it is read only when
-// it is first needed: for a Chinese, Japanese or Korean chain, or for a character that the
-// Latin faces lack. An English game never reads it.
+// Han forms differ by language). Bold text takes the bold CJK collection's faces, so titles
+// and buttons are as heavy in every script. It also owns the glyph atlas and the text material.
+// Each CJK collection is large (about 20 MB read, more once open), so a weight's collection is
+// read only when it is first needed: for a Chinese, Japanese or Korean chain of that weight,
+// or for a character that the Latin faces lack. An English game never reads either.
 class FontLibrary {
 public:
     FontLibrary();
@@ -38,9 +39,9 @@ public:
     FontLibrary& operator=(const FontLibrary&) = delete;
 
     // Loads NotoSans-Regular.ttf and NotoSans-Bold.ttf from the files the locator finds and
-    // notes NotoSansCJK-Regular.ttc, whose four faces are read on first need; a missing file is
-    // logged with the package that provides it. True when at least one face loaded or the
-    // collection is there.
+    // notes NotoSansCJK-Regular.ttc and NotoSansCJK-Bold.ttc, whose four faces each are read on
+    // first need; a missing file is logged with the package that provides it. True when at
+    // least one face loaded or a collection is there.
     bool Load(const FontLocator& locator);
     // The same files from this folder only.
     bool LoadFolder(const std::string& folder);
@@ -48,21 +49,21 @@ public:
     void SetLatin(std::shared_ptr<Font> regular, std::shared_ptr<Font> bold = nullptr);
     // Face index of the CJK collection by language: 0 Japanese, 1 Korean, 2 Simplified and
     // 3 Traditional Chinese.
-    void SetCjk(int faceIndex, std::shared_ptr<Font> face);
+    void SetCjk(int faceIndex, std::shared_ptr<Font> face, bool bold = false);
     bool HasFonts() const;
 
     // The faces to try for a language code ("en", "ja", "ko", "zh-Hans", "zh-Hant", "zh-TW",
     // ...; case and '_' versus '-' do not matter) and weight. Bold falls back to the regular
-    // faces where no bold face exists.
+    // faces where no bold face exists (the bold CJK collection missing or damaged).
     std::vector<const Font*> Chain(std::string_view language, bool bold) const;
     ResolvedGlyph Resolve(char32_t codePoint, std::string_view language, bool bold) const;
     // The glyph for a code point from a chain made by Chain(language, bold). When no face of
-    // the chain has it and the CJK collection has not been read yet, reads it and puts the
-    // longer chain into `chain`, so the caller's later look-ups see the new faces.
+    // the chain has it and the CJK collection of that weight has not been read yet, reads it
+    // and puts the longer chain into `chain`, so the caller's later look-ups see the new faces.
     ResolvedGlyph Resolve(char32_t codePoint, std::vector<const Font*>& chain, std::string_view language,
                           bool bold) const;
-    // True once the CJK collection has been read (or faces were set by SetCjk).
-    bool CjkLoaded() const;
+    // True once a CJK collection of the weight has been read (or faces were set by SetCjk).
+    bool CjkLoaded(bool bold = false) const;
 
     GlyphAtlas& Atlas() { return _atlas; }
     // The material of every text quad (shader TEXT, white main colour).
@@ -80,17 +81,23 @@ public:
     enum class CjkFace { Japanese = 0, Korean = 1, SimplifiedChinese = 2, TraditionalChinese = 3 };
 
 private:
-    // Reads the collection noted by LoadFolder, once; later calls return at once.
-    void LoadCjk() const;
+    // One weight of the CJK collection.
+    struct CjkCollection {
+        std::shared_ptr<Font> faces[4];
+        std::string path;              // the file still to read, empty when none
+        std::atomic<bool> read{false}; // the file was read (or tried)
+    };
+    // Reads the weight's collection noted by Load, once; later calls return at once. Bold
+    // reads the regular collection too when its own gives no face, so bold text still shows.
+    void LoadCjk(bool bold) const;
+    void ReadCjk(CjkCollection& collection) const; // with _cjkLock held
 
     std::shared_ptr<Font> _regular;
     std::shared_ptr<Font> _bold;
     // Faces are only ever added, never replaced while the library lives, so a chain handed
     // out stays valid; the lock guards the adding against layouts on other threads.
     mutable std::mutex _cjkLock;
-    mutable std::shared_ptr<Font> _cjk[4];
-    std::string _cjkPath;                  // the collection still to read, empty when none
-    mutable std::atomic<bool> _cjkRead{false}; // the collection was read (or tried)
+    mutable CjkCollection _cjk[2]; // regular, bold
     GlyphAtlas _atlas;
     std::shared_ptr<Material> _material;
 };

@@ -22,6 +22,7 @@ const FontFileInfo& Info(FontFile file)
         {"NotoSans-Regular.ttf", "truetype/noto", "fonts-noto-core"},
         {"NotoSans-Bold.ttf", "truetype/noto", "fonts-noto-core"},
         {"NotoSansCJK-Regular.ttc", "opentype/noto", "fonts-noto-cjk"},
+        {"NotoSansCJK-Bold.ttc", "opentype/noto", "fonts-noto-cjk"},
     };
     return infos[static_cast<int>(file)];
 }

@@ -4,8 +4,12 @@
 
 namespace engine {
 
-// The font files the game draws its text with.
-enum class FontFile { Regular, Bold, Cjk };
+// The font files the game draws its text with: the Latin/Greek/Cyrillic faces and the
+// Chinese/Japanese/Korean collections, each in a regular and a bold weight.
+enum class FontFile { Regular, Bold, Cjk, CjkBold };
+
+// Every font file, for whatever must list them all (bundling, subsetting, checks).
+inline constexpr FontFile ALL_FONT_FILES[] = {FontFile::Regular, FontFile::Bold, FontFile::Cjk, FontFile::CjkBold};
 
 // Which file holds each of the game's fonts. A folder of the game's own copies comes first
 // (builds that must carry their fonts, such as one for the browser); otherwise the file where

@@ -1,34 +1,24 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
+#include <string_view>
 #include <vector>
 
-// Where a line of text may break: between words, between characters of scripts written without
-// spaces, and never before closing punctuation. Shared by plain and rich text layout, whose
-// pending glyph entries both carry a code point `cp`, a pen position `x` and an `advance`.
+// Where a line of text may break. The opportunities come from the Unicode line breaking rules
+// (between words, between characters of scripts written without spaces, never before closing
+// punctuation or after opening punctuation), tightened where the rules are looser than the
+// game's labels want: Korean breaks only between words, as it is written with spaces, and
+// Japanese small kana and the long vowel mark never start a line. Shared by plain and rich
+// text layout, whose pending glyph entries both carry a code point `cp`, a pen position `x`,
+// an `advance` and `breakBefore`, a line may break before the entry.
 namespace engine::LineBreak {
 
 inline bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || c == 0xA0; }
 
-// Characters of scripts written without spaces, between which a line may break.
-inline bool IsCjk(char32_t c)
-{
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
-}
-
-// Punctuation that must not start a line (a break before it moves back one character).
-inline bool NoBreakBefore(char32_t c)
-{
-    switch (c) {
-    case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF01: case 0xFF1F: case 0xFF1A: case 0xFF1B:
-    case 0x300D: case 0x300F: case 0xFF09: case 0x3009: case 0x300B: case 0x30FC: case 0x3063: case 0x30C3:
-    case U'!': case U'?': case U'.': case U',': case U':': case U';': case U')':
-        return true;
-    default:
-        return false;
-    }
-}
+// For each code point, whether a line may break just before it (never before the first).
+// `language` is the text's language code ("en", "ja", "zh-Hant", ...).
+std::vector<bool> BreaksBefore(std::span<const char32_t> text, std::string_view language);
 
 // Advance width of a line without its trailing spaces.
 template <typename Entry>
@@ -41,21 +31,14 @@ float LineWidth(const std::vector<Entry>& entries)
 }
 
 // Where the line may break so that entries[index..] move to the next line; 0 when nowhere.
-// `next` is the incoming character, before which the line may break too.
+// `next` is the incoming entry, before which the line may break too.
 template <typename Entry>
-std::size_t LastBreak(const std::vector<Entry>& entries, char32_t next)
+std::size_t LastBreak(const std::vector<Entry>& entries, const Entry& next)
 {
     const std::size_t n = entries.size();
-    auto allowedBefore = [&](std::size_t i, char32_t cp) {
-        if (i == 0) return false;
-        const char32_t prev = entries[i - 1].cp;
-        if (IsSpace(cp)) return false;
-        if (NoBreakBefore(cp)) return false;
-        return IsSpace(prev) || IsCjk(cp) || IsCjk(prev);
-    };
-    if (allowedBefore(n, next)) return n;
+    if (n > 0 && next.breakBefore && !IsSpace(next.cp)) return n;
     for (std::size_t i = n; i-- > 1;) {
-        if (allowedBefore(i, entries[i].cp)) return i;
+        if (entries[i].breakBefore) return i;
     }
     return 0;
 }

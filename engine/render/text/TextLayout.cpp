@@ -27,6 +27,7 @@ struct Entry {
     float x = 0.0f;
     float advance = 0.0f;
     std::size_t byteOffset = 0;
+    bool breakBefore = false;
 };
 
 struct PendingLine {
@@ -100,6 +101,13 @@ TextLayoutResult TextLayout::Layout(const std::string& utf8, const TextStyle& st
     };
 
     const auto decoded = DecodeUtf8(utf8);
+    std::vector<bool> breaks;
+    if (wrap > 0.0f) {
+        std::vector<char32_t> codePoints;
+        codePoints.reserve(decoded.size());
+        for (const auto& [cp, offset] : decoded) codePoints.push_back(cp);
+        breaks = LineBreak::BreaksBefore(codePoints, style.Language);
+    }
     for (std::size_t i = 0; i < decoded.size(); ++i) {
         char32_t cp = decoded[i].first;
         const std::size_t offset = decoded[i].second;
@@ -121,10 +129,10 @@ TextLayoutResult TextLayout::Layout(const std::string& utf8, const TextStyle& st
             x = line.back().x + line.back().advance;
             if (line.back().font == font) x += font->Kerning(line.back().cp, cp, size);
         }
-        Entry entry{cp, font, glyph, x, font->Advance(glyph, size), offset};
+        Entry entry{cp, font, glyph, x, font->Advance(glyph, size), offset, !breaks.empty() && breaks[i]};
 
         if (wrap > 0.0f && !IsSpace(cp) && x + entry.advance > wrap && LineWidth(line) > 0.0f) {
-            std::size_t at = LastBreak(line, cp);
+            std::size_t at = LastBreak(line, entry);
             // A word longer than the line breaks where it overflows.
             if (at == 0) at = line.size();
             std::vector<Entry> moved(line.begin() + std::ptrdiff_t(at), line.end());

@@ -66,8 +66,8 @@ struct TextLayoutResult {
 
 // Lays out UTF-8 text: decodes it (invalid bytes become U+FFFD), finds each glyph through the
 // font library's chain for the language, applies advances and kerning, breaks lines at '\n'
-// and, with a wrap width, at spaces (or between CJK characters, or inside a word too long for
-// one line), then aligns the lines.
+// and, with a wrap width, where the line breaking rules allow (see LineBreak), or inside a word
+// too long for one line, then aligns the lines.
 class TextLayout {
 public:
     // Uses FontLibrary::Shared().

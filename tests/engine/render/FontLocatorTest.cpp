@@ -40,6 +40,8 @@ TEST_F(FontLocatorTest, TheBundledCopyComesFirstThenThePackagesFile)
     Touch("system/truetype/noto/NotoSans-Regular.ttf");
     const std::string systemBold = Touch("system/truetype/noto/NotoSans-Bold.ttf");
     const std::string systemCjk = Touch("system/opentype/noto/NotoSansCJK-Regular.ttc");
+    const std::string bundledCjkBold = Touch("data/Fonts/NotoSansCJK-Bold.ttc");
+    Touch("system/opentype/noto/NotoSansCJK-Bold.ttc");
     // A folder of that name is not a font.
     fs::create_directories(Path("data/Fonts/NotoSans-Bold.ttf"));
 
@@ -47,12 +49,14 @@ TEST_F(FontLocatorTest, TheBundledCopyComesFirstThenThePackagesFile)
     EXPECT_EQ(both.Find(FontFile::Regular), bundledRegular);
     EXPECT_EQ(both.Find(FontFile::Bold), systemBold);
     EXPECT_EQ(both.Find(FontFile::Cjk), systemCjk);
+    EXPECT_EQ(both.Find(FontFile::CjkBold), bundledCjkBold);
 
     const FontLocator systemOnly("", Path("system"));
     EXPECT_EQ(systemOnly.Find(FontFile::Regular), Path("system/truetype/noto/NotoSans-Regular.ttf"));
     const FontLocator bundledOnly(Path("data/Fonts"), "");
     EXPECT_EQ(bundledOnly.Find(FontFile::Regular), bundledRegular);
     EXPECT_EQ(bundledOnly.Find(FontFile::Cjk), "");
+    EXPECT_EQ(systemOnly.Find(FontFile::CjkBold), Path("system/opentype/noto/NotoSansCJK-Bold.ttc"));
 }
 
 TEST_F(FontLocatorTest, AMissingFileNamesWhereItWasLookedForAndThePackage)

@@ -22,6 +22,7 @@
 #include <filesystem>
 
 #include <cmath>
+#include <unistd.h>
 #include <limits>
 #include <mutex>
 #include <set>
@@ -130,22 +131,31 @@ TEST_F(TextLayoutTest, LanguagePicksTheFirstFace)
         {"ja", false, "NotoSansCJK-Regular#0"},  {"ko-KR", false, "NotoSansCJK-Regular#1"},
         {"zh-Hans", false, "NotoSansCJK-Regular#2"}, {"zh", false, "NotoSansCJK-Regular#2"},
         {"zh-Hant", false, "NotoSansCJK-Regular#3"}, {"zh_TW", false, "NotoSansCJK-Regular#3"},
-        {"ZH-hk", false, "NotoSansCJK-Regular#3"},   {"ja", true, "NotoSansCJK-Regular#0"},
-        {"jam", false, "NotoSans-Regular"},
+        {"ZH-hk", false, "NotoSansCJK-Regular#3"},   {"jam", false, "NotoSans-Regular"},
+        // Bold CJK text is as heavy as bold Latin text.
+        {"ja", true, "NotoSansCJK-Bold#0"},          {"ko", true, "NotoSansCJK-Bold#1"},
+        {"zh-Hans", true, "NotoSansCJK-Bold#2"},     {"zh-Hant", true, "NotoSansCJK-Bold#3"},
     };
     for (const Case& c : cases) {
         const auto chain = _fonts->Chain(c.language, c.bold);
         ASSERT_FALSE(chain.empty());
         EXPECT_EQ(chain.front()->Name(), c.firstFace) << c.language << (c.bold ? " bold" : "");
-        // The CJK faces join once the collection has been read (a CJK language reads it).
-        EXPECT_EQ(chain.size(), _fonts->CjkLoaded() ? 6u : 2u) << "regular, bold and the four CJK faces";
+        // Every chain reaches both Latin faces and each face at most once.
+        const std::set<const engine::Font*> unique(chain.begin(), chain.end());
+        EXPECT_EQ(unique.size(), chain.size()) << c.language;
+        std::size_t latin = 0;
+        for (const engine::Font* f : chain) latin += f->Name().starts_with("NotoSans-") ? 1 : 0;
+        EXPECT_EQ(latin, 2u) << c.language;
     }
+    // A bold chain reaches the regular CJK faces too once read (the bold file could be missing).
+    const auto boldJapanese = _fonts->Chain("ja", true);
+    EXPECT_EQ(boldJapanese[1]->Name(), "NotoSansCJK-Regular#0");
     // A Han character in a Latin-script text comes from the Japanese face, the first CJK fallback.
     EXPECT_EQ(_fonts->Resolve(U'拼', "de", false).FontFace->Name(), "NotoSansCJK-Regular#0");
     EXPECT_EQ(_fonts->Resolve(U'拼', "zh-Hant", false).FontFace->Name(), "NotoSansCJK-Regular#3");
 }
 
-TEST_F(TextLayoutTest, LinesBreakAtSpacesBetweenCjkCharactersAndInsideLongWords)
+TEST_F(TextLayoutTest, LinesBreakWhereTheRulesAllowAndInsideLongWords)
 {
     struct Case {
         const char* name;
@@ -160,6 +170,9 @@ TEST_F(TextLayoutTest, LinesBreakAtSpacesBetweenCjkCharactersAndInsideLongWords)
         {"a word too long breaks inside", "abcdefghij", "en", "abcde", {"abcde", "fghij"}},
         {"between CJK characters", "拼图拼图拼图", "zh-Hans", "拼图拼图", {"拼图拼图", "拼图"}},
         {"never before a full stop", "拼图拼。图", "zh-Hans", "拼图拼", {"拼图", "拼。图"}},
+        {"Korean between words, never inside one", "정말 게임을 그만하고 닫으시겠어요?", "ko", "정말 게임을 그만",
+         {"정말 게임을", "그만하고", "닫으시겠어요?"}},
+        {"never before a long vowel mark", "プライバシー", "ja", "プライバシ", {"プライバ", "シー"}},
         {"explicit breaks and an empty line", "a\n\nb\r\nc", "en", "", {"a", "", "b", "c"}},
     };
     for (const Case& c : cases) {
@@ -434,6 +447,7 @@ protected:
     void TearDown() override { engine::GameFiles::Set(nullptr); }
 
     const std::string _collection = "NotoSansCJK-Regular.ttc";
+    const std::string _boldCollection = "NotoSansCJK-Bold.ttc";
     std::shared_ptr<RecordingFiles> _files = std::make_shared<RecordingFiles>();
     FontLibrary _library;
 };
@@ -465,7 +479,9 @@ TEST_F(LazyCjkTest, EveryShippedTextInALatinGreekOrCyrillicLanguageLeavesTheColl
     EXPECT_GT(laidOut, 100u);
     EXPECT_TRUE(_files->WasRead("NotoSans-Regular.ttf"));
     EXPECT_FALSE(_files->WasRead(_collection));
+    EXPECT_FALSE(_files->WasRead(_boldCollection));
     EXPECT_FALSE(_library.CjkLoaded());
+    EXPECT_FALSE(_library.CjkLoaded(true));
 }
 
 TEST_F(LazyCjkTest, ACjkLanguageOrOneHanCharacterInLatinTextReadsTheCollection)
@@ -497,6 +513,41 @@ TEST_F(LazyCjkTest, ACjkLanguageOrOneHanCharacterInLatinTextReadsTheCollection)
         EXPECT_EQ(layout.Glyphs.size(), visible);
         EXPECT_EQ(fromCollection, c.cjkGlyphs);
     }
+}
+
+TEST_F(LazyCjkTest, EachWeightReadsOnlyItsOwnCollectionAndBoldFallsBackToRegular)
+{
+    TextStyle title;
+    title.Language = "ko";
+    title.Bold = true;
+    TextLayout::Layout("동물", title, _library);
+    EXPECT_TRUE(_files->WasRead(_boldCollection));
+    EXPECT_FALSE(_files->WasRead(_collection)) << "a bold title needs no regular faces";
+    EXPECT_EQ(_library.Resolve(U'동', "ko", true).FontFace->Name(), "NotoSansCJK-Bold#1");
+
+    // A folder without the bold collection: bold CJK text still shows, in the regular weight.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("lurv_no_cjk_bold_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (engine::FontFile file : {engine::FontFile::Regular, engine::FontFile::Bold, engine::FontFile::Cjk}) {
+        std::filesystem::create_symlink(FONTS.Find(file), folder / engine::FontLocator::FileName(file));
+    }
+    engine::Log::Reset();
+    engine::Log::SetEcho(false);
+    FontLibrary withoutBold;
+    ASSERT_TRUE(withoutBold.Load(engine::FontLocator(folder.string(), "")));
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "NotoSansCJK-Bold.ttc not found"));
+    const auto layout = TextLayout::Layout("どうぶつ", [] {
+        TextStyle s;
+        s.Language = "ja";
+        s.Bold = true;
+        return s;
+    }(), withoutBold);
+    EXPECT_EQ(layout.Glyphs.size(), 4u);
+    EXPECT_EQ(withoutBold.Resolve(U'ど', "ja", true).FontFace->Name(), "NotoSansCJK-Regular#0");
+    engine::Log::SetEcho(true);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

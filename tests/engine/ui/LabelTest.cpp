@@ -244,6 +244,34 @@ TEST(RichLabelTest, DrawsRunsInTheirColourAndSize)
     EXPECT_LE(label.TextSize().y, 201.0f);
 }
 
+// Breaks are found across the runs of rich text: a Korean word with a coloured part stays whole,
+// and a word wider than the box shrinks the text rather than breaking.
+TEST(RichLabelTest, KoreanWordsStayWholeAcrossRuns)
+{
+    uitest::UiWorld world;
+    world.Step();
+    auto& label = MakeText<engine::RichLabel>(world, "Rich", {300.0f, 300.0f},
+                                              "정말 게<color=#ff0000>임을</color> 그만하고", 60.0f);
+    label.SetLanguage("ko");
+    world.Step();
+    std::vector<const engine::DrawQuad*> glyphs;
+    for (const auto& q : world.render->LastFrame().Quads) {
+        if (q.Source && *q.Source == "Rich") glyphs.push_back(&q);
+    }
+    ASSERT_EQ(glyphs.size(), 9u);
+    EXPECT_EQ(label.AppliedFontSize(), 60.0f);
+    auto bottom = [&](std::size_t i) { return glyphs[i]->Corners[0].y; };
+    EXPECT_NEAR(bottom(2), bottom(3), 10.0f) << "게 and 임 on one line";
+    EXPECT_NEAR(bottom(3), bottom(4), 10.0f);
+    EXPECT_GT(bottom(1) - bottom(5), 40.0f) << "three lines, one word each";
+    EXPECT_GT(bottom(2) - bottom(5), 40.0f);
+
+    label.SetText("<b>처리방침에서는</b>");
+    world.Step();
+    EXPECT_LT(label.AppliedFontSize(), 50.0f);
+    EXPECT_LE(label.TextSize().x, 301.0f);
+}
+
 // Every text of the shipped table, in every language, fits a button-sized box once shrunk:
 // Latin, Greek and Cyrillic words, and CJK lines that break between characters.
 TEST(LabelTest, EveryTranslationFits)
