@@ -12,15 +12,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <set>
-#include <system_error>
-#include <thread>
-
-#include <SDL.h>
-
 void ScriptInputWindow::PollInput(engine::Input& input)
 {
     if (_inner) _inner->PollInput(input);
@@ -49,7 +40,9 @@ HeadlessScriptHost::HeadlessScriptHost(const DesktopOptions& options, const Scri
     // Nothing is drawn and nothing sounds; the mixer moves its voices on by the frames.
     platform.renderer = nullptr;
     platform.audio = nullptr;
-    _app = std::make_unique<AppSetup>(platform, paths);
+    AppOptions app = DesktopAppOptions(platform, paths, options);
+    app.Seed = script.Seed;
+    _app = std::make_unique<AppSetup>(std::move(app));
     _app->LoadFirstScene();
 }
 
@@ -88,7 +81,10 @@ bool HeadlessScriptHost::ChangeScreen(int width, int height, std::optional<engin
     return true;
 }
 
-WindowedScriptHost::WindowedScriptHost(const ScriptOptions& script) : _frameTime(script.FrameTime), _realTime(script.RealTime) {}
+WindowedScriptHost::WindowedScriptHost(const ScriptOptions& script)
+    : _frameTime(script.FrameTime), _realTime(script.RealTime), _seed(script.Seed)
+{
+}
 
 WindowedScriptHost::~WindowedScriptHost()
 {
@@ -141,7 +137,9 @@ bool WindowedScriptHost::Open(const DesktopOptions& options, const AppPaths& pat
     platform.window = _input.get();
     platform.renderer = _filter.get();
     platform.audio = _audio.get();
-    _app = std::make_unique<AppSetup>(platform, paths);
+    AppOptions app = DesktopAppOptions(platform, paths, options);
+    app.Seed = _seed;
+    _app = std::make_unique<AppSetup>(std::move(app));
     // Added after the render system's hook, so it runs once the frame is drawn and before the
     // window shows it (after the swap the picture is gone).
     _screenshotHook = _app->Engine().AddStageHook(engine::FrameStage::Render, [this](engine::Engine&) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppSetup.h"
+#include "AppPaths.h"
 #include "DesktopOptions.h"
 #include "ScriptOptions.h"
 #include "game/debug/ScriptRunner.h"
@@ -138,6 +138,7 @@ private:
     std::unique_ptr<AppSetup> _app;
     double _frameTime;
     bool _realTime;
+    std::optional<std::uint32_t> _seed;
     std::uint64_t _nextFrame = 0; // performance-counter tick the next real-time frame is due
     int _screenshotHook = 0;
     std::string _screenshotFile;

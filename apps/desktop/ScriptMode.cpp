@@ -2,7 +2,6 @@
 
 #include "ScriptHosts.h"
 #include "WindowedApp.h"
-#include "game/app/RandomSeeds.h"
 #include "game/debug/Script.h"
 #include "game/debug/ScriptRunner.h"
 
@@ -77,8 +76,7 @@ int RunScriptMode(const std::string& program, const DesktopOptions& options, con
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return ScriptRunner::FAILED;
     }
-    if (!keepPrefs) paths.PrefsFile.clear();
-    if (script.Seed) SeedRandomGenerators(*script.Seed);
+    if (!keepPrefs) paths.PrivateDir.clear();
 
     int status = ScriptRunner::SUCCESS;
     if (script.Headless) {

@@ -1,6 +1,5 @@
 #include "WindowedApp.h"
 
-#include "DataLocation.h"
 #include "FrameLoop.h"
 #include "RedrawFilter.h"
 #include "WindowIcon.h"
@@ -9,48 +8,6 @@
 #include "backends/sdl2/SdlDevice.h"
 #include "backends/sdl2/SdlWindow.h"
 #include "engine/core/Log.h"
-#include "game/gameplay/MouseTouchInputController.h"
-
-#include <SDL.h>
-
-namespace {
-
-std::filesystem::path ExecutableDir()
-{
-    char* base = SDL_GetBasePath();
-    if (!base) return std::filesystem::current_path();
-    std::filesystem::path dir(base);
-    SDL_free(base);
-    return dir;
-}
-
-} // namespace
-
-bool ResolveAppPaths(const DesktopOptions& options, AppPaths& paths, std::string& error)
-{
-    std::error_code ec;
-    paths.DataDir = DataLocation::Find(options.DataDir, ExecutableDir(), std::filesystem::current_path(ec));
-    if (!DataLocation::HoldsData(paths.DataDir)) {
-        error = "no game data found" + (paths.DataDir.empty() ? std::string() : " in " + paths.DataDir.string())
-                + "; build the runtime_assets target or pass --data DIR";
-        return false;
-    }
-    if (!options.PrefsDir.empty()) {
-        paths.PrefsFile = AppSetup::PrefsFileIn(options.PrefsDir);
-        return true;
-    }
-    char* folder = SDL_GetPrefPath("Orvendale", "Lurvanetto");
-    if (!folder) {
-        // Not fatal: the game plays, it only forgets stars and settings when it ends.
-        engine::Log::Warning(std::string("WindowedApp: no folder for saved settings (") + SDL_GetError()
-                             + "); nothing is kept after the game ends");
-        paths.PrefsFile.clear();
-        return true;
-    }
-    paths.PrefsFile = AppSetup::PrefsFileIn(folder);
-    SDL_free(folder);
-    return true;
-}
 
 WindowedApp::WindowedApp() = default;
 
@@ -73,8 +30,6 @@ bool WindowedApp::Open(const DesktopOptions& options, const AppPaths& paths, std
     windowOptions.ScreenHeight = options.ScreenHeight;
     windowOptions.Fullscreen = options.Fullscreen;
     windowOptions.MouseAsTouch = options.Touch;
-    // The window then passes fingers only, so the game's drag input must read fingers too.
-    if (options.Touch) MouseTouchInputController::SetUseTouchesOverride(true);
     windowOptions.VSync = !options.NoVSync;
     _window = std::make_unique<sdl::SdlWindow>(windowOptions);
     if (!_window->Ok()) {
@@ -103,7 +58,7 @@ bool WindowedApp::Open(const DesktopOptions& options, const AppPaths& paths, std
     platform.window = _window.get();
     platform.renderer = _filter.get();
     platform.audio = _audio.get();
-    _app = std::make_unique<AppSetup>(platform, paths);
+    _app = std::make_unique<AppSetup>(DesktopAppOptions(platform, paths, options));
     _app->LoadFirstScene();
     _loop = std::make_unique<FrameLoop>(_app->Engine(), *_window, *_filter);
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppSetup.h"
+#include "AppPaths.h"
 #include "DesktopOptions.h"
 
 #include <memory>
@@ -16,12 +16,6 @@ class SdlWindow;
 } // namespace sdl
 class FrameLoop;
 class RedrawFilter;
-
-// Where the data folder and the preferences file are: --data, else beside the executable
-// (DataLocation);
-// --prefs-dir, else the platform's folder for the user's application data
-// (SDL_GetPrefPath("Orvendale", "Lurvanetto")). False with `error` when there is no data folder.
-bool ResolveAppPaths(const DesktopOptions& options, AppPaths& paths, std::string& error);
 
 // The game in a real window: the SDL window with its GL context, the GL renderer behind the
 // redraw filter, the SDL device with the command line's overrides, SDL's sound device, and the

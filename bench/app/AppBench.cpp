@@ -2,7 +2,6 @@
 #include "backends/headless/HeadlessRenderer.h"
 #include "backends/headless/HeadlessWindow.h"
 #include "engine/Engine.h"
-#include "engine/EngineServices.h"
 #include "engine/assets/PackagedData.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
@@ -10,13 +9,12 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
+#include "game/app/AppSetup.h"
 #include "game/debug/Script.h"
 #include "game/debug/ScriptRunner.h"
 #include "game/gameplay/Game.h"
 #include "game/gameplay/GameInputController.h"
-#include "game/gameplay/MouseTouchInputController.h"
 #include "game/menus/InteractionSpacer.h"
-#include "game/scenes/GameScenes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +28,8 @@ namespace {
 
 constexpr double FRAME = 1.0 / 60.0;
 
-// The whole application on the headless backend as the desktop app's headless run builds it
-// (interface, mixer, scenes, the splash loaded), on a recording renderer, for measuring.
+// The whole application on the headless backend, made by the app's one set-up as the desktop
+// app's headless run makes it, on a recording renderer, for measuring.
 class BenchApp : public ScriptHost {
 public:
     BenchApp()
@@ -50,30 +48,28 @@ public:
         _device.Width = 1920;
         _device.Height = 1080;
         _device.DotsPerInch = 160.0f;
-        engine::Platform platform;
-        platform.device = &_device;
-        platform.window = &_window;
-        platform.renderer = &_renderer;
-        _engine = std::make_unique<engine::Engine>(platform);
-        _services = std::make_unique<engine::EngineServices>(*_engine);
-        RegisterGameScenes(_engine->Scenes());
-        _engine->Scenes().LoadScene(SPLASH_SCENE_NAME);
-        MouseTouchInputController::SetUseTouchesOverride(true);
+        AppOptions options;
+        options.Platform.device = &_device;
+        options.Platform.window = &_window;
+        options.Platform.renderer = &_renderer;
+        options.DataRoot = LURV_DATA_DIR;
+        options.UseTouches = true;
+        _app = std::make_unique<AppSetup>(std::move(options));
+        _app->LoadFirstScene();
     }
     ~BenchApp() override
     {
-        _services.reset();
-        _engine.reset();
+        _app.reset();
         engine::Engine::ResetStatics();
     }
 
-    engine::Engine& Engine() override { return *_engine; }
+    engine::Engine& Engine() override { return _app->Engine(); }
     void Queue(std::function<void(engine::Input&)> event) override { _window.Queue(std::move(event)); }
     // Background reads of the last frame end first, as in a scripted run.
     void Step() override
     {
-        _engine->Work().WaitIdle();
-        _engine->Frame(FRAME);
+        _app->Engine().Work().WaitIdle();
+        _app->Engine().Frame(FRAME);
     }
     double FrameTime() const override { return FRAME; }
     bool Ended() const override { return _device.QuitCalled; }
@@ -98,7 +94,7 @@ public:
 
     bool TitleInteractive()
     {
-        const StateSnapshot::Json objects = StateSnapshot::Build(*_engine, SnapshotSources(), "objects");
+        const StateSnapshot::Json objects = StateSnapshot::Build(_app->Engine(), SnapshotSources(), "objects");
         const auto* shown = Script::Resolve(objects, "/objects/MainMenuCanvas~1TitleScreen/activeInHierarchy");
         const auto* alpha = Script::Resolve(objects, "/objects/MainMenuCanvas~1TitleScreen~1SafeArea~1PlayButtonAnimals/ui/alpha");
         return shown && *shown == true && alpha && alpha->get<double>() >= 1.0 && !InteractionSpacer::Blocked();
@@ -108,8 +104,7 @@ private:
     headless::HeadlessDevice _device;
     headless::HeadlessWindow _window{_device};
     headless::HeadlessRenderer _renderer;
-    std::unique_ptr<engine::Engine> _engine;
-    std::unique_ptr<engine::EngineServices> _services;
+    std::unique_ptr<AppSetup> _app;
 };
 
 const std::string TO_TITLE = "until 30 /objects/MainMenuCanvas~1TitleScreen/activeInHierarchy true\nwait 1\n";

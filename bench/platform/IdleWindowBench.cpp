@@ -1,7 +1,7 @@
 // The game window while nothing moves: the processor share of the whole process (frame loop,
 // GL driver threads) on the settled title screen, and the cost of one still frame. Runs on SDL's
 // offscreen video driver (a GL context without an X server) unless a display is set.
-#include "AppSetup.h"
+#include "game/app/AppSetup.h"
 #include "FrameLoop.h"
 #include "RedrawFilter.h"
 #include "backends/gl/GlRenderer.h"
@@ -50,9 +50,10 @@ struct Desktop {
         platform.device = device.get();
         platform.window = window.get();
         platform.renderer = filter.get();
-        AppPaths paths;
-        paths.DataDir = LURV_DATA_DIR;
-        app = std::make_unique<AppSetup>(platform, paths);
+        AppOptions appOptions;
+        appOptions.Platform = platform;
+        appOptions.DataRoot = LURV_DATA_DIR;
+        app = std::make_unique<AppSetup>(appOptions);
         app->LoadFirstScene();
         loop = std::make_unique<FrameLoop>(app->Engine(), *window, *filter);
         // The splash and the title screen's entrance, in real time.

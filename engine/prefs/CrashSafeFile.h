@@ -1,8 +1,9 @@
 #pragma once
 
+#include "engine/platform/IPrivateStore.h"
+
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,29 +15,13 @@ namespace engine {
 // link; flushed and synced), keeps the previous good file as "<file>.bak", and renames the new
 // file into place; a read takes the file, else the backup, and first removes the temporary
 // files a killed write left behind.
-// The caller owns the format: Load hands the text to its parser.
+// The caller owns the format: Load hands the text to its parser. DiskPrivateStore keeps one per
+// stored name.
 class CrashSafeFile {
 public:
-    enum class Outcome {
-        // The file was read and parsed.
-        Loaded,
-        // The file was missing or damaged, and the backup was read instead.
-        LoadedBackup,
-        // Neither exists: nothing was stored yet.
-        Missing,
-        // Something was stored, but neither the file nor the backup could be read.
-        Failed,
-    };
-
-    // What Load found; the problems say what was wrong with each file, for the warning.
-    struct LoadResult {
-        Outcome Result = Outcome::Missing;
-        std::string FileProblem;
-        std::string BackupProblem;
-    };
-
-    // Parses a file's text; on failure returns false and says why in `problem`.
-    using Parser = std::function<bool(const std::string& text, std::string& problem)>;
+    using Outcome = IPrivateStore::Outcome;
+    using LoadResult = IPrivateStore::LoadResult;
+    using Parser = IPrivateStore::Parser;
 
     CrashSafeFile() = default;
     explicit CrashSafeFile(std::filesystem::path file) : _file(std::move(file)) {}

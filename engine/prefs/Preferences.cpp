@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/ClosingLine.h"
+#include "engine/prefs/DiskPrivateStore.h"
+#include "engine/prefs/NumberText.h"
 
 #include <array>
 #include <charconv>
@@ -21,15 +23,6 @@ namespace {
 // entries and the CRC-32 of everything before it: a file without it was cut short, a file
 // whose checksum differs was damaged.
 constexpr std::string_view MAGIC = "lurv-prefs ";
-
-template <typename T>
-std::string NumberText(T value)
-{
-    std::array<char, 64> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    (void)ec; // 64 characters hold any int or float
-    return std::string(buffer.data(), end);
-}
 
 template <typename T>
 bool ParseNumber(std::string_view text, T& value)
@@ -93,45 +86,54 @@ void Preferences::Reset()
 {
     Preferences& p = Instance();
     p._values.clear();
-    p._store = CrashSafeFile();
+    p.UseMemoryOnly();
 }
-
-std::filesystem::path Preferences::BackupFile() const { return _store.BackupFile(); }
 
 bool Preferences::Open(const std::filesystem::path& file)
 {
-    _store = CrashSafeFile(file);
+    return Open(std::make_shared<DiskPrivateStore>(file.parent_path()), file.filename().string());
+}
+
+bool Preferences::Open(std::shared_ptr<IPrivateStore> store, std::string name)
+{
+    _store = std::move(store);
+    _name = std::move(name);
     _values.clear();
 
     std::string problem;
-    if (!CrashSafeFile::MakeFolders(file.parent_path(), problem)) {
+    const std::size_t slash = _name.rfind('/');
+    if (!_store->MakeFolder(slash == std::string::npos ? std::string() : _name.substr(0, slash), problem)) {
         Log::Warning("Preferences: " + problem + "; the preferences stay in memory and are not saved");
         return false;
     }
 
     Values loaded;
-    const CrashSafeFile::LoadResult result = _store.Load(
-        [&loaded](const std::string& text, std::string& why) { return Parse(text, loaded, why); }, MAX_FILE_BYTES);
+    const IPrivateStore::LoadResult result = _store->Load(
+        _name, [&loaded](const std::string& text, std::string& why) { return Parse(text, loaded, why); }, MAX_FILE_BYTES);
     switch (result.Result) {
-    case CrashSafeFile::Outcome::Loaded:
+    case IPrivateStore::Outcome::Loaded:
         _values = std::move(loaded);
         return true;
-    case CrashSafeFile::Outcome::LoadedBackup:
+    case IPrivateStore::Outcome::LoadedBackup:
         _values = std::move(loaded);
-        Log::Warning("Preferences: " + file.string() + " is " + result.FileProblem + "; loaded the backup " +
-            BackupFile().string());
+        Log::Warning("Preferences: " + Where() + " is " + result.FileProblem + "; loaded the backup " +
+            _store->BackupWhere(_name));
         return true;
-    case CrashSafeFile::Outcome::Missing:
-        Log::Info("Preferences: no stored preferences at " + file.string() + " yet; starting empty");
+    case IPrivateStore::Outcome::Missing:
+        Log::Info("Preferences: no stored preferences at " + Where() + " yet; starting empty");
         return true;
-    case CrashSafeFile::Outcome::Failed: break;
+    case IPrivateStore::Outcome::Failed: break;
     }
-    Log::Warning("Preferences: " + file.string() + " is " + result.FileProblem + " and its backup is " +
+    Log::Warning("Preferences: " + Where() + " is " + result.FileProblem + " and its backup is " +
         result.BackupProblem + "; starting with empty preferences");
     return false;
 }
 
-void Preferences::UseMemoryOnly() { _store = CrashSafeFile(); }
+void Preferences::UseMemoryOnly()
+{
+    _store.reset();
+    _name.clear();
+}
 
 int Preferences::GetInt(const std::string& key, int defaultValue) const
 {
@@ -285,8 +287,8 @@ bool Preferences::Save()
 {
     if (IsMemoryOnly()) return true;
     std::string problem;
-    if (!_store.Write(Serialize(_values), problem)) {
-        Log::Warning("Preferences: could not save " + File().string() + ": " + problem +
+    if (!_store->Write(_name, Serialize(_values), problem)) {
+        Log::Warning("Preferences: could not save " + Where() + ": " + problem +
             "; the values stay in memory");
         return false;
     }

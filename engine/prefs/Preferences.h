@@ -1,10 +1,11 @@
 #pragma once
 
-#include "engine/prefs/CrashSafeFile.h"
+#include "engine/platform/IPrivateStore.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -24,9 +25,9 @@ struct PreferenceEntry {
 // values under string keys, written to disk only by an explicit Save. A key holds one type at
 // a time; the last Set decides it, and a Get of another type returns its default.
 //
-// The file is replaced crash-safely (CrashSafeFile), so a kill at any moment leaves the old or
-// the new store whole. Loading takes the file, else the backup, else starts empty, warning
-// about what was wrong.
+// The store keeps one file in the private folder (IPrivateStore), replaced whole, so a kill at
+// any moment leaves the old or the new store whole. Loading takes the file, else its backup,
+// else starts empty, warning about what was wrong.
 class Preferences {
 public:
     Preferences() = default;
@@ -38,16 +39,18 @@ public:
     // Puts the process-wide store back to empty and memory-only (for tests).
     static void Reset();
 
-    // Binds the store to `file` and loads it (else its backup, else nothing); values set before
-    // are replaced by what was stored. Creates missing folders readable by the user only.
-    // Returns false, with a warning, when the folder cannot be made or stored data existed but
-    // neither the file nor its backup could be read.
+    // Binds the store to the file `name` of the private folder and loads it (else its backup,
+    // else nothing); values set before are replaced by what was stored. Readies the file's
+    // folder first. Returns false, with a warning, when the folder cannot be readied or stored
+    // data existed but neither the file nor its backup could be read.
+    bool Open(std::shared_ptr<IPrivateStore> store, std::string name);
+    // The same on disk: `file` in a private folder of its own (DiskPrivateStore).
     bool Open(const std::filesystem::path& file);
     // Forgets the file: values stay, Save writes nothing and succeeds.
     void UseMemoryOnly();
-    bool IsMemoryOnly() const { return _store.File().empty(); }
-    const std::filesystem::path& File() const { return _store.File(); }
-    std::filesystem::path BackupFile() const;
+    bool IsMemoryOnly() const { return !_store; }
+    // Where the file is, for messages; empty while memory-only.
+    std::string Where() const { return _store ? _store->Where(_name) : std::string(); }
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
     void SetInt(const std::string& key, int value);
@@ -80,8 +83,9 @@ public:
 
 private:
     Values _values;
-    // Empty while the store is memory-only.
-    CrashSafeFile _store;
+    // Null while the store is memory-only.
+    std::shared_ptr<IPrivateStore> _store;
+    std::string _name;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "game/app/SavedGame.h"
 
 #include "engine/prefs/ClosingLine.h"
+#include "engine/prefs/NumberText.h"
 
 #include <array>
 #include <charconv>
@@ -28,14 +29,7 @@ constexpr std::string_view MAGIC = "lurv-game ";
 // Sorting orders grow by two for every pick-up; this leaves room for any real game.
 constexpr int MAX_SORTING_ORDER = 1 << 28;
 
-template <typename T>
-std::string NumberText(T value)
-{
-    std::array<char, 64> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    (void)ec; // 64 characters hold any int or float
-    return std::string(buffer.data(), end);
-}
+using engine::NumberText;
 
 // Reads the text a line holds after the cursor, word by word.
 class Reader {

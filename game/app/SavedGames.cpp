@@ -3,8 +3,10 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 
-#include <set>
-#include <system_error>
+#include "engine/prefs/DiskPrivateStore.h"
+
+#include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -43,6 +45,52 @@ std::string ChecksumOf(const std::string& text)
 
 } // namespace
 
+// What the work queue is to do to each file, newest first, and what it did. A job does the newest
+// operation on its file, so a later save of the same game that came before the job ran is the
+// one written, and a job that finds nothing left to do does nothing: the last write wins
+// whatever order the jobs run in. Jobs do not log; the main thread reports what they did.
+struct SavedGames::Writes {
+    struct Operation {
+        bool Delete = false;
+        std::string Text;
+    };
+    struct Outcome {
+        std::string Name;
+        bool Delete = false;
+        bool Ok = false;
+        std::string Problem;
+        std::string Checksum;
+    };
+
+    // Does the newest operation on `name`, if a job has not done it yet.
+    void Perform(engine::IPrivateStore& store, const std::string& name)
+    {
+        Operation operation;
+        {
+            const std::lock_guard<std::mutex> lock(Lock);
+            const auto it = Next.find(name);
+            if (it == Next.end()) return;
+            operation = std::move(it->second);
+            Next.erase(it);
+        }
+        Outcome outcome;
+        outcome.Name = name;
+        outcome.Delete = operation.Delete;
+        if (operation.Delete) {
+            outcome.Ok = store.Remove(name);
+        } else {
+            outcome.Ok = store.Write(name, operation.Text, outcome.Problem);
+            outcome.Checksum = ChecksumOf(operation.Text);
+        }
+        const std::lock_guard<std::mutex> lock(Lock);
+        Done.push_back(std::move(outcome));
+    }
+
+    std::mutex Lock;
+    std::map<std::string, Operation> Next;
+    std::vector<Outcome> Done;
+};
+
 SavedGames& SavedGames::Instance()
 {
     (void)REGISTERED;
@@ -53,7 +101,12 @@ SavedGames& SavedGames::Instance()
 void SavedGames::Reset()
 {
     SavedGames& store = Instance();
+    // The engine whose queue held the writes is gone by now; what it dropped is not waited for.
+    store._work = nullptr;
+    store._jobs.clear();
+    store._writes.reset();
     store._games.clear();
+    store._store.reset();
     store._folder.clear();
     store._saves = 0;
 }
@@ -68,69 +121,73 @@ std::string SavedGames::FileNameFor(const std::string& motif, const std::string&
     return name + FILE_EXTENSION;
 }
 
-std::filesystem::path SavedGames::FileFor(const std::string& motif, const std::string& punch) const
+std::string SavedGames::NameFor(const std::string& motif, const std::string& punch) const
 {
-    return _folder / FileNameFor(motif, punch);
+    return (_folder.empty() ? std::string() : _folder + "/") + FileNameFor(motif, punch);
 }
 
 bool SavedGames::Open(const std::filesystem::path& folder)
 {
+    return Open(std::make_shared<engine::DiskPrivateStore>(folder.parent_path()), folder.filename().string());
+}
+
+bool SavedGames::Open(std::shared_ptr<engine::IPrivateStore> store, std::string folder, engine::WorkQueue* work)
+{
+    Flush();
     _games.clear();
+    _store.reset();
     _folder.clear();
+    _work = nullptr;
     std::string problem;
-    if (!engine::CrashSafeFile::MakeFolders(folder, problem)) {
+    if (!store->MakeFolder(folder, problem)) {
         engine::Log::Warning("SavedGames: " + problem + "; games in progress are kept in memory only");
         return false;
     }
-    _folder = folder;
-
-    // A game whose file was moved aside by an interrupted save has only its backup.
-    std::set<std::filesystem::path> files;
-    std::error_code ec;
-    const std::string backupTail = std::string(FILE_EXTENSION) + ".bak";
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (EndsWith(name, FILE_EXTENSION)) files.insert(entry.path());
-        else if (EndsWith(name, backupTail)) files.insert(folder / name.substr(0, name.size() - 4));
+    _store = std::move(store);
+    _folder = std::move(folder);
+    _work = work;
+    if (!_writes) _writes = std::make_shared<Writes>();
+    for (const std::string& name : _store->List(_folder)) {
+        if (EndsWith(name, FILE_EXTENSION)) LoadFile(name);
     }
-    for (const std::filesystem::path& file : files) LoadFile(file);
     return true;
 }
 
-void SavedGames::LoadFile(const std::filesystem::path& file)
+void SavedGames::LoadFile(const std::string& name)
 {
-    engine::CrashSafeFile store(file);
     SavedGame game;
-    const engine::CrashSafeFile::LoadResult result = store.Load(
-        [&game](const std::string& text, std::string& problem) { return SavedGame::Parse(text, game, problem); },
+    const engine::IPrivateStore::LoadResult result = _store->Load(
+        name, [&game](const std::string& text, std::string& problem) { return SavedGame::Parse(text, game, problem); },
         SavedGame::MAX_FILE_BYTES);
+    const std::string where = _store->Where(name);
     switch (result.Result) {
-    case engine::CrashSafeFile::Outcome::Loaded: break;
-    case engine::CrashSafeFile::Outcome::LoadedBackup:
-        engine::Log::Warning("SavedGames: " + file.string() + " is " + result.FileProblem + "; loaded the backup " +
-                             store.BackupFile().string());
+    case engine::IPrivateStore::Outcome::Loaded: break;
+    case engine::IPrivateStore::Outcome::LoadedBackup:
+        engine::Log::Warning("SavedGames: " + where + " is " + result.FileProblem + "; loaded the backup " +
+                             _store->BackupWhere(name));
         break;
-    case engine::CrashSafeFile::Outcome::Missing: return;
-    case engine::CrashSafeFile::Outcome::Failed:
-        engine::Log::Warning("SavedGames: " + file.string() + " is " + result.FileProblem + " and its backup is " +
+    case engine::IPrivateStore::Outcome::Missing: return;
+    case engine::IPrivateStore::Outcome::Failed:
+        engine::Log::Warning("SavedGames: " + where + " is " + result.FileProblem + " and its backup is " +
                              result.BackupProblem + "; that puzzle starts afresh");
         return;
     }
     // A file under another pair's name (copied or renamed by hand) would be found under the wrong
     // motif; it is left alone.
-    if (file.filename() != FileNameFor(game.Motif, game.Punch)) {
-        engine::Log::Warning("SavedGames: " + file.string() + " holds the game of " + game.Motif + " " + game.Punch +
+    if (name != NameFor(game.Motif, game.Punch)) {
+        engine::Log::Warning("SavedGames: " + where + " holds the game of " + game.Motif + " " + game.Punch +
                              " under another name; ignored");
         return;
     }
     Key key{game.Motif, game.Punch};
-    _games[std::move(key)] = Entry{std::move(game), std::move(store)};
+    _games[std::move(key)] = std::move(game);
 }
 
 void SavedGames::UseMemoryOnly()
 {
+    Flush();
+    _store.reset();
     _folder.clear();
-    for (auto& [key, entry] : _games) entry.File = engine::CrashSafeFile();
 }
 
 bool SavedGames::Has(const std::string& motif, const std::string& punch) const
@@ -148,58 +205,109 @@ std::optional<SavedGame> SavedGames::Find(const std::string& motif, const std::s
 {
     const auto it = _games.find({motif, punch});
     if (it == _games.end()) return std::nullopt;
-    return it->second.Game;
+    return it->second;
 }
 
 bool SavedGames::Store(const SavedGame& game)
 {
     ++_saves;
-    Entry& entry = _games[{game.Motif, game.Punch}];
-    entry.Game = game;
+    _games[{game.Motif, game.Punch}] = game;
     if (IsMemoryOnly()) return true;
-    if (entry.File.File().empty()) entry.File = engine::CrashSafeFile(FileFor(game.Motif, game.Punch));
-    std::string problem;
-    const std::string text = game.Serialize();
-    if (!entry.File.Write(text, problem)) {
-        engine::Log::Warning("SavedGames: could not save " + entry.File.File().string() + ": " + problem +
-                             "; the game stays in memory");
-        return false;
+    const std::string name = NameFor(game.Motif, game.Punch);
+    {
+        const std::lock_guard<std::mutex> lock(_writes->Lock);
+        _writes->Next[name] = Writes::Operation{false, game.Serialize()};
     }
-    // The checksum names the save, so a reader of the log can tell which one a file holds.
-    engine::Log::Info("SavedGames: saved " + entry.File.File().string() + " " + ChecksumOf(text));
-    return true;
+    Submit(name);
+    // Without a queue the write has ended; its outcome is the answer.
+    return _work || ReportWrites();
 }
 
 void SavedGames::Remove(const std::string& motif, const std::string& punch)
 {
-    const auto it = _games.find({motif, punch});
-    engine::CrashSafeFile file = it != _games.end() ? std::move(it->second.File) : engine::CrashSafeFile();
-    if (it != _games.end()) _games.erase(it);
+    _games.erase({motif, punch});
     if (IsMemoryOnly()) return;
-    if (file.File().empty()) file = engine::CrashSafeFile(FileFor(motif, punch));
-    if (!file.Remove()) engine::Log::Warning("SavedGames: could not delete " + file.File().string());
+    const std::string name = NameFor(motif, punch);
+    {
+        const std::lock_guard<std::mutex> lock(_writes->Lock);
+        _writes->Next[name] = Writes::Operation{true, {}};
+    }
+    Submit(name);
+    if (!_work) ReportWrites();
+}
+
+void SavedGames::Submit(const std::string& name)
+{
+    if (!_work) {
+        _writes->Perform(*_store, name);
+        return;
+    }
+    // The job holds the store and the list of operations, so it may outlive a reset.
+    _jobs.push_back(_work->Submit([writes = _writes, store = _store, name] { writes->Perform(*store, name); }));
 }
 
 void SavedGames::RemoveAll()
 {
     std::vector<Key> keys;
-    for (const auto& [key, entry] : _games) keys.push_back(key);
+    for (const auto& [key, game] : _games) keys.push_back(key);
     for (const Key& key : keys) Remove(key.first, key.second);
+    Flush();
     if (IsMemoryOnly()) return;
     // Files that did not load (damaged ones) go too.
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(_folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find(FILE_EXTENSION) != std::string::npos && entry.is_regular_file(ec)) {
-            std::filesystem::remove(entry.path(), ec);
+    for (const std::string& name : _store->List(_folder)) {
+        if (EndsWith(name, FILE_EXTENSION) && !_store->Remove(name)) {
+            engine::Log::Warning("SavedGames: could not delete " + _store->Where(name));
         }
     }
+}
+
+bool SavedGames::ReportWrites()
+{
+    if (!_writes) return true;
+    std::vector<Writes::Outcome> done;
+    {
+        const std::lock_guard<std::mutex> lock(_writes->Lock);
+        done.swap(_writes->Done);
+    }
+    if (_work) {
+        _jobs.erase(std::remove_if(_jobs.begin(), _jobs.end(), [this](engine::WorkQueue::JobId id) { return !_work->IsPending(id); }),
+            _jobs.end());
+    }
+    bool ok = true;
+    for (const Writes::Outcome& outcome : done) {
+        ok = ok && outcome.Ok;
+        const std::string where = _store ? _store->Where(outcome.Name) : outcome.Name;
+        if (outcome.Delete) {
+            if (!outcome.Ok) engine::Log::Warning("SavedGames: could not delete " + where);
+        } else if (!outcome.Ok) {
+            engine::Log::Warning("SavedGames: could not save " + where + ": " + outcome.Problem + "; the game stays in memory");
+        } else {
+            // The checksum names the save, so a reader of the log can tell which one a file holds.
+            engine::Log::Info("SavedGames: saved " + where + " " + outcome.Checksum);
+        }
+    }
+    return ok;
+}
+
+void SavedGames::Flush()
+{
+    if (_work) {
+        for (const engine::WorkQueue::JobId id : _jobs) _work->Wait(id);
+        _jobs.clear();
+    }
+    ReportWrites();
+}
+
+void SavedGames::DetachWorkQueue()
+{
+    Flush();
+    _work = nullptr;
 }
 
 std::vector<SavedGame> SavedGames::All() const
 {
     std::vector<SavedGame> games;
     games.reserve(_games.size());
-    for (const auto& [key, entry] : _games) games.push_back(entry.Game);
+    for (const auto& [key, game] : _games) games.push_back(game);
     return games;
 }

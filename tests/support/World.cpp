@@ -11,7 +11,7 @@
 
 namespace test {
 
-World::World(ServicesMode services, engine::WorkQueue::Mode work)
+engine::Platform World::StartClean(engine::WorkQueue::Mode work)
 {
     engine::Engine::ResetStatics();
     engine::Log::Reset();
@@ -30,9 +30,24 @@ World::World(ServicesMode services, engine::WorkQueue::Mode work)
     platform.renderer = &_renderer;
     platform.audio = &_audio;
     platform.backgroundWork = work;
-    _engine = std::make_unique<engine::Engine>(platform);
+    return platform;
+}
+
+World::World(ServicesMode services, engine::WorkQueue::Mode work)
+{
+    _engine = std::make_unique<engine::Engine>(StartClean(work));
     if (services == ServicesMode::Built) _services = std::make_unique<engine::EngineServices>(*_engine);
-    engine::Log::SetTimeSource([this] { return _engine ? _engine->Time().GameTime() : 0.0; });
+    _engineIn = _engine.get();
+    _servicesIn = _services.get();
+    engine::Log::SetTimeSource([this] { return _engineIn ? _engineIn->Time().GameTime() : 0.0; });
+}
+
+World::World(const EngineMaker& make, engine::WorkQueue::Mode work)
+{
+    _made = make(StartClean(work));
+    _engineIn = &_made->Engine();
+    _servicesIn = &_made->Services();
+    engine::Log::SetTimeSource([this] { return _engineIn ? _engineIn->Time().GameTime() : 0.0; });
 }
 
 World::~World()
@@ -40,8 +55,11 @@ World::~World()
     engine::Log::SetTimeSource(nullptr);
     // The services unhook themselves from the engine, so they go first; components destroyed
     // with the engine afterwards find no service to unregister from.
+    _made.reset();
     _services.reset();
     _engine.reset();
+    _engineIn = nullptr;
+    _servicesIn = nullptr;
     engine::Engine::ResetStatics();
     engine::Log::SetEcho(true);
 }
@@ -62,8 +80,8 @@ void World::StepBy(double seconds)
 {
     // The background reads started in the last frame end first, so a load takes the same
     // frames however loaded the machine is.
-    _engine->Work().WaitIdle();
-    _engine->Frame(seconds);
+    _engineIn->Work().WaitIdle();
+    _engineIn->Frame(seconds);
     // The sound device plays along in real time, so a mixer's playing time advances with frames.
     _audio.PumpSeconds(seconds);
 }

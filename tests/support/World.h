@@ -10,10 +10,20 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace test {
+
+// An engine made on a world's backends and what owns it: the whole app's set-up, for tests of
+// the app. The world keeps it and takes it down before its backends.
+class MadeEngine {
+public:
+    virtual ~MadeEngine() = default;
+    virtual engine::Engine& Engine() = 0;
+    virtual engine::EngineServices& Services() = 0;
+};
 
 // A whole engine on the headless backend, for tests: a manual clock stepped frame by frame,
 // a device whose screen and locale the test sets, scripted input, and recorded output (opened
@@ -33,17 +43,21 @@ public:
     // or the main thread inside the frame as on a platform without threads.
     explicit World(ServicesMode services = ServicesMode::Built,
         engine::WorkQueue::Mode work = engine::WorkQueue::Mode::WorkerThread);
+    // A world whose engine `make` builds on the world's backends, after the process-wide state
+    // is reset as for any world.
+    using EngineMaker = std::function<std::unique_ptr<MadeEngine>(const engine::Platform& platform)>;
+    explicit World(const EngineMaker& make, engine::WorkQueue::Mode work = engine::WorkQueue::Mode::WorkerThread);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    engine::Engine& Engine() { return *_engine; }
-    engine::SceneManager& Scenes() { return _engine->Scenes(); }
-    engine::Scene& Scene() { return _engine->Scenes().ActiveScene(); }
-    engine::TweenSystem& Tweens() { return _engine->Tweens(); }
-    engine::EngineServices& Services() { return *_services; }
-    engine::Clock& Clock() { return _engine->Time(); }
-    engine::Input& Input() { return _engine->GetInput(); }
+    engine::Engine& Engine() { return *_engineIn; }
+    engine::SceneManager& Scenes() { return _engineIn->Scenes(); }
+    engine::Scene& Scene() { return _engineIn->Scenes().ActiveScene(); }
+    engine::TweenSystem& Tweens() { return _engineIn->Tweens(); }
+    engine::EngineServices& Services() { return *_servicesIn; }
+    engine::Clock& Clock() { return _engineIn->Time(); }
+    engine::Input& Input() { return _engineIn->GetInput(); }
     engine::SceneObject& CreateObject(const std::string& name, engine::SceneObject* parent = nullptr);
 
     // One frame of the current frame duration, or of the given one, after the engine's
@@ -90,8 +104,15 @@ private:
     headless::HeadlessWindow _window{_device};
     headless::HeadlessRenderer _renderer;
     headless::HeadlessAudioDevice _audio;
+    // Resets what a world resets and returns the backends as an engine's platform.
+    engine::Platform StartClean(engine::WorkQueue::Mode work);
+
+    // Built by the world itself, or by a maker; the pointers name whichever it is.
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::EngineServices> _services;
+    std::unique_ptr<MadeEngine> _made;
+    engine::Engine* _engineIn = nullptr;
+    engine::EngineServices* _servicesIn = nullptr;
     double _frame = FRAME;
 };
 

@@ -2,12 +2,11 @@
 
 #include "tests/support/World.h"
 
-#include "game/app/RandomSeeds.h"
+#include "game/app/AppSetup.h"
 #include "game/debug/Script.h"
 #include "game/debug/ScriptRunner.h"
 #include "game/debug/StateSnapshot.h"
 #include "game/gameplay/MouseTouchInputController.h"
-#include "game/scenes/GameScenes.h"
 
 #include <memory>
 #include <sstream>
@@ -15,23 +14,41 @@
 
 namespace e2e {
 
-// The whole application on the headless test world, set up as the desktop app sets it up (the
-// world's services, the game's scenes registered), every random source seeded from the world's
-// seed (so each run lays out the same board), and started from the splash. It is a script host,
-// so tests drive it with play-script text and read the state snapshot.
+// The app's own set-up, kept by the test world.
+class AppOnWorld final : public test::MadeEngine {
+public:
+    explicit AppOnWorld(AppOptions options) : App(std::move(options)) {}
+    engine::Engine& Engine() override { return App.Engine(); }
+    engine::EngineServices& Services() override { return App.Services(); }
+    AppSetup App;
+};
+
+// The whole application on the headless test world, made by the app's one set-up (the data of
+// the build, preferences and saved games in memory, every random source seeded from the world's
+// seed, so each run lays out the same board), and started from the splash. It is a script
+// host, so tests drive it with play-script text and read the state snapshot.
 class AppWorld : public ScriptHost {
 public:
     AppWorld(int width, int height, float dpi, std::string language = "en-US",
         engine::WorkQueue::Mode work = engine::WorkQueue::Mode::WorkerThread)
-        : world(test::World::ServicesMode::Built, work)
+        : world(
+              [this](const engine::Platform& platform) {
+                  AppOptions options;
+                  options.Platform = platform;
+                  options.DataRoot = LURV_DATA_DIR;
+                  options.Seed = test::World::RANDOM_SEED;
+                  auto made = std::make_unique<AppOnWorld>(std::move(options));
+                  _app = &made->App;
+                  return made;
+              },
+              work)
     {
         world.SetScreenSize(width, height);
         world.SetDpi(dpi);
         world.SetLanguage(std::move(language));
-        RegisterGameScenes(world.Scenes());
-        SeedRandomGenerators(test::World::RANDOM_SEED);
-        world.Scenes().LoadScene(SPLASH_SCENE_NAME);
+        _app->LoadFirstScene();
     }
+    // The script runner may have chosen finger input for the run.
     ~AppWorld() override { MouseTouchInputController::SetUseTouchesOverride(std::nullopt); }
 
     engine::Engine& Engine() override { return world.Engine(); }
@@ -70,6 +87,10 @@ public:
 
     StateSnapshot::Json Snapshot() { return StateSnapshot::Build(world.Engine(), SnapshotSources()); }
 
+private:
+    AppSetup* _app = nullptr;
+
+public:
     test::World world;
     std::string Output;
     std::string Messages;

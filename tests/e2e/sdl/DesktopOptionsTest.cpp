@@ -1,7 +1,7 @@
 // The desktop app's command line and where it finds its folders.
 #include "SdlTestSupport.h"
 
-#include "AppSetup.h"
+#include "AppPaths.h"
 #include "DataLocation.h"
 #include "DesktopOptions.h"
 
@@ -135,7 +135,6 @@ TEST(DesktopOptionsTest, TheDataFolderIsFoundFromTheExecutableNotTheWorkingFolde
         for (const char* folder : c.dataFolders) std::filesystem::create_directories(root / folder / "Resources");
         EXPECT_EQ(DataLocation::Find(c.option, root / c.executableDir, elsewhere), c.expected) << c.what;
     }
-    EXPECT_EQ(AppSetup::PrefsFileIn("/p"), std::filesystem::path("/p/prefs.txt"));
 }
 
 } // namespace

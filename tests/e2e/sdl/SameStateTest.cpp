@@ -2,7 +2,7 @@
 // renderer as on the headless backend: the window adds pixels, never behaviour.
 #include "SdlTestSupport.h"
 
-#include "AppSetup.h"
+#include "game/app/AppSetup.h"
 #include "RedrawFilter.h"
 #include "backends/gl/GlRenderer.h"
 #include "backends/headless/HeadlessDevice.h"
@@ -89,9 +89,10 @@ std::string State(engine::Engine& engine)
 std::string RunScript(engine::Platform platform, const std::function<void(bool down, float x, float y)>& touch,
     std::vector<std::string>* checkpoints)
 {
-    AppPaths paths;
-    paths.DataDir = LURV_DATA_DIR;
-    AppSetup app(platform, paths);
+    AppOptions options;
+    options.Platform = platform;
+    options.DataRoot = LURV_DATA_DIR;
+    AppSetup app(options);
     app.LoadFirstScene();
     for (int frame = 0; frame < FRAMES; ++frame) {
         for (const Tap& t : TAPS) {

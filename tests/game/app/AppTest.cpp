@@ -14,6 +14,7 @@
 #include "game/scenes/GameScenes.h"
 
 #include "tests/game/app/ShellWorld.h"
+#include "tests/support/MemoryPrivateStore.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -262,12 +263,10 @@ TEST_F(AppTest, TheApplicationShowsTheSplashThenTheTitleWithTheTitleTrackAudible
 
 TEST(AppRestart, TheMuteSetByAToggleIsBackAfterARestart)
 {
-    const std::filesystem::path folder = std::filesystem::path(LURV_BINARY_DIR) / "tmp" / "app_mute_restart";
-    std::filesystem::remove_all(folder);
-    const std::filesystem::path file = folder / "preferences.txt";
+    const auto store = std::make_shared<test::MemoryPrivateStore>();
     {
         test::ShellWorld audio;
-        ASSERT_TRUE(engine::Preferences::Instance().Open(file));
+        ASSERT_TRUE(engine::Preferences::Instance().Open(store, "prefs.txt"));
         RegisterGameScenes(audio.world.Scenes());
         audio.world.Scenes().LoadScene(MAIN_SCENE_NAME);
         audio.world.Step(2);
@@ -284,7 +283,7 @@ TEST(AppRestart, TheMuteSetByAToggleIsBackAfterARestart)
         ASSERT_TRUE(AudioPlayer::MuteMusic());
     }
     test::ShellWorld audio;
-    ASSERT_TRUE(engine::Preferences::Instance().Open(file));
+    ASSERT_TRUE(engine::Preferences::Instance().Open(store, "prefs.txt"));
     RegisterGameScenes(audio.world.Scenes());
     audio.world.Scenes().LoadScene(MAIN_SCENE_NAME);
     audio.world.Step(2);
@@ -299,7 +298,6 @@ TEST(AppRestart, TheMuteSetByAToggleIsBackAfterARestart)
     audio.world.Advance(0.5);
     EXPECT_LT(Rms(audio.world.Audio().LastBuffer), 1e-6f);
     engine::Preferences::Reset();
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

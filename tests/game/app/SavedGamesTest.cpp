@@ -4,10 +4,12 @@
 #include "engine/prefs/ClosingLine.h"
 #include "tests/engine/prefs/PrefsTestFolder.h"
 #include "tests/game/localisation/LogCapture.h"
+#include "tests/support/MemoryPrivateStore.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -138,8 +140,9 @@ TEST(SavedGamesStore, KeepsOneGamePerMotifAndPunchAcrossARestart)
     EXPECT_FALSE(reopened.HasAnyPunch("00001_Kitten"));
 
     reopened.Remove("00001_KittenGarden", "4x3");
-    EXPECT_FALSE(std::filesystem::exists(reopened.FileFor("00001_KittenGarden", "4x3")));
-    EXPECT_FALSE(std::filesystem::exists(reopened.FileFor("00001_KittenGarden", "4x3").string() + ".bak"));
+    const std::filesystem::path file = games / SavedGames::FileNameFor("00001_KittenGarden", "4x3");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".bak"));
     reopened.RemoveAll();
     EXPECT_TRUE(std::filesystem::is_empty(games));
     EXPECT_TRUE(log.Warnings().empty());
@@ -156,7 +159,7 @@ TEST(SavedGamesStore, ADamagedFileFallsBackToItsBackupThenToAFreshGameWithAWarni
         ASSERT_TRUE(store.Open(games));
         ASSERT_TRUE(store.Store(Sample(1)));
         ASSERT_TRUE(store.Store(Sample(2)));
-        file = store.FileFor("00001_KittenGarden", "4x3");
+        file = games / SavedGames::FileNameFor("00001_KittenGarden", "4x3");
     }
     const std::string text = prefs_test::ReadBytes(file);
     WriteFile(file, text.substr(0, text.size() / 2));
@@ -179,6 +182,64 @@ TEST(SavedGamesStore, ADamagedFileFallsBackToItsBackupThenToAFreshGameWithAWarni
     SavedGames again;
     ASSERT_TRUE(again.Open(games));
     EXPECT_EQ(again.Find("00001_KittenGarden", "4x3"), Sample(3));
+}
+
+// Saves handed to a work queue, on a worker thread and on the main thread: the caller only
+// serialises, the queue writes in order, the last game handed over for a file is the one kept
+// (a removal after a save included), and each landed write is logged once it is reported.
+TEST(SavedGamesStore, BackgroundWritesLandInOrderAndTheLastOneWins)
+{
+    for (const auto mode : {engine::WorkQueue::Mode::WorkerThread, engine::WorkQueue::Mode::MainThread}) {
+        SCOPED_TRACE(mode == engine::WorkQueue::Mode::WorkerThread ? "worker thread" : "main thread");
+        LogCapture log;
+        auto memory = std::make_shared<test::MemoryPrivateStore>();
+        engine::WorkQueue work(mode);
+        SavedGames store;
+        ASSERT_TRUE(store.Open(memory, SavedGames::FOLDER_NAME, &work));
+        const std::string name = store.NameFor("00001_KittenGarden", "4x3");
+        EXPECT_EQ(name, "games/00001%5FKittenGarden_4x3.game");
+        for (int generation = 1; generation <= 5; ++generation) EXPECT_TRUE(store.Store(Sample(generation)));
+        if (mode == engine::WorkQueue::Mode::MainThread) {
+            EXPECT_FALSE(memory->Text(name)) << "written in the frame";
+        }
+        store.Flush();
+        ASSERT_TRUE(memory->Text(name));
+        SavedGame kept;
+        std::string problem;
+        ASSERT_TRUE(SavedGame::Parse(*memory->Text(name), kept, problem)) << problem;
+        EXPECT_EQ(kept, Sample(5));
+        EXPECT_LE(memory->Writes(), 5);
+        const std::vector<std::string> saved = LogCapture::Lines(engine::LogLevel::Info);
+        ASSERT_FALSE(saved.empty());
+        const std::string text = Sample(5).Serialize();
+        EXPECT_EQ(saved.back(), "SavedGames: saved memory:" + name + " " + text.substr(text.rfind(' ') + 1, 8));
+
+        EXPECT_TRUE(store.Store(Sample(6)));
+        store.Remove("00001_KittenGarden", "4x3");
+        store.Flush();
+        EXPECT_FALSE(memory->Text(name));
+        EXPECT_TRUE(log.Warnings().empty());
+    }
+}
+
+TEST(SavedGamesStore, AFailedBackgroundWriteIsWarnedOfNamingTheFileAndTheGameStaysInMemory)
+{
+    LogCapture log;
+    auto memory = std::make_shared<test::MemoryPrivateStore>();
+    memory->FailWrites(true);
+    engine::WorkQueue work;
+    SavedGames store;
+    ASSERT_TRUE(store.Open(memory, SavedGames::FOLDER_NAME, &work));
+    EXPECT_TRUE(store.Store(Sample(1)));
+    store.Flush();
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_EQ(log.Warnings()[0], "SavedGames: could not save memory:games/00001%5FKittenGarden_4x3.game: the store refuses "
+                                 "writes; the game stays in memory");
+    EXPECT_EQ(store.Find("00001_KittenGarden", "4x3"), Sample(1));
+    // Without a queue the failure is the answer of the save itself.
+    SavedGames direct;
+    ASSERT_TRUE(direct.Open(memory));
+    EXPECT_FALSE(direct.Store(Sample(2)));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ManagerFixture.h"
 
 #include "engine/core/Log.h"
+#include "tests/support/MemoryPrivateStore.h"
 
 #include <gmock/gmock.h>
 
@@ -101,18 +102,16 @@ TEST_F(InternationalizationManagerTest, SettingTheSavedLanguageStoresItAndRaises
 
 TEST_F(InternationalizationManagerTest, TheSavedLanguageIsWrittenToTheStoreFile)
 {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("lurv_l10n_prefs_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(file);
-    ASSERT_TRUE(engine::Preferences::Instance().Open(file / "prefs"));
+    const auto store = std::make_shared<test::MemoryPrivateStore>();
+    ASSERT_TRUE(engine::Preferences::Instance().Open(store, "prefs.txt"));
     WriteTemplateAndTable("Key\ten\tfr\nK\tHello\tBonjour");
     Manager().SetSavedLanguage("fr");
 
+    EXPECT_TRUE(store->Text("prefs.txt"));
     engine::Preferences::Reset();
-    ASSERT_TRUE(engine::Preferences::Instance().Open(file / "prefs"));
+    ASSERT_TRUE(engine::Preferences::Instance().Open(store, "prefs.txt"));
     EXPECT_EQ(engine::Preferences::Instance().GetString("InternationalizationManager_SavedLanguage"), "fr");
     engine::Preferences::Reset();
-    std::filesystem::remove_all(file);
 }
 
 TEST_F(InternationalizationManagerTest, MissingKeysShowAsTheMarkedCompositeKeyWithAWarning)

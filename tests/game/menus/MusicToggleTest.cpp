@@ -7,6 +7,7 @@
 #include "game/menus/InteractionSpacer.h"
 
 #include "tests/game/app/ShellWorld.h"
+#include "tests/support/MemoryPrivateStore.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -155,13 +156,11 @@ TEST_F(MusicToggleTest, AToggleWithoutButtonOrImageReportsTheWiringFault)
 // The mute setting is read back from the store when the next run sets sound up.
 TEST(MusicToggleRestart, TheMuteSettingSurvivesARestart)
 {
-    const std::filesystem::path folder = std::filesystem::path(LURV_BINARY_DIR) / "tmp" / "music_toggle_restart";
-    std::filesystem::remove_all(folder);
-    const std::filesystem::path file = folder / "preferences.txt";
+    const auto store = std::make_shared<test::MemoryPrivateStore>();
     {
         test::ShellWorld audio;
         test::World& world = audio.world;
-        ASSERT_TRUE(engine::Preferences::Instance().Open(file));
+        ASSERT_TRUE(engine::Preferences::Instance().Open(store, "prefs.txt"));
         AudioManager::Initialize();
         engine::SceneObject& object = engine::CreateUiObject(world.Scene(), "Toggle", nullptr);
         object.AddComponent<engine::Image>();
@@ -174,13 +173,12 @@ TEST(MusicToggleRestart, TheMuteSettingSurvivesARestart)
     }
     test::ShellWorld audio;
     EXPECT_FALSE(AudioPlayer::MuteMusic());
-    ASSERT_TRUE(engine::Preferences::Instance().Open(file));
+    ASSERT_TRUE(engine::Preferences::Instance().Open(store, "prefs.txt"));
     AudioManager::Initialize();
     EXPECT_TRUE(AudioPlayer::MuteMusic());
     EXPECT_TRUE(AudioPlayer::MusicSource()->Mute());
     EXPECT_TRUE(AudioPlayer::MusicSource()->IsPlaying());
     engine::Preferences::Reset();
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace
