@@ -51,7 +51,6 @@ void WithRunning35PieceGame(
         } else {
             play(engine, window, game);
         }
-        MouseTouchInputController::SetUseTouchesOverride(std::nullopt);
     }
     engine::Engine::ResetStatics();
 }

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/prefs/DiskPrivateStore.h"
 #include "game/app/SavedGames.h"
 #include "game/board/PuzzlePiece.h"
 #include "game/gameplay/Game.h"
@@ -20,9 +21,9 @@ namespace {
 constexpr double FRAME = 1.0 / 60.0;
 
 // A running 35-piece game whose saved games are kept in a fresh folder on disk, so every write
-// is the real crash-safe one, with its syncs.
-void WithRunningGameOnDisk(
-    benchmark::State& state, const std::function<void(engine::Engine&, headless::HeadlessWindow&, Game&)>& play)
+// is the real crash-safe one, with its syncs; written in the frame, or by the engine's work queue.
+void WithRunningGameOnDisk(benchmark::State& state,
+    const std::function<void(engine::Engine&, headless::HeadlessWindow&, Game&)>& play, bool background = false)
 {
     std::string folder = (std::filesystem::temp_directory_path() / "lurv-bench-XXXXXX").string();
     if (!::mkdtemp(folder.data())) {
@@ -31,10 +32,11 @@ void WithRunningGameOnDisk(
     }
     // Opened once the game runs: starting it resets every process-wide store.
     WithRunning35PieceGame(state, [&](engine::Engine& engine, headless::HeadlessWindow& window, Game& game) {
-        SavedGames::Instance().Open(std::filesystem::path(folder) / SavedGames::FOLDER_NAME);
+        SavedGames::Instance().Open(std::make_shared<engine::DiskPrivateStore>(folder), SavedGames::FOLDER_NAME,
+            background ? &engine.Work() : nullptr);
         play(engine, window, game);
+        SavedGames::Instance().DetachWorkQueue();
     });
-    SavedGames::Reset();
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 }
@@ -52,6 +54,24 @@ void BM_SaveOne35PieceGame(benchmark::State& state)
     });
 }
 BENCHMARK(BM_SaveOne35PieceGame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same save as the frame pays for it when the work queue writes: the board captured and
+// serialised on the main thread; the write itself is waited for outside the timing.
+void BM_SaveOne35PieceGameInTheBackground(benchmark::State& state)
+{
+    WithRunningGameOnDisk(
+        state,
+        [&state](engine::Engine&, headless::HeadlessWindow&, Game& game) {
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(SavedGames::Instance().Store(GameProgress::Capture(game, true)));
+                state.PauseTiming();
+                SavedGames::Instance().Flush();
+                state.ResumeTiming();
+            }
+        },
+        true);
+}
+BENCHMARK(BM_SaveOne35PieceGameInTheBackground)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Ten seconds of play at 60 frames a second in which a finger drops a piece every third frame:
 // how many writes the coalescing lets through per second (the goal is at most five).

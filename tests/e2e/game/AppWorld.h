@@ -1,27 +1,17 @@
 #pragma once
 
+#include "tests/support/AppOnWorld.h"
 #include "tests/support/World.h"
 
-#include "game/app/AppSetup.h"
 #include "game/debug/Script.h"
 #include "game/debug/ScriptRunner.h"
 #include "game/debug/StateSnapshot.h"
-#include "game/gameplay/MouseTouchInputController.h"
 
 #include <memory>
 #include <sstream>
 #include <string>
 
 namespace e2e {
-
-// The app's own set-up, kept by the test world.
-class AppOnWorld final : public test::MadeEngine {
-public:
-    explicit AppOnWorld(AppOptions options) : App(std::move(options)) {}
-    engine::Engine& Engine() override { return App.Engine(); }
-    engine::EngineServices& Services() override { return App.Services(); }
-    AppSetup App;
-};
 
 // The whole application on the headless test world, made by the app's one set-up (the data of
 // the build, preferences and saved games in memory, every random source seeded from the world's
@@ -31,26 +21,13 @@ class AppWorld : public ScriptHost {
 public:
     AppWorld(int width, int height, float dpi, std::string language = "en-US",
         engine::WorkQueue::Mode work = engine::WorkQueue::Mode::WorkerThread)
-        : world(
-              [this](const engine::Platform& platform) {
-                  AppOptions options;
-                  options.Platform = platform;
-                  options.DataRoot = LURV_DATA_DIR;
-                  options.Seed = test::World::RANDOM_SEED;
-                  auto made = std::make_unique<AppOnWorld>(std::move(options));
-                  _app = &made->App;
-                  return made;
-              },
-              work)
+        : world(test::MakeApp(SeededOptions(), _app), work)
     {
         world.SetScreenSize(width, height);
         world.SetDpi(dpi);
         world.SetLanguage(std::move(language));
         _app->LoadFirstScene();
     }
-    // The script runner may have chosen finger input for the run.
-    ~AppWorld() override { MouseTouchInputController::SetUseTouchesOverride(std::nullopt); }
-
     engine::Engine& Engine() override { return world.Engine(); }
     void Queue(std::function<void(engine::Input&)> event) override { world.Window().Queue(std::move(event)); }
     // The world's step waits for the background reads of the last frame (a punch archive), so
@@ -88,6 +65,13 @@ public:
     StateSnapshot::Json Snapshot() { return StateSnapshot::Build(world.Engine(), SnapshotSources()); }
 
 private:
+    static AppOptions SeededOptions()
+    {
+        AppOptions options;
+        options.Seed = test::World::RANDOM_SEED;
+        return options;
+    }
+
     AppSetup* _app = nullptr;
 
 public:

@@ -6,6 +6,7 @@
 #include "backends/gl/GlRenderer.h"
 #include "backends/headless/HeadlessDevice.h"
 #include "backends/headless/HeadlessWindow.h"
+#include "game/app/AppSetup.h"
 #include "game/app/PersistenceManager.h"
 #include "game/localisation/InternationalizationManager.h"
 #include "game/menus/DetailView.h"
@@ -58,9 +59,6 @@ protected:
         engine::Log::Reset();
         engine::Log::SetEcho(false);
         engine::Preferences::Reset();
-        engine::Preferences::Instance().UseMemoryOnly();
-        engine::Resources::SetRoot(std::string(LURV_DATA_DIR) + "/Resources");
-        engine::PackagedData::SetRoot(std::string(LURV_DATA_DIR) + "/StreamingAssets");
         engine::FontLibrary::SetSharedFolder(std::string(LURV_DATA_DIR) + "/Fonts");
         const Screen screen = GetParam();
         _width = screen.width;
@@ -74,21 +72,19 @@ protected:
         if (*screen.language) _device.Language = screen.language;
         _device.DotsPerInch = screen.width == 2048 ? 264.0f : 400.0f;
         _device.Safe = screen.safe.width > 0.0f ? screen.safe : engine::Rect{0.0f, 0.0f, float(_width), float(_height)};
-        engine::Platform platform;
-        platform.device = &_device;
-        platform.window = &_window;
-        platform.renderer = _renderer.get();
-        _engine = std::make_unique<engine::Engine>(platform);
-        _services = std::make_unique<engine::EngineServices>(*_engine);
-        RegisterGameScenes(_engine->Scenes());
-        _engine->Scenes().LoadScene(MAIN_SCENE_NAME);
+        AppOptions options;
+        options.Platform.device = &_device;
+        options.Platform.window = &_window;
+        options.Platform.renderer = _renderer.get();
+        options.DataRoot = LURV_DATA_DIR;
+        _app = std::make_unique<AppSetup>(std::move(options));
+        _app->Engine().Scenes().LoadScene(MAIN_SCENE_NAME);
         Frames(3);
     }
 
     void TearDown() override
     {
-        _services.reset();
-        _engine.reset();
+        _app.reset();
         _renderer.reset();
         _context.reset();
         engine::Preferences::Reset();
@@ -98,7 +94,7 @@ protected:
 
     void Frames(int count, double frame = 0.1)
     {
-        for (int i = 0; i < count; ++i) _engine->Frame(frame);
+        for (int i = 0; i < count; ++i) _app->Engine().Frame(frame);
     }
 
     // Saves the last frame and gives its pixels, rows top first.
@@ -131,8 +127,7 @@ protected:
     headless::HeadlessWindow _window{_device};
     std::unique_ptr<gl::OffscreenContext> _context;
     std::unique_ptr<gl::GlRenderer> _renderer;
-    std::unique_ptr<engine::Engine> _engine;
-    std::unique_ptr<engine::EngineServices> _services;
+    std::unique_ptr<AppSetup> _app;
 };
 
 TEST_P(MenuScreenshots, TitleGalleriesAndDetailView)

@@ -5,6 +5,7 @@
 #include "game/board/PuzzlePiece.h"
 #include "game/gameplay/Game.h"
 #include "game/gameplay/GameInputController.h"
+#include "game/gameplay/MouseTouchInputController.h"
 #include "game/menus/InteractionSpacer.h"
 #include "game/menus/MainMenu.h"
 

@@ -14,6 +14,7 @@
 #include "game/scenes/GameScenes.h"
 
 #include "tests/game/app/ShellWorld.h"
+#include "tests/support/AppOnWorld.h"
 #include "tests/support/MemoryPrivateStore.h"
 
 #include "engine/audio/AudioClip.h"
@@ -69,11 +70,7 @@ std::vector<MusicToggleButton*> Toggles(test::World& world)
 
 class AppTest : public ::testing::Test {
 protected:
-    AppTest()
-    {
-        world.SetScreenSize(2048, 1536);
-        RegisterGameScenes(world.Scenes());
-    }
+    AppTest() { world.SetScreenSize(2048, 1536); }
 
     void StartMainScene()
     {
@@ -98,7 +95,8 @@ protected:
 
     QuitGameView* Quit() { return menu->QuitGameView.Get(); }
 
-    test::ShellWorld audio;
+    AppSetup* setup = nullptr;
+    test::ShellWorld audio{test::MakeApp({}, setup)};
     test::World& world = audio.world;
     App* app = nullptr;
     MainMenu* menu = nullptr;
@@ -263,11 +261,11 @@ TEST_F(AppTest, TheApplicationShowsTheSplashThenTheTitleWithTheTitleTrackAudible
 
 TEST(AppRestart, TheMuteSetByAToggleIsBackAfterARestart)
 {
-    const auto store = std::make_shared<test::MemoryPrivateStore>();
+    AppOptions options;
+    options.PrivateStore = std::make_shared<test::MemoryPrivateStore>();
+    AppSetup* setup = nullptr;
     {
-        test::ShellWorld audio;
-        ASSERT_TRUE(engine::Preferences::Instance().Open(store, "prefs.txt"));
-        RegisterGameScenes(audio.world.Scenes());
+        test::ShellWorld audio{test::MakeApp(options, setup)};
         audio.world.Scenes().LoadScene(MAIN_SCENE_NAME);
         audio.world.Step(2);
         ASSERT_EQ(Toggles(audio.world).size(), 2u);
@@ -282,9 +280,8 @@ TEST(AppRestart, TheMuteSetByAToggleIsBackAfterARestart)
         shown->Owner().GetComponent<engine::Button>()->Click();
         ASSERT_TRUE(AudioPlayer::MuteMusic());
     }
-    test::ShellWorld audio;
-    ASSERT_TRUE(engine::Preferences::Instance().Open(store, "prefs.txt"));
-    RegisterGameScenes(audio.world.Scenes());
+    test::ShellWorld audio{test::MakeApp(options, setup)};
+    ASSERT_FALSE(engine::Preferences::Instance().IsMemoryOnly());
     audio.world.Scenes().LoadScene(MAIN_SCENE_NAME);
     audio.world.Step(2);
     EXPECT_TRUE(AudioPlayer::MuteMusic());

@@ -18,6 +18,8 @@ namespace test {
 class ShellWorld {
 public:
     ShellWorld() = default;
+    // On a world whose engine `make` builds (the whole app's set-up, see AppOnWorld.h).
+    explicit ShellWorld(const World::EngineMaker& make) : world(make) {}
     ShellWorld(const ShellWorld&) = delete;
     ShellWorld& operator=(const ShellWorld&) = delete;
 

@@ -1,6 +1,7 @@
 #include "core/ColorHelper.h"
 #include "core/ColorUtils.h"
 #include "core/RandomHelper.h"
+#include "engine/Engine.h"
 #include "engine/core/Random.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ TEST(RandomHelper, GetRandomElementsShufflesTheCallersListAndCapsTheCount)
     const auto three = RandomHelper::GetRandomElements(again, 3);
     EXPECT_EQ(three, std::vector<int>(again.begin(), again.begin() + 3));
     EXPECT_THROW(RandomHelper::GetRandomElements(again, -1), std::invalid_argument);
-    RandomHelper::SetShuffleSeedSource(nullptr);
+    engine::Engine::ResetStatics();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "game/gameplay/MouseTouchInputController.h"
 
+#include "engine/Engine.h"
 #include "engine/input/Input.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ void ExpectSamples(const MouseTouchInputs& samples, const std::vector<Expected>&
 class MouseTouchInputControllerTest : public ::testing::Test {
 protected:
     void SetUp() override { MouseTouchInputController::SetUseTouchesOverride(true); }
-    void TearDown() override { MouseTouchInputController::SetUseTouchesOverride(std::nullopt); }
+    void TearDown() override { engine::Engine::ResetStatics(); }
     engine::Input input;
 };
 

@@ -29,7 +29,7 @@ protected:
     }
     ~ManagerFixture() override
     {
-        Kestrune::Internationalization::InternationalizationManager::ResetInstance();
+        engine::Engine::ResetStatics();
         engine::Preferences::Reset();
         engine::Resources::Reset();
         std::filesystem::remove_all(_root);

@@ -105,6 +105,5 @@ TEST(ShippedTable, TheGameFindsItsTextsInTheRuntimeFolder)
         EXPECT_EQ(InternationalizationManager::Instance().GetString(LocalizationKeys::QUIT_TITLE), c.quitTitle) << c.tag;
     }
     EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning), 0u);
-    InternationalizationManager::ResetInstance();
     engine::Resources::Reset();
 }

@@ -48,7 +48,6 @@ protected:
     {
         // The labels leave the manager's list as the world goes, so the manager goes after it.
         _world.reset();
-        InternationalizationManager::ResetInstance();
         engine::Resources::Reset();
         std::filesystem::remove_all(_root);
     }

@@ -10,6 +10,7 @@
 #include "game/menus/TitleScreenView.h"
 #include "game/scenes/GameScenes.h"
 
+#include "tests/support/AppOnWorld.h"
 #include "tests/support/World.h"
 
 #include "engine/audio/Mixer.h"
@@ -34,7 +35,6 @@ public:
     {
         world.SetScreenSize(width, height);
         world.SetDpi(dpi);
-        RegisterGameScenes(world.Scenes());
     }
     MenuWorld(const MenuWorld&) = delete;
     MenuWorld& operator=(const MenuWorld&) = delete;
@@ -100,7 +100,9 @@ public:
         world.Advance(0.6);
     }
 
-    mutable World world;
+    // Made by the app's own set-up; its scenes are loaded by hand.
+    AppSetup* app = nullptr;
+    mutable World world{MakeApp({}, app)};
 };
 
 } // namespace test
