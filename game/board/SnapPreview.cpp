@@ -47,7 +47,33 @@ void SnapPreview::UpdatePreviewSprite(
     }
     Transform().SetLocalScale({punch.MirrorScaleX, punch.MirrorScaleY, 1.0f});
     Transform().SetLocalRotation(static_cast<float>(punch.CorrectRotation));
+    // A game left during its celebration leaves the picture whole; the next one starts faint.
+    ShowFaintPicture(0.0f);
     Show();
+}
+
+void SnapPreview::ShowWholePicture(float seconds) { FadeTo(1.0f, seconds); }
+
+void SnapPreview::ShowFaintPicture(float seconds)
+{
+    if (_faintness >= 0.0f) FadeTo(_faintness, seconds);
+}
+
+void SnapPreview::FadeTo(float faintness, float seconds)
+{
+    engine::SpriteRenderer* renderer = GetComponent<engine::SpriteRenderer>();
+    if (!renderer) return;
+    engine::Material& material = renderer->GetMaterial();
+    const float current = material.GetFloat(engine::shaderprops::FAINTNESS);
+    if (_faintness < 0.0f) _faintness = current;
+    Tweens().CancelAll(Owner());
+    if (seconds <= 0.0f) {
+        material.SetFloat(engine::shaderprops::FAINTNESS, faintness);
+        return;
+    }
+    Tweens().Value(Owner(), current, faintness, seconds, [rendererRef = engine::Ref<engine::SpriteRenderer>(renderer)](float value) {
+        if (engine::SpriteRenderer* r = rendererRef.Get()) r->GetMaterial().SetFloat(engine::shaderprops::FAINTNESS, value);
+    });
 }
 
 float SnapPreview::GetNextPowerOfTwo(float width)

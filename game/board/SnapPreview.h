@@ -23,6 +23,11 @@ public:
     // 1024, 2048 or 4096: the smallest of them not below `width`, and 4096 above that.
     static float GetNextPowerOfTwo(float width);
     void Show();
+    // Fades the picture to full strength over `seconds`: while the finished pieces pulse, what a
+    // swollen piece uncovers of its own place shows the picture, not the empty table.
+    void ShowWholePicture(float seconds);
+    // Fades it back to its faint look over `seconds` (0: at once).
+    void ShowFaintPicture(float seconds);
     // True, and the piece starts gliding to its exact place, when it lies within the snapping
     // radius of its target; false and nothing changes otherwise.
     bool TryToSnap(PuzzlePiece& piece);
@@ -34,4 +39,10 @@ public:
     static constexpr float TABLET_SNAP_RADIUS = 1.41f;
     // Shorter screen side in inches below which a screen counts as a phone's.
     static constexpr float PHONE_MAX_INCHES = 3.0f;
+
+private:
+    void FadeTo(float faintness, float seconds);
+
+    // The material's own faintness, taken before the first fade.
+    float _faintness = -1.0f;
 };

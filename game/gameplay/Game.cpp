@@ -237,6 +237,7 @@ engine::Routine Game::RestartSequence()
 {
     SetPiecesState(PuzzlePieceRenderState::Idle, true, UNFINISH_TIME);
     SetCameraZoom(_initialZoom, true, ZOOM_OUT_TIME);
+    if (::SnapPreview* preview = SnapPreview.Get()) preview->ShowFaintPicture(ZOOM_OUT_TIME);
     co_await engine::WaitSeconds{ZOOM_OUT_TIME};
 
     if (::PuzzleLayouter* layouter = PuzzleLayouter.Get()) layouter->Initialize(PuzzlePieces, 0.0f, false, false);

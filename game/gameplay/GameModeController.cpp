@@ -5,6 +5,7 @@
 #include "game/board/Punch.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/board/PuzzlePiece.h"
+#include "game/board/SnapPreview.h"
 #include "game/gameplay/Game.h"
 #include "game/gameplay/GameInputController.h"
 #include "game/gameplay/GameMenu.h"
@@ -84,6 +85,50 @@ std::vector<PuzzlePiece*> GameModeController::GetPuzzlePiecesInSpiralOrder() con
     return pieces;
 }
 
+namespace {
+
+// Half the punch picture in world units, as it lies on the board (a quarter turn swaps the sides).
+engine::Vector2 PictureHalfSize(const Punch& punch)
+{
+    const engine::Vector2 half{punch.Width / punch.PixelsPerUnit * 0.5f, punch.Height / punch.PixelsPerUnit * 0.5f};
+    const bool turned = (punch.CorrectRotation / 90) % 2 != 0;
+    return turned ? engine::Vector2{half.y, half.x} : half;
+}
+
+// Half the piece's sprite in world units, as it lies at home in the picture.
+engine::Vector2 PieceHalfSize(const PuzzlePiece& piece)
+{
+    const engine::Sprite* sprite = piece.Sprite();
+    const Punch& punch = piece.GetPunch();
+    if (!sprite || punch.PixelsPerUnit <= 0.0f) return {};
+    const engine::Vector2 half{
+        sprite->Rect().Width / punch.PixelsPerUnit * 0.5f, sprite->Rect().Height / punch.PixelsPerUnit * 0.5f};
+    const bool turned = (punch.CorrectRotation / 90) % 2 != 0;
+    return turned ? engine::Vector2{half.y, half.x} : half;
+}
+
+// The coordinate of the outward step, limited so that [c - half, c + half] stays in
+// [-bound, bound]; a piece that cannot fit keeps `home`.
+float KeepInside(float outward, float home, float half, float bound)
+{
+    const float lo = -bound + half;
+    const float hi = bound - half;
+    if (lo > hi) return home;
+    return std::clamp(outward, lo, hi);
+}
+
+} // namespace
+
+engine::Vector2 GameModeController::PulsePeak(engine::Vector2 position, engine::Vector2 pullLimit,
+    engine::Vector2 pieceHalfSize, engine::Vector2 pictureHalfSize, float t, float scale)
+{
+    const float cx = std::clamp(-position.x, -pullLimit.x, pullLimit.x);
+    const float cy = std::clamp(-position.y, -pullLimit.y, pullLimit.y);
+    const engine::Vector2 outward{position.x - t * cx, position.y - t * cy};
+    return {KeepInside(outward.x, position.x, pieceHalfSize.x * scale, pictureHalfSize.x),
+        KeepInside(outward.y, position.y, pieceHalfSize.y * scale, pictureHalfSize.y)};
+}
+
 float GameModeController::AnimatePuzzlePices(const std::vector<PuzzlePiece*>& puzzlePieces)
 {
     Game* game = Game::Instance();
@@ -101,6 +146,7 @@ float GameModeController::AnimatePuzzlePices(const std::vector<PuzzlePiece*>& pu
     const PulseTiming timing = GetPulseTiming(game ? game->Punch.NumberOfPieces() : int(puzzlePieces.size()));
     const float t = timing.Time;
     const float s = timing.Scale;
+    const engine::Vector2 pictureHalf = game ? PictureHalfSize(game->Punch) : engine::Vector2{1e6f, 1e6f};
     engine::TweenSystem& tweens = Tweens();
     const engine::Ref<GameInputController> controllerRef(controller);
     float delay = 0.0f;
@@ -108,15 +154,12 @@ float GameModeController::AnimatePuzzlePices(const std::vector<PuzzlePiece*>& pu
         engine::SceneObject& object = piece->Owner();
         tweens.ScaleLocal(object, {s, s, 1.0f}, t).SetDelay(delay).SetPingPong();
 
-        // Out from the origin by the fraction t of the distance and back; the pull is limited to
-        // the sprite's own size in pixels.
+        // The pull is limited to the sprite's own size in pixels.
         const engine::Vector3 position = object.Transform().LocalPosition();
         const engine::Sprite* sprite = piece->Sprite();
-        const float w = sprite ? sprite->Rect().Width : 0.0f;
-        const float h = sprite ? sprite->Rect().Height : 0.0f;
-        const float cx = std::clamp(-position.x, -w, w);
-        const float cy = std::clamp(-position.y, -h, h);
-        tweens.MoveLocal(object, {position.x - t * cx, position.y - t * cy, 1.0f}, t).SetDelay(delay).SetPingPong();
+        const engine::Vector2 pull{sprite ? sprite->Rect().Width : 0.0f, sprite ? sprite->Rect().Height : 0.0f};
+        const engine::Vector2 peak = PulsePeak(position.XY(), pull, PieceHalfSize(*piece), pictureHalf, t, s);
+        tweens.MoveLocal(object, {peak.x, peak.y, 1.0f}, t).SetDelay(delay).SetPingPong();
 
         const engine::Ref<PuzzlePiece> pieceRef(piece);
         // The swollen piece lies on top.
@@ -166,6 +209,8 @@ void GameModeController::EndOfGame()
     // Only once the star is stored: a kill in between leaves the game to finish again, never
     // a won game without its star.
     if (::GameSaver* saver = game->GameSaver.Get()) saver->ForgetGame();
+    // Under the pulsing pieces the whole picture, where a swollen piece uncovers its own place.
+    if (::SnapPreview* preview = game->SnapPreview.Get()) preview->ShowWholePicture(CELEBRATION_DELAY);
     game->StartRoutine(EndOfGameSequence(engine::Ref<GameModeController>(this), std::move(celebration)));
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/menus/InteractionSpacer.h"
 
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/sequence/Routine.h"
@@ -41,6 +42,13 @@ public:
     // Starts the pulse of every piece, in list order, and gives the seconds until the last pulse
     // has ended: (number of pieces + 1) times the pulse time.
     float AnimatePuzzlePices(const std::vector<PuzzlePiece*>& puzzlePieces);
+    // Where a piece standing at `position` (its centre, relative to the picture's centre) stands
+    // at the height of its pulse: out from the centre by the fraction t of its distance (the pull
+    // at most `pullLimit` each way), then drawn back so that the piece, swollen by `scale` about
+    // its centre, stays inside the picture's frame. A piece too wide or tall for that keeps its
+    // place on that axis. Half sizes in world units, like the position.
+    static engine::Vector2 PulsePeak(engine::Vector2 position, engine::Vector2 pullLimit,
+        engine::Vector2 pieceHalfSize, engine::Vector2 pictureHalfSize, float t, float scale);
 
     // Seconds from the end of the game to the pulses, and from the finished look to the restart
     // button.

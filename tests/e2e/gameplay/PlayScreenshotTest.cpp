@@ -8,12 +8,16 @@
 #include "game/gameplay/GameInput.h"
 #include "game/gameplay/GameInputController.h"
 #include "game/gameplay/GameMenu.h"
+#include "game/gameplay/GameModeController.h"
+#include "game/gameplay/GameParticleSystem.h"
 #include "game/gameplay/MouseTouchInputController.h"
 #include "game/scenes/GameMenuBuilder.h"
 #include "game/scenes/PlayRootBuilder.h"
 
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/ShaderNames.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -53,6 +57,14 @@ struct Frame {
             }
         }
         return count;
+    }
+    // Sum of the absolute channel differences of one pixel in two frames.
+    int Distance(const Frame& other, int x, int y) const
+    {
+        const auto i = static_cast<std::size_t>(Index(x, y));
+        int sum = 0;
+        for (std::size_t c = 0; c < 3; ++c) sum += std::abs(int(rgba[i + c]) - int(other.rgba[i + c]));
+        return sum;
     }
     // Mean absolute difference of two frames within a box, per channel level.
     double Difference(const Frame& other, int x0, int y0, int x1, int y1) const
@@ -217,6 +229,89 @@ TEST_F(PlayScreenshots, HeldSnappedAndCelebratedPieces)
     const Frame finished = Shot("gameplay_finished");
     // The whole picture in close-up, nothing like the scattered board.
     EXPECT_GT(finished.Difference(before, 0, 0, WIDTH, HEIGHT), 10.0);
+}
+
+// The celebration's pulses at the height of each one, each frame beside three drawn at the same
+// moment: the empty board (table and faint picture, no piece), the whole picture, the bare table.
+// A swollen piece uncovers part of its own place: that must show the picture, never the empty
+// board (a hole: the frame matches the empty board where that differs clearly from the
+// picture). And no pulsing piece may reach out of the picture's frame onto the table.
+TEST_F(PlayScreenshots, CelebrationPulsesLeaveNoHolesAndStayInTheFrame)
+{
+    Game::Setup.PunchID = "3x2";
+    Game::Setup.Edition = "Animals";
+    Game::Setup.Motif = "00001_KittenGarden";
+    _game->Play(nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return _game->GameInputController->State() == GameState::Running; }, 30.0));
+    // The snap sparkles would cross the frame's edge; they are not what is looked at here.
+    if (GameParticleSystem* sparkles = _game->GameInputController->ParticleSystem()) sparkles->Owner().SetActive(false);
+    engine::SpriteRenderer& preview = *_game->SnapPreview->GetComponent<engine::SpriteRenderer>();
+    const float faint = preview.GetMaterial().GetFloat(engine::shaderprops::FAINTNESS);
+    ASSERT_LT(faint, 0.5f);
+
+    for (std::size_t i = 0; i < _game->PuzzlePieces.size(); ++i) {
+        PuzzlePiece& piece = *_game->PuzzlePieces[i];
+        if (!piece.IsPickupEnabled()) continue;
+        PlacePiece(piece, static_cast<int>(i));
+        // Short frames: the moment the game ends times the pulses.
+        for (int frame = 0; frame < 12 && _game->GameInputController->State() != GameState::GameOver; ++frame)
+            _gl->Engine().Frame(1.0 / 60.0);
+    }
+    ASSERT_EQ(_game->GameInputController->State(), GameState::GameOver);
+    const double over = Now();
+
+    const Punch& punch = _game->Punch;
+    const engine::Vector3 centre = _game->SnapPreview->Owner().Transform().Position();
+    const engine::Vector3 half{punch.Width / punch.PixelsPerUnit * 0.5f, punch.Height / punch.PixelsPerUnit * 0.5f, 0.0f};
+    const auto draw = [&](bool pieces, bool previewShown, float faintness) {
+        for (PuzzlePiece* piece : _game->PuzzlePieces) piece->GetSpriteRenderer()->SetShown(pieces);
+        preview.SetShown(previewShown);
+        const float kept = preview.GetMaterial().GetFloat(engine::shaderprops::FAINTNESS);
+        preview.GetMaterial().SetFloat(engine::shaderprops::FAINTNESS, faintness);
+        _gl->Engine().Frame(0.0);
+        preview.GetMaterial().SetFloat(engine::shaderprops::FAINTNESS, kept);
+        Frame f;
+        f.rgba = _gl->Pixels();
+        return f;
+    };
+
+    const auto timing = GameModeController::GetPulseTiming(punch.NumberOfPieces());
+    for (int pulse = 0; pulse < punch.NumberOfPieces(); ++pulse) {
+        Wait(over + GameModeController::CELEBRATION_DELAY + (pulse + 1) * timing.Time - Now(), 1.0 / 30.0);
+        const Frame shown = Shot("gameplay_pulse_" + std::to_string(pulse));
+        const Frame empty = draw(false, true, faint);
+        const Frame whole = draw(false, true, 1.0f);
+        const Frame table = draw(false, false, faint);
+        draw(true, true, preview.GetMaterial().GetFloat(engine::shaderprops::FAINTNESS));
+
+        const engine::Vector2 low = ScreenOf(centre - half);
+        const engine::Vector2 high = ScreenOf(centre + half);
+        const int x0 = static_cast<int>(std::min(low.x, high.x));
+        const int x1 = static_cast<int>(std::max(low.x, high.x));
+        const int y0 = static_cast<int>(std::min(low.y, high.y));
+        const int y1 = static_cast<int>(std::max(low.y, high.y));
+        constexpr int EDGE = 4;
+        // A hole pixel matches the empty board with all its neighbours; a swollen piece's own
+        // picture matches it only here and there, by chance.
+        const auto matchesEmpty = [&](int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (shown.Distance(empty, x + dx, y + dy) > 6) return false;
+            return true;
+        };
+        int holes = 0;
+        int outside = 0;
+        for (int y = 1; y < HEIGHT - 1; ++y) {
+            for (int x = 1; x < WIDTH - 1; ++x) {
+                const bool inside = x > x0 + EDGE && x < x1 - EDGE && y > y0 + EDGE && y < y1 - EDGE;
+                const bool beyond = x < x0 - EDGE || x > x1 + EDGE || y < y0 - EDGE || y > y1 + EDGE;
+                if (inside && empty.Distance(whole, x, y) > 40 && matchesEmpty(x, y)) ++holes;
+                if (beyond && shown.Distance(table, x, y) > 30) ++outside;
+            }
+        }
+        EXPECT_LT(holes, 50) << "pulse " << pulse << ": the empty board shows through the picture";
+        EXPECT_EQ(outside, 0) << "pulse " << pulse << ": a piece reaches out of the picture's frame";
+    }
 }
 
 } // namespace

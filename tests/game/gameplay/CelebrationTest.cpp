@@ -1,11 +1,17 @@
 #include "tests/game/gameplay/HandBoard.h"
 
+#include "game/board/SnapPreview.h"
 #include "game/gameplay/GameModeController.h"
+
+#include "engine/render/Material.h"
+#include "engine/render/ShaderNames.h"
+#include "engine/render/SpriteRenderer.h"
 
 #include "engine/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -15,8 +21,8 @@ using gameplay_test::HandBoard;
 float Scale(const PuzzlePiece& piece) { return piece.Owner().Transform().LocalScale().x; }
 
 // The pulses of a finished 3x2 board: orders handed out from the end of the spiral, each piece
-// swelling by the scale and moving out from the origin by the fraction t, lying on top from the
-// middle of its pulse and back on the base order when it is over.
+// swelling by the scale and staying inside the picture's frame, lying on top from the middle of
+// its pulse and back on the base order when it is over.
 TEST(Celebration, PiecesPulseOneAfterTheOtherAlongTheSpiral)
 {
     HandBoard board(3, 2);
@@ -43,10 +49,12 @@ TEST(Celebration, PiecesPulseOneAfterTheOtherAlongTheSpiral)
     EXPECT_EQ(controller.CurrentSortingOrder(), base + 12);
 
     // The first piece at the height of its pulse; the second one just starting.
+    // The corner piece (one unit square, centre (-1, -0.5) in a 3 by 2 picture) would move out;
+    // swollen to 1.25 it is drawn in so that its outer edges stay on the frame's.
     board.world.Advance(t);
     EXPECT_NEAR(Scale(*spiral[0]), 1.25f, 0.03f);
-    EXPECT_NEAR(spiral[0]->Position().x, start[0].x * (1.0f + t), 0.03f);
-    EXPECT_NEAR(spiral[0]->Position().y, start[0].y * (1.0f + t), 0.03f);
+    EXPECT_NEAR(spiral[0]->Position().x, -1.5f + 0.625f, 0.03f);
+    EXPECT_NEAR(spiral[0]->Position().y, -1.0f + 0.625f, 0.03f);
     EXPECT_NEAR(spiral[0]->Position().z, 1.0f, 0.1f);
     EXPECT_EQ(spiral[0]->SortingOrder(), base + 14) << "on top since the middle of its pulse";
     EXPECT_NEAR(Scale(*spiral[1]), 1.0f, 0.05f);
@@ -67,6 +75,58 @@ TEST(Celebration, PiecesPulseOneAfterTheOtherAlongTheSpiral)
         EXPECT_NEAR(spiral[i]->Position().x, start[i].x, 1e-4f) << i;
         EXPECT_NEAR(spiral[i]->Position().y, start[i].y, 1e-4f) << i;
     }
+}
+
+// The height of a pulse: out from the centre by the fraction t, the pull at most the limit, and
+// drawn back into the frame when the swollen piece would reach over it.
+TEST(Celebration, APulseStaysInsideThePictureFrame)
+{
+    struct Case {
+        const char* what;
+        engine::Vector2 position;
+        engine::Vector2 pull;
+        engine::Vector2 pieceHalf;
+        engine::Vector2 expected;
+    };
+    const engine::Vector2 picture{5.0f, 4.0f};
+    const float t = 0.1f;
+    const float s = 1.1f;
+    const Case cases[] = {
+        {"inner piece moves out freely", {1.0f, -2.0f}, {100.0f, 100.0f}, {0.5f, 0.5f}, {1.1f, -2.2f}},
+        {"the pull is limited", {3.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {3.1f, 0.0f}},
+        {"edge piece is drawn in", {4.5f, -3.5f}, {100.0f, 100.0f}, {0.5f, 0.5f}, {4.45f, -3.45f}},
+        {"a piece wider than the frame keeps its place", {0.5f, 1.0f}, {100.0f, 100.0f}, {5.0f, 0.5f}, {0.5f, 1.1f}},
+    };
+    for (const Case& c : cases) {
+        const engine::Vector2 peak = GameModeController::PulsePeak(c.position, c.pull, c.pieceHalf, picture, t, s);
+        EXPECT_NEAR(peak.x, c.expected.x, 1e-4f) << c.what;
+        EXPECT_NEAR(peak.y, c.expected.y, 1e-4f) << c.what;
+        EXPECT_LE(std::abs(peak.y) + c.pieceHalf.y * s, picture.y + 1e-4f) << c.what;
+    }
+}
+
+// Under the pulses the picture is whole, so a swollen piece uncovers its own picture and not the
+// table; a restart brings back the faint picture the child matches pieces against.
+TEST(Celebration, ThePictureUnderThePulsesIsWholeUntilARestart)
+{
+    HandBoard board(3, 2);
+    board.AddAllPieces();
+    SnapPreview& preview = *board.game->SnapPreview;
+    const auto faintness = [&] {
+        return preview.GetComponent<engine::SpriteRenderer>()->GetMaterial().GetFloat(engine::shaderprops::FAINTNESS);
+    };
+    const float faint = faintness();
+    ASSERT_LT(faint, 0.5f);
+    board.StartPlay();
+    for (PuzzlePiece* piece : board.game->PuzzlePieces) piece->SetIsPickupEnabled(false);
+    board.world.Advance(GameModeController::CELEBRATION_DELAY + 0.05);
+    ASSERT_EQ(board.Controller().State(), GameState::GameOver);
+    EXPECT_NEAR(faintness(), 1.0f, 1e-4f);
+
+    board.world.Advance(5.0);
+    board.game->Restart();
+    board.world.Advance(Game::ZOOM_OUT_TIME + 0.1);
+    EXPECT_NEAR(faintness(), faint, 1e-4f);
 }
 
 // A board where a cell has no piece: the walk stops there, and an empty board counts as
