@@ -164,6 +164,27 @@ void PuzzlePiece::CancelMoveAnimation()
     if (_renderState == PuzzlePieceRenderState::Idle) ResetColor();
 }
 
+void PuzzlePiece::Pop()
+{
+    CancelPop();
+    // Once the glide home is over; only the scale changes, so the piece's place (and what is
+    // saved of it) stays its home.
+    _popTweenID = Tweens()
+                      .ScaleLocal(Owner(), {POP_SCALE, POP_SCALE, 1.0f}, POP_TIME)
+                      .SetDelay(GameSetup::MOVE_ANIMATION_TIME)
+                      .SetEase(engine::Ease::OutSine)
+                      .SetPingPong()
+                      .OnComplete([this] { _popTweenID = -1; });
+}
+
+void PuzzlePiece::CancelPop()
+{
+    if (_popTweenID < 0) return;
+    Tweens().Cancel(Owner(), _popTweenID);
+    Owner().Transform().SetLocalScale({1.0f, 1.0f, 1.0f});
+    _popTweenID = -1;
+}
+
 void PuzzlePiece::UpdateShadow(bool animated) { SetShadow(1.0f, -1.0f, animated); }
 
 void PuzzlePiece::SetShadow(float x, float y, bool animated)

@@ -74,6 +74,12 @@ public:
     // Stops a glide at its target without running its callback.
     void CancelMoveAnimation();
 
+    // The soft pop of a snap: once home, the piece swells by POP_SCALE about its centre and
+    // settles back, in 2 x POP_TIME.
+    void Pop();
+    // Ends a pop at once, the piece at its own size.
+    void CancelPop();
+
     void UpdateShadow(bool animated);
     void ResetColor();
     void SetColor(const engine::Color& color, bool animated);
@@ -102,6 +108,8 @@ public:
     // Seconds of an animated colour change and of an animated turn.
     static constexpr float COLOR_FADE_TIME = 0.3f;
     static constexpr float ROTATE_TIME = 0.3f;
+    static constexpr float POP_SCALE = 1.1f;
+    static constexpr float POP_TIME = 0.12f;
 
     // The tween ids, for tests and the state snapshot (-1 = none).
     int MoveTweenID() const { return _moveTweenID; }
@@ -122,6 +130,7 @@ private:
     std::optional<engine::Vector3> _tweenMoveTarget;
     int _moveTweenID = -1;
     int _shadowTweenID = -1;
+    int _popTweenID = -1;
     int _colorTweenID = -1;
     PuzzlePieceRenderState _renderState = PuzzlePieceRenderState::Idle;
     int _highlightColorTweenID = -1;

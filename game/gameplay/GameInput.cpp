@@ -161,10 +161,8 @@ void GameInput::UpdateDrop()
             piece->SetIsPickupEnabled(false);
             controller.SetCurrentSnappedSortingOrder(controller.CurrentSnappedSortingOrder() + 1);
             piece->SetSortingOrder(controller.CurrentSnappedSortingOrder());
-            if (GameParticleSystem* particles = controller.ParticleSystem()) {
-                particles->SetPosition(piece->Owner().Transform().Position(), piece->GetPunch().NumberOfPieces());
-                particles->Fire();
-            }
+            piece->Pop();
+            if (GameParticleSystem* particles = controller.ParticleSystem()) particles->FireForPiece(*piece);
         } else {
             PlayEffect(DROP_SOUND);
             piece->SetRotation(static_cast<float>(piece->InitialRotation()), true);

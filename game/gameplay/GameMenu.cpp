@@ -6,6 +6,9 @@
 #include "game/board/PuzzlePiece.h"
 #include "game/core/ColorHelper.h"
 #include "game/gameplay/Game.h"
+#include "game/gameplay/GameInputController.h"
+#include "game/gameplay/GameParticleSystem.h"
+#include "game/gameplay/WinStar.h"
 #include "game/menus/GUIHelper.h"
 #include "game/menus/MusicToggleButton.h"
 
@@ -15,6 +18,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
 
 #include <utility>
 
@@ -50,6 +56,8 @@ void GameMenu::SetVisible(bool visible)
     if (visible) {
         if (engine::Button* restart = RestartButton.Get()) restart->Owner().SetActive(false);
     }
+    // A star still flying when the game is left or restarted goes with it.
+    if (::WinStar* star = WinStar.Get()) star->Hide();
     Owner().SetActive(visible);
 }
 
@@ -61,6 +69,36 @@ void GameMenu::ShowRestartButton()
     if (image) image->Owner().Transform().SetLocalScale({0.0f, 0.0f, 0.0f});
     restart->Owner().SetActive(true);
     if (image) Tweens().ScaleLocal(image->Owner(), {1.0f, 1.0f, 1.0f}, RESTART_POP_IN_TIME);
+}
+
+namespace {
+
+// A sparkle burst at a screen point, as wide as `size` pixels across.
+void BurstAt(engine::Vector2 screen, float size)
+{
+    Game* game = Game::Instance();
+    GameInputController* controller = game ? game->GameInputController.Get() : nullptr;
+    GameParticleSystem* particles = controller ? controller->ParticleSystem() : nullptr;
+    engine::Camera* camera = engine::Camera::Main();
+    if (!particles || !camera || camera->PixelHeight() <= 0) return;
+    const float unitsPerPixel = 2.0f * camera->OrthographicSize() / static_cast<float>(camera->PixelHeight());
+    particles->Burst(camera->ScreenToWorldPoint(screen), size * unitsPerPixel);
+}
+
+} // namespace
+
+void GameMenu::ShowWinStar(float seconds)
+{
+    ::WinStar* star = WinStar.Get();
+    engine::Button* restart = RestartButton.Get();
+    engine::Camera* camera = engine::Camera::Main();
+    if (!star || !restart || !camera) return;
+    // Over the middle of the picture, which the camera centres.
+    const engine::Vector2 centre = camera->WorldToScreenPoint(camera->Owner().Transform().Position());
+    const float grown = ::WinStar::GROWN_SHARE * static_cast<float>(std::min(camera->PixelWidth(), camera->PixelHeight()));
+    const engine::Rect landing = engine::RectTransform::On(restart->Owner()).ScreenRect();
+    star->Play(centre, grown, landing, seconds, [centre, grown] { BurstAt(centre, grown); },
+        [landing] { BurstAt(landing.Center(), landing.width); });
 }
 
 void GameMenu::ShowPointingHand(engine::Vector3 worldPosition)

@@ -13,10 +13,12 @@ class Button;
 class Image;
 }
 class MusicToggleButton;
+class WinStar;
 class PuzzlePiece;
 
 // The interface layer over the play area: the back button that leaves the puzzle, the restart
-// button shown only after a finished puzzle, the music toggle, and the pointing hand that mimes
+// button shown only after a finished puzzle (with the big star that flies to it), the music
+// toggle, and the pointing hand that mimes
 // dragging a piece home (touch, press, drag, lift, fade) for a child who has not moved one yet,
 // again and again until a piece is picked up.
 class GameMenu : public engine::Component {
@@ -25,6 +27,8 @@ public:
     engine::Ref<engine::Button> BackButton;
     engine::Ref<engine::Button> RestartButton;
     engine::Ref<::MusicToggleButton> MusicToggleButton;
+    // The big star of a won game, above the buttons; hidden while it does not fly.
+    engine::Ref<::WinStar> WinStar;
     // On the interface layer; its position is a screen position in pixels.
     engine::Ref<engine::Image> PointingHand;
     std::optional<engine::Sprite> PointingHandSpriteUp;
@@ -43,6 +47,10 @@ public:
 
     // Shows the restart button, growing from nothing.
     void ShowRestartButton();
+    // Grows the big star over the finished picture and flies it onto the restart button's spot,
+    // landing `seconds` from now (when the caller shows the button), with a sparkle burst at
+    // full size and a smaller one on landing.
+    void ShowWinStar(float seconds);
 
     // Seconds of the hint's steps: fade in, press, drag, lift, fade out.
     static constexpr float HINT_FADE_TIME = 0.3f;

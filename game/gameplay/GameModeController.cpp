@@ -2,6 +2,7 @@
 
 #include "game/app/AudioManager.h"
 #include "game/app/PersistenceManager.h"
+#include "game/board/PictureFrame.h"
 #include "game/board/Punch.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/board/PuzzlePiece.h"
@@ -85,39 +86,6 @@ std::vector<PuzzlePiece*> GameModeController::GetPuzzlePiecesInSpiralOrder() con
     return pieces;
 }
 
-namespace {
-
-// Half the punch picture in world units, as it lies on the board (a quarter turn swaps the sides).
-engine::Vector2 PictureHalfSize(const Punch& punch)
-{
-    const engine::Vector2 half{punch.Width / punch.PixelsPerUnit * 0.5f, punch.Height / punch.PixelsPerUnit * 0.5f};
-    const bool turned = (punch.CorrectRotation / 90) % 2 != 0;
-    return turned ? engine::Vector2{half.y, half.x} : half;
-}
-
-// Half the piece's sprite in world units, as it lies at home in the picture.
-engine::Vector2 PieceHalfSize(const PuzzlePiece& piece)
-{
-    const engine::Sprite* sprite = piece.Sprite();
-    const Punch& punch = piece.GetPunch();
-    if (!sprite || punch.PixelsPerUnit <= 0.0f) return {};
-    const engine::Vector2 half{
-        sprite->Rect().Width / punch.PixelsPerUnit * 0.5f, sprite->Rect().Height / punch.PixelsPerUnit * 0.5f};
-    const bool turned = (punch.CorrectRotation / 90) % 2 != 0;
-    return turned ? engine::Vector2{half.y, half.x} : half;
-}
-
-// The coordinate of the outward step, limited so that [c - half, c + half] stays in
-// [-bound, bound]; a piece that cannot fit keeps `home`.
-float KeepInside(float outward, float home, float half, float bound)
-{
-    const float lo = -bound + half;
-    const float hi = bound - half;
-    if (lo > hi) return home;
-    return std::clamp(outward, lo, hi);
-}
-
-} // namespace
 
 engine::Vector2 GameModeController::PulsePeak(engine::Vector2 position, engine::Vector2 pullLimit,
     engine::Vector2 pieceHalfSize, engine::Vector2 pictureHalfSize, float t, float scale)
@@ -125,8 +93,7 @@ engine::Vector2 GameModeController::PulsePeak(engine::Vector2 position, engine::
     const float cx = std::clamp(-position.x, -pullLimit.x, pullLimit.x);
     const float cy = std::clamp(-position.y, -pullLimit.y, pullLimit.y);
     const engine::Vector2 outward{position.x - t * cx, position.y - t * cy};
-    return {KeepInside(outward.x, position.x, pieceHalfSize.x * scale, pictureHalfSize.x),
-        KeepInside(outward.y, position.y, pieceHalfSize.y * scale, pictureHalfSize.y)};
+    return PictureFrame::KeepInside(outward, position, pieceHalfSize * scale, pictureHalfSize);
 }
 
 float GameModeController::AnimatePuzzlePices(const std::vector<PuzzlePiece*>& puzzlePieces)
@@ -146,19 +113,21 @@ float GameModeController::AnimatePuzzlePices(const std::vector<PuzzlePiece*>& pu
     const PulseTiming timing = GetPulseTiming(game ? game->Punch.NumberOfPieces() : int(puzzlePieces.size()));
     const float t = timing.Time;
     const float s = timing.Scale;
-    const engine::Vector2 pictureHalf = game ? PictureHalfSize(game->Punch) : engine::Vector2{1e6f, 1e6f};
+    const engine::Vector2 pictureHalf = game ? PictureFrame::HalfSize(game->Punch) : engine::Vector2{1e6f, 1e6f};
     engine::TweenSystem& tweens = Tweens();
     const engine::Ref<GameInputController> controllerRef(controller);
     float delay = 0.0f;
     for (PuzzlePiece* piece : puzzlePieces) {
         engine::SceneObject& object = piece->Owner();
+        // The last snap's pop ends first: a pulse swells from the piece's own size and returns to it.
+        piece->CancelPop();
         tweens.ScaleLocal(object, {s, s, 1.0f}, t).SetDelay(delay).SetPingPong();
 
         // The pull is limited to the sprite's own size in pixels.
         const engine::Vector3 position = object.Transform().LocalPosition();
         const engine::Sprite* sprite = piece->Sprite();
         const engine::Vector2 pull{sprite ? sprite->Rect().Width : 0.0f, sprite ? sprite->Rect().Height : 0.0f};
-        const engine::Vector2 peak = PulsePeak(position.XY(), pull, PieceHalfSize(*piece), pictureHalf, t, s);
+        const engine::Vector2 peak = PulsePeak(position.XY(), pull, PictureFrame::PieceHalfSize(*piece), pictureHalf, t, s);
         tweens.MoveLocal(object, {peak.x, peak.y, 1.0f}, t).SetDelay(delay).SetPingPong();
 
         const engine::Ref<PuzzlePiece> pieceRef(piece);
@@ -229,6 +198,8 @@ engine::Routine GameModeController::EndOfGameSequence(
     if (!game) co_return;
     game->SetPiecesState(PuzzlePieceRenderState::Finished, true, FINISHED_LOOK_TIME);
     celebration.Release();
+    // The star earned grows over the picture and lands where the restart button then appears.
+    if (GameMenu* menu = game->GameMenu.Get()) menu->ShowWinStar(RESTART_BUTTON_DELAY);
     co_await engine::WaitSeconds{RESTART_BUTTON_DELAY};
 
     game = Game::Instance();

@@ -15,7 +15,8 @@ class PuzzlePiece;
 // The end-of-game controller, under the play root: watches the board every frame while the child
 // plays, and once every piece has snapped stops input, plays the win jingle, stores the star and
 // runs the celebration, in which the pieces pulse one after the other along a spiral over the
-// grid while the camera closes in; then the restart button is shown.
+// grid while the camera closes in; then the big star grows over the finished picture and flies
+// to the restart button, which is shown as it lands.
 class GameModeController : public engine::Component {
 public:
     // One step on the punch grid.

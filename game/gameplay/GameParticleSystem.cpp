@@ -1,20 +1,15 @@
 #include "game/gameplay/GameParticleSystem.h"
 
+#include "game/board/PictureFrame.h"
+#include "game/board/PuzzlePiece.h"
+
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleEffect.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 
-float GameParticleSystem::ScaleForPieces(int numberOfPieces)
-{
-    switch (numberOfPieces) {
-    case 6: return 0.5f;
-    case 12: return 0.7f;
-    case 20: return 0.8f;
-    default: return 1.0f;
-    }
-}
+#include <algorithm>
 
 void GameParticleSystem::Awake()
 {
@@ -30,7 +25,7 @@ engine::ParticleEffect& GameParticleSystem::CreateDefaultEffect()
     engine::SceneObject& object = Owner().GetScene().CreateObject("SnapSparkles", &Owner());
     auto& effect = object.AddComponent<engine::ParticleEffect>();
     engine::ParticleSettings settings;
-    settings.Count = 28;
+    settings.Count = 40;
     settings.Speed = {2.0f, 4.5f};
     settings.Lifetime = {0.45f, 0.85f};
     settings.StartSize = {0.35f, 0.7f};
@@ -45,16 +40,18 @@ engine::ParticleEffect& GameParticleSystem::CreateDefaultEffect()
     return effect;
 }
 
-void GameParticleSystem::SetPosition(engine::Vector3 position, int numberOfPieces)
+void GameParticleSystem::Burst(engine::Vector3 position, float size)
 {
-    const float scale = ScaleForPieces(numberOfPieces);
+    const float scale = size / BURST_SPREAD;
     Transform().SetLocalScale({scale, scale, scale});
-    if (engine::ParticleEffect* effect = _particleSystem.Get()) {
-        effect->Transform().SetPosition({position.x, position.y, EFFECT_Z});
-    }
+    engine::ParticleEffect* effect = _particleSystem.Get();
+    if (!effect) return;
+    effect->Transform().SetPosition({position.x, position.y, EFFECT_Z});
+    effect->Play();
 }
 
-void GameParticleSystem::Fire()
+void GameParticleSystem::FireForPiece(const PuzzlePiece& piece)
 {
-    if (engine::ParticleEffect* effect = _particleSystem.Get()) effect->Play();
+    const engine::Vector2 half = PictureFrame::PieceHalfSize(piece);
+    Burst(piece.Owner().Transform().Position(), SNAP_BURST_SHARE * 2.0f * std::max(half.x, half.y));
 }

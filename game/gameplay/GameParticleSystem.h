@@ -7,24 +7,25 @@
 namespace engine {
 class ParticleEffect;
 }
+class PuzzlePiece;
 
-// The short burst that marks a snapped piece: the particle effect among this component's
-// children, drawn above every piece and scaled down for the punches with fewer, larger pieces.
+// The short sparkle bursts of play: the snap of a piece (as wide as a few pieces, so larger
+// pieces get a larger burst) and the won game's big star. One particle effect among this
+// component's children, drawn above every piece; each burst is sized by scaling this object.
 class GameParticleSystem : public engine::Component {
 public:
-    // Sizes the effect for a punch of that many pieces and places it at the world position (drawn
-    // at z -10).
-    void SetPosition(engine::Vector3 position, int numberOfPieces);
-    // Plays the effect once.
-    void Fire();
-
-    // The effect's scale for a punch of that many pieces.
-    static float ScaleForPieces(int numberOfPieces);
+    // A burst at the world position (drawn at z -10) about `size` world units across.
+    void Burst(engine::Vector3 position, float size);
+    // The burst of a snap where the piece lies, SNAP_BURST_SHARE times the piece's larger side.
+    void FireForPiece(const PuzzlePiece& piece);
 
     engine::ParticleEffect* Effect() const { return _particleSystem.Get(); }
 
     static constexpr int SORTING_ORDER = 20000;
     static constexpr float EFFECT_Z = -10.0f;
+    // World units across the default burst at scale 1: its particles' reach each way.
+    static constexpr float BURST_SPREAD = 4.0f;
+    static constexpr float SNAP_BURST_SHARE = 1.8f;
 
 protected:
     void Awake() override;

@@ -1,6 +1,7 @@
 #include "game/scenes/GameMenuBuilder.h"
 
 #include "game/gameplay/GameMenu.h"
+#include "game/gameplay/WinStar.h"
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -53,6 +54,14 @@ void BuildGameMenuWidgets(engine::Scene& scene, GameMenu& menu)
     toggle.SetImage(*music.Owner().GetComponent<engine::Image>());
     toggle.SetButton(music);
     menu.MusicToggleButton = &toggle;
+
+    // The big star flies above the buttons and never takes a touch; at scale 1 it is as large as
+    // the restart button, where it lands.
+    engine::SceneObject& starObject = engine::CreateUiObject(scene, "WinStar", &root);
+    engine::RectTransform::On(starObject).Place({0.0f, 0.0f}, {0.0f, 0.0f}, RESTART_BUTTON_SIZE);
+    MenuWidgets::AddImage(starObject, MenuWidgets::LoadUiSprite("win_star"), false);
+    menu.WinStar = &starObject.AddComponent<WinStar>();
+    starObject.SetActive(false);
 
     // The hand lies above the buttons and never takes a touch.
     engine::SceneObject& handObject = engine::CreateUiObject(scene, "PointingHand", &root);

@@ -1,11 +1,15 @@
 #include "tests/game/gameplay/HandBoard.h"
 
 #include "game/board/SnapPreview.h"
+#include "game/gameplay/GameMenu.h"
 #include "game/gameplay/GameModeController.h"
+#include "game/gameplay/WinStar.h"
 
 #include "engine/render/Material.h"
 #include "engine/render/ShaderNames.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 
 #include "engine/scene/SceneObject.h"
 
@@ -127,6 +131,56 @@ TEST(Celebration, ThePictureUnderThePulsesIsWholeUntilARestart)
     board.game->Restart();
     board.world.Advance(Game::ZOOM_OUT_TIME + 0.1);
     EXPECT_NEAR(faintness(), faint, 1e-4f);
+}
+
+// After the pulses the big star grows over the middle of the picture and flies onto the restart
+// button's spot, landing in the frame the button appears, then fades into it; a game left
+// while it flies takes it away.
+TEST(Celebration, TheStarGrowsOverThePictureAndLandsWhereTheRestartButtonAppears)
+{
+    HandBoard board(3, 2);
+    board.AddAllPieces();
+    GameMenu& menu = *board.game->GameMenu;
+    WinStar& star = *menu.WinStar;
+    engine::SceneObject& restart = menu.RestartButton->Owner();
+    board.StartPlay();
+    for (PuzzlePiece* piece : board.game->PuzzlePieces) piece->SetIsPickupEnabled(false);
+    board.world.Step();
+    ASSERT_EQ(board.Controller().State(), GameState::GameOver);
+    const double pulses = GameModeController::CELEBRATION_DELAY + 1.4;
+    board.world.Advance(pulses - 0.05);
+    EXPECT_FALSE(star.IsShowing()) << "not during the pulses";
+
+    // Grown (the pop's overshoot over), still in the middle.
+    for (int frame = 0; frame < 30 && !star.IsShowing(); ++frame) board.world.Step();
+    ASSERT_TRUE(star.IsShowing());
+    board.world.Advance(WinStar::GROW_TIME * 0.9);
+    const engine::Rect grown = engine::RectTransform::On(star.Owner()).ScreenRect();
+    const engine::Vector2 middle = board.camera->WorldToScreenPoint({0.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(grown.Center().x, middle.x, 2.0f);
+    EXPECT_NEAR(grown.Center().y, middle.y, 2.0f);
+    EXPECT_NEAR(grown.width, WinStar::GROWN_SHARE * 1200.0f, 0.08f * WinStar::GROWN_SHARE * 1200.0f)
+        << "a share of the shorter side";
+    EXPECT_FALSE(restart.ActiveSelf());
+    // The button's place and size when it stands (it grows in from nothing).
+    const engine::Rect button = engine::RectTransform::On(restart).ScreenRect();
+
+    // Landing: the star lies on the button's face as the button appears.
+    while (!restart.ActiveSelf()) board.world.Step();
+    const engine::Rect landed = engine::RectTransform::On(star.Owner()).ScreenRect();
+    EXPECT_NEAR(landed.Center().x, button.Center().x, 2.0f);
+    EXPECT_NEAR(landed.Center().y, button.Center().y, 2.0f);
+    EXPECT_NEAR(landed.width, button.width, 2.0f);
+    board.world.Advance(WinStar::FADE_TIME + 0.05);
+    EXPECT_FALSE(star.IsShowing()) << "faded into the button";
+
+    // Played again and left during the flight: the star goes with the menu.
+    star.Play(middle, 300.0f, button, 0.7f, nullptr, nullptr);
+    board.world.Advance(0.4);
+    menu.SetVisible(true);
+    EXPECT_FALSE(star.IsShowing());
+    board.world.Advance(1.0);
+    EXPECT_FALSE(star.IsShowing());
 }
 
 // A board where a cell has no piece: the walk stops there, and an empty board counts as

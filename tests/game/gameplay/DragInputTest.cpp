@@ -194,10 +194,11 @@ TEST(DragInput, ADropCloseToItsPlaceSnapsForGood)
     EXPECT_EQ(board.Effects(), (std::vector<std::string>{"kids_drag", "kids_snap"}));
     EXPECT_EQ(piece.SortingOrder(), 2) << "the first snap";
     EXPECT_EQ(board.Controller().CurrentSnappedSortingOrder(), 2);
-    // The burst marks the point where it was let go, sized for six pieces.
+    // The burst marks the point where it was let go, reaching well past the one-unit piece.
     GameParticleSystem* particles = board.Controller().ParticleSystem();
     ASSERT_NE(particles, nullptr);
-    EXPECT_FLOAT_EQ(particles->Owner().Transform().LocalScale().x, 0.5f);
+    EXPECT_FLOAT_EQ(particles->Owner().Transform().LocalScale().x * GameParticleSystem::BURST_SPREAD,
+        GameParticleSystem::SNAP_BURST_SHARE * 1.0f);
     ASSERT_NE(particles->Effect(), nullptr);
     EXPECT_TRUE(particles->Effect()->IsPlaying() || !particles->Effect()->Particles().empty());
     EXPECT_EQ(particles->Effect()->SortingOrder(), GameParticleSystem::SORTING_ORDER);
