@@ -2,6 +2,8 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioDecoder.h"
+#include "engine/audio/AudioStream.h"
+#include "engine/audio/Resampler.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 
@@ -37,33 +39,13 @@ bool DecodeWhole(AudioDecoder& decoder, std::vector<float>& samples, std::string
     }
 }
 
-// Cubic (Catmull-Rom) interpolation over four neighbouring frames: keeps the highs of effects
-// and music made at a nearby rate (44.1 kHz to 48 kHz) that a straight line between two frames
-// would dull, and reproduces a straight line exactly.
+// The whole sound at the new rate, through the same resampler a stream uses.
 std::vector<float> Resample(const std::vector<float>& in, int channels, int from, int to)
 {
-    const std::int64_t inFrames = static_cast<std::int64_t>(in.size()) / channels;
-    if (inFrames == 0) return {};
-    const std::int64_t outFrames = std::max<std::int64_t>(1,
-        static_cast<std::int64_t>(std::llround(static_cast<double>(inFrames) * to / from)));
-    std::vector<float> out(static_cast<std::size_t>(outFrames * channels));
-    const double step = static_cast<double>(from) / to;
-    for (std::int64_t i = 0; i < outFrames; ++i) {
-        const double at = i * step;
-        const std::int64_t a = std::min<std::int64_t>(static_cast<std::int64_t>(at), inFrames - 1);
-        const float t = static_cast<float>(at - static_cast<double>(a));
-        auto frame = [&](std::int64_t f) { return std::clamp<std::int64_t>(f, 0, inFrames - 1) * channels; };
-        const std::int64_t f0 = frame(a - 1), f1 = frame(a), f2 = frame(a + 1), f3 = frame(a + 2);
-        for (int c = 0; c < channels; ++c) {
-            const float p0 = in[static_cast<std::size_t>(f0 + c)];
-            const float p1 = in[static_cast<std::size_t>(f1 + c)];
-            const float p2 = in[static_cast<std::size_t>(f2 + c)];
-            const float p3 = in[static_cast<std::size_t>(f3 + c)];
-            const float v = p1 + 0.5f * t * (p2 - p0 + t * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3 + t * (3.0f * (p1 - p2) + p3 - p0)));
-            // The curve may overshoot a full-scale step a little.
-            out[static_cast<std::size_t>(i * channels + c)] = std::clamp(v, -1.0f, 1.0f);
-        }
-    }
+    Resampler resampler(channels, from, to, static_cast<std::int64_t>(in.size()) / channels);
+    std::vector<float> out(static_cast<std::size_t>(resampler.OutFrames() * channels));
+    resampler.Push(in);
+    resampler.Pull(out);
     return out;
 }
 
@@ -88,27 +70,55 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels
     clip->_sampleRate = sampleRate;
     if (sourceRate != sampleRate) interleaved = Resample(interleaved, channels, sourceRate, sampleRate);
     clip->_samples.resize(interleaved.size());
-    for (std::size_t i = 0; i < interleaved.size(); ++i) {
-        // Not-a-number counts as silence; anything past full scale is clipped.
-        const float v = std::isfinite(interleaved[i]) ? std::clamp(interleaved[i], -1.0f, 1.0f) : 0.0f;
-        clip->_samples[i] = static_cast<std::int16_t>(std::min(std::lround(v * 32768.0f), 32767L));
-    }
+    for (std::size_t i = 0; i < interleaved.size(); ++i) clip->_samples[i] = ToSample16(interleaved[i]);
     clip->_frames = static_cast<std::int64_t>(clip->_samples.size()) / channels;
     return clip;
 }
 
 std::vector<float> AudioClip::Samples() const
 {
-    std::vector<float> out(_samples.size());
-    for (std::size_t i = 0; i < _samples.size(); ++i) out[i] = static_cast<float>(_samples[i]) * SAMPLE_SCALE;
+    std::vector<std::int16_t> held = _samples;
+    if (Streamed()) {
+        // One pass of a stream whose ring holds the whole clip.
+        AudioStream stream(shared_from_this(), false, static_cast<double>(_frames + 1) / _sampleRate);
+        stream.Fill(_frames);
+        held.resize(static_cast<std::size_t>(_frames * _channels));
+        for (std::int64_t f = 0; f < _frames; ++f)
+            for (int c = 0; c < _channels; ++c) held[static_cast<std::size_t>(f * _channels + c)] = stream.Ring().At(f, c);
+    }
+    std::vector<float> out(held.size());
+    for (std::size_t i = 0; i < held.size(); ++i) out[i] = FromSample16(held[i]);
     return out;
 }
 
-std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes, std::string name, int sampleRate)
+std::span<const std::uint8_t> AudioClip::EncodedBytes() const
+{
+    return _encoded ? std::span<const std::uint8_t>(*_encoded) : std::span<const std::uint8_t>();
+}
+
+std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes, std::string name, int sampleRate, Keep keep)
 {
     std::string error;
     std::vector<float> samples;
     std::unique_ptr<AudioDecoder> decoder = AudioDecoder::Open(bytes, error);
+    if (decoder && decoder->Frames() > MaxFrames(decoder->SampleRate())) {
+        error = "longer than the longest clip accepted";
+        decoder.reset();
+    }
+    const bool stream = decoder && sampleRate > 0
+        && (keep == Keep::Streamed
+            || (keep == Keep::ByLength && static_cast<double>(decoder->Frames()) >= STREAM_FROM_SECONDS * decoder->SampleRate()));
+    if (stream) {
+        std::shared_ptr<AudioClip> clip(new AudioClip());
+        clip->_name = std::move(name);
+        clip->_channels = decoder->Channels();
+        clip->_sampleRate = sampleRate;
+        clip->_sourceRate = decoder->SampleRate();
+        clip->_sourceFrames = decoder->Frames();
+        clip->_frames = Resampler(clip->_channels, clip->_sourceRate, sampleRate, clip->_sourceFrames).OutFrames();
+        clip->_encoded = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+        return clip;
+    }
     if (!decoder || !DecodeWhole(*decoder, samples, error)) {
         Log::Warning("AudioClip: cannot read " + name + ": " + error + "; it plays as silence");
         return nullptr;

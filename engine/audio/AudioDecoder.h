@@ -24,11 +24,17 @@ public:
     // Channels delivered (a file with more keeps its first two) and frames per second.
     virtual int Channels() const = 0;
     virtual int SampleRate() const = 0;
+    // Frames the file says it holds. Decoding may end sooner when the data is damaged; it
+    // never gives more.
+    virtual std::int64_t Frames() const = 0;
 
     // Decodes into `out` (whole frames; a partial frame at its end stays untouched) and
     // gives the frames written: fewer than fit only at the end of the sound, 0 after it.
     // None when the data turns out damaged; `error` says why, and the decoder is done.
     virtual std::optional<std::size_t> Read(std::span<float> out, std::string& error) = 0;
+    // Back to the first frame, for a sound that loops. False (with `error`) when the data
+    // does not allow it; the decoder is then done.
+    virtual bool Rewind(std::string& error) = 0;
 };
 
 // Rates of real sound files; outside them a file is broken, and resampling from a very

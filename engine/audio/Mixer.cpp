@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioStream.h"
+#include "engine/audio/Sample16.h"
 #include "engine/core/Log.h"
 #include "engine/platform/IAudioDevice.h"
 
@@ -36,6 +38,7 @@ Mixer::Mixer(Engine& engine) : _engine(engine), _serial(++g_mixerSerial)
     _hook = _engine.AddStageHook(FrameStage::Audio, [this](Engine& e) {
         // Without a device nothing pulls samples, so the frame's real duration moves the voices.
         if (!DeviceOpen()) Advance(e.Time().UnscaledDeltaTime());
+        else FeedStreams();
     });
     _device = _engine.AudioDevice();
     if (_device) {
@@ -95,8 +98,11 @@ int Mixer::CreateVoice()
 
 void Mixer::DestroyVoice(int voice)
 {
+    // A stream is let go of outside the lock: its decoder may take a moment to free.
+    std::shared_ptr<AudioStream> stream;
     Guarded([&] {
         if (Voice* v = Find(voice)) {
+            stream = std::move(v->Stream);
             *v = Voice{};
             _freeSlots.push_back(voice);
         }
@@ -119,11 +125,22 @@ void Mixer::Play(int voice, std::shared_ptr<const AudioClip> clip, const Setting
     record.Loop = settings.Loop;
     record.Muted = settings.Mute;
     const bool sounds = clip->Frames() > 0;
+    // A streamed clip gets its own stream, its first stretch decoded here (only a device hears it).
+    std::shared_ptr<AudioStream> stream;
+    if (clip->Streamed() && sounds && DeviceOpen()) {
+        stream = std::make_shared<AudioStream>(clip, settings.Loop);
+        stream->Fill(static_cast<std::int64_t>(PRIME_SECONDS * clip->SampleRate()));
+    }
+    std::shared_ptr<AudioStream> previous;
     Guarded([&] {
         Voice* v = Find(voice);
+        previous = std::move(v->Stream);
         v->Clip = std::move(clip);
+        v->Stream = std::move(stream);
         v->Set = Clean(settings);
         v->Position = 0.0;
+        v->Pass = 0;
+        v->Reported = false;
         v->DelayFrames = static_cast<std::int64_t>(std::llround(delay * _outputRate));
         v->Playing = sounds;
     });
@@ -134,10 +151,13 @@ void Mixer::Play(int voice, std::shared_ptr<const AudioClip> clip, const Setting
 
 void Mixer::Stop(int voice)
 {
+    std::shared_ptr<AudioStream> stream;
     Guarded([&] {
         if (Voice* v = Find(voice)) {
+            stream = std::move(v->Stream);
             v->Playing = false;
             v->Position = 0.0;
+            v->Pass = 0;
             v->DelayFrames = 0;
         }
     });
@@ -146,7 +166,10 @@ void Mixer::Stop(int voice)
 void Mixer::SetSettings(int voice, const Settings& settings)
 {
     Guarded([&] {
-        if (Voice* v = Find(voice)) v->Set = Clean(settings);
+        if (Voice* v = Find(voice)) {
+            v->Set = Clean(settings);
+            if (v->Stream) v->Stream->SetLoop(v->Set.Loop);
+        }
     });
 }
 
@@ -196,6 +219,21 @@ void Mixer::ClearPlayLog()
     _totalStarts = 0;
 }
 
+bool Mixer::Step(Voice& v, double step)
+{
+    v.Position += step;
+    const auto length = static_cast<double>(v.Clip->Frames());
+    if (v.Position < length) return true;
+    if (v.Set.Loop) {
+        v.Pass += static_cast<std::int64_t>(std::floor(v.Position / length));
+        v.Position = std::fmod(v.Position, length);
+        return true;
+    }
+    v.Playing = false;
+    v.Position = 0.0;
+    return false;
+}
+
 void Mixer::AdvanceVoice(Voice& v, std::int64_t frames) const
 {
     if (!v.Playing || frames <= 0) return;
@@ -203,18 +241,37 @@ void Mixer::AdvanceVoice(Voice& v, std::int64_t frames) const
     v.DelayFrames -= waited;
     frames -= waited;
     if (frames == 0) return;
-    const double length = static_cast<double>(v.Clip->Frames());
     const double step = static_cast<double>(v.Set.Pitch) * v.Clip->SampleRate() / _outputRate;
-    v.Position += step * static_cast<double>(frames);
-    if (v.Position < length) return;
-    if (v.Set.Loop) v.Position = std::fmod(v.Position, length);
-    else {
-        v.Playing = false;
-        v.Position = 0.0;
-    }
+    Step(v, step * static_cast<double>(frames));
+    if (v.Stream) v.Stream->Ring().Release(v.Pass * v.Clip->Frames() + static_cast<std::int64_t>(v.Position));
 }
 
-void Mixer::MixVoice(Voice& v, float* out, int frames, int channels) const
+namespace {
+
+// Where a voice's samples come from: the clip held in memory, or the ring its stream fills.
+// Frames are named by the pass through the clip and the frame in it.
+struct HeldFrames {
+    const AudioClip& Clip;
+    bool Ready(std::int64_t, std::int64_t) const { return true; }
+    float At(std::int64_t, std::int64_t frame, int channel) const { return Clip.Sample(frame, channel); }
+};
+
+struct StreamedFrames {
+    SampleRing& Ring;
+    std::int64_t PassFrames;
+    // Read once per block: frames below it are decoded.
+    std::int64_t Written;
+    bool Ready(std::int64_t pass, std::int64_t frame) const { return pass * PassFrames + frame < Written; }
+    float At(std::int64_t pass, std::int64_t frame, int channel) const
+    {
+        return FromSample16(Ring.At(pass * PassFrames + frame, channel < Ring.Channels() ? channel : 0));
+    }
+};
+
+} // namespace
+
+template <class Frames>
+void Mixer::MixFrames(Voice& v, const Frames& source, float* out, int frames, int channels)
 {
     int i = 0;
     const std::int64_t waited = std::min<std::int64_t>(v.DelayFrames, frames);
@@ -228,28 +285,88 @@ void Mixer::MixVoice(Voice& v, float* out, int frames, int channels) const
     for (; i < frames; ++i) {
         const std::int64_t a = static_cast<std::int64_t>(v.Position);
         std::int64_t b = a + 1;
-        if (b >= length) b = v.Set.Loop ? 0 : a;
-        const float t = static_cast<float>(v.Position - static_cast<double>(a));
-        const float l = clip.Sample(a, 0) + (clip.Sample(b, 0) - clip.Sample(a, 0)) * t;
-        const float r = stereoClip ? clip.Sample(a, 1) + (clip.Sample(b, 1) - clip.Sample(a, 1)) * t : l;
-        float* frame = out + static_cast<std::size_t>(i) * static_cast<std::size_t>(channels);
-        if (channels == 1) {
-            frame[0] += gain * 0.5f * (l + r);
-        } else {
-            frame[0] += gain * l;
-            frame[1] += gain * r;
-        }
-        v.Position += step;
-        if (v.Position >= static_cast<double>(length)) {
+        std::int64_t bPass = v.Pass;
+        if (b >= length) {
             if (v.Set.Loop) {
-                v.Position = std::fmod(v.Position, static_cast<double>(length));
+                b = 0;
+                ++bPass;
             } else {
-                v.Playing = false;
-                v.Position = 0.0;
-                return;
+                b = a;
             }
         }
+        if (source.Ready(bPass, b)) {
+            const float t = static_cast<float>(v.Position - static_cast<double>(a));
+            const float la = source.At(v.Pass, a, 0), lb = source.At(bPass, b, 0);
+            const float l = la + (lb - la) * t;
+            float r = l;
+            if (stereoClip) {
+                const float ra = source.At(v.Pass, a, 1), rb = source.At(bPass, b, 1);
+                r = ra + (rb - ra) * t;
+            }
+            float* frame = out + static_cast<std::size_t>(i) * static_cast<std::size_t>(channels);
+            if (channels == 1) {
+                frame[0] += gain * 0.5f * (l + r);
+            } else {
+                frame[0] += gain * l;
+                frame[1] += gain * r;
+            }
+        } else {
+            // The stream's refill is late: this frame stays silent, and time goes on.
+            ++_starvedFrames;
+        }
+        if (!Step(v, step)) return;
     }
+}
+
+void Mixer::MixVoice(Voice& v, float* out, int frames, int channels)
+{
+    if (!v.Stream) {
+        MixFrames(v, HeldFrames{*v.Clip}, out, frames, channels);
+        return;
+    }
+    SampleRing& ring = v.Stream->Ring();
+    MixFrames(v, StreamedFrames{ring, v.Clip->Frames(), ring.Written()}, out, frames, channels);
+    ring.Release(v.Pass * v.Clip->Frames() + static_cast<std::int64_t>(v.Position));
+}
+
+void Mixer::FeedStreams()
+{
+    _feeding.clear();
+    std::vector<std::shared_ptr<AudioStream>> ended;
+    std::vector<std::string> failed;
+    Guarded([&] {
+        for (Voice& v : _voices) {
+            if (!v.Used || !v.Stream) continue;
+            const bool filling = v.Stream->Filling.load(std::memory_order_acquire);
+            if (!v.Playing) {
+                // Let go of the decoder and ring (outside the lock) unless a fill still holds them.
+                if (!filling) ended.push_back(std::move(v.Stream));
+                continue;
+            }
+            if (!filling && !v.Reported && v.Stream->Failure()) {
+                v.Reported = true;
+                failed.push_back(v.Clip->Name() + " " + *v.Stream->Failure());
+            }
+            _feeding.push_back(v.Stream);
+        }
+    });
+    for (const std::string& why : failed) Log::Warning("Mixer: the sound " + why + "; it plays on as silence");
+    for (const std::shared_ptr<AudioStream>& stream : _feeding) {
+        if (!stream->FillDue()) continue;
+        stream->Filling.store(true, std::memory_order_release);
+        _engine.Work().Submit([stream] {
+            stream->Fill(stream->Ring().Capacity());
+            stream->Filling.store(false, std::memory_order_release);
+        });
+    }
+    _feeding.clear();
+}
+
+std::uint64_t Mixer::StarvedFrames() const
+{
+    std::uint64_t frames = 0;
+    Guarded([&] { frames = _starvedFrames; });
+    return frames;
 }
 
 void Mixer::Mix(float* out, int frames, int channels)

@@ -11,13 +11,16 @@
 namespace engine {
 
 class AudioClip;
+class AudioStream;
 class Engine;
 class IAudioDevice;
 
 // The software mixer: every audio source is a voice here, summed into the engine's sound device
 // as float stereo. With a device open, the device's callback moves the voices on; with none (a
 // machine without sound, the headless run) the audio stage moves them by the frame's real
-// duration, so that what is playing, and for how long, is the same either way. Every start is
+// duration, so that what is playing, and for how long, is the same either way. A voice playing a
+// streamed clip reads it from its AudioStream; the audio stage queues the stream's refills on
+// the engine's work queue, and only while a device plays (without one nothing is decoded). Every start is
 // recorded with the game time, for tests and the state snapshot. One per engine: it registers
 // itself as the engine's Mixer service and its audio-stage hook, and opens the device on creation.
 class Mixer {
@@ -26,6 +29,8 @@ public:
     static constexpr int CHANNELS = 2;
     // Most start records kept; older ones are dropped (TotalStarts still counts them).
     static constexpr std::size_t PLAY_LOG_LIMIT = 10000;
+    // A streamed clip's first stretch is decoded when it starts, so it sounds at once.
+    static constexpr double PRIME_SECONDS = 0.25;
 
     // A voice's playback settings.
     struct Settings {
@@ -93,23 +98,38 @@ public:
     void Mix(float* out, int frames, int channels);
     // Moves the voices on by the seconds without making sound (no device open).
     void Advance(double seconds);
+    // Queues a refill for every playing stream that has room, reports a stream that went silent
+    // (a warning naming the clip) and lets go of the streams of voices that have ended. The
+    // audio stage does this every frame while a device is open.
+    void FeedStreams();
+    // Output frames of streamed voices that found their stream not yet decoded and stayed
+    // silent (a refill came too late).
+    std::uint64_t StarvedFrames() const;
 
 private:
     struct Voice {
         bool Used = false;
         bool Playing = false;
         std::shared_ptr<const AudioClip> Clip;
+        // While a streamed clip plays with a device open: where its samples come from.
+        std::shared_ptr<AudioStream> Stream;
         Settings Set;
         double Position = 0.0;       // clip frames
+        std::int64_t Pass = 0;       // times the clip has looped
         std::int64_t DelayFrames = 0; // output frames still to wait
+        bool Reported = false;       // the stream's failure has been warned about
     };
 
     template <class Fn>
     void Guarded(Fn&& fn) const;
     Voice* Find(int voice);
     const Voice* Find(int voice) const;
+    // Moves the position on by `step` clip frames, looping or ending at the clip's end.
+    static bool Step(Voice& voice, double step);
     void AdvanceVoice(Voice& voice, std::int64_t frames) const;
-    void MixVoice(Voice& voice, float* out, int frames, int channels) const;
+    void MixVoice(Voice& voice, float* out, int frames, int channels);
+    template <class Frames>
+    void MixFrames(Voice& voice, const Frames& source, float* out, int frames, int channels);
 
     Engine& _engine;
     IAudioDevice* _device = nullptr;
@@ -124,6 +144,8 @@ private:
     std::uint64_t _totalStarts = 0;
     double _advanceCarry = 0.0;
     std::uint64_t _serial = 0;
+    std::uint64_t _starvedFrames = 0;
+    std::vector<std::shared_ptr<AudioStream>> _feeding;
 };
 
 } // namespace engine

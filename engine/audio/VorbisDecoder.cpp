@@ -85,6 +85,13 @@ std::unique_ptr<VorbisDecoder> VorbisDecoder::Open(std::span<const std::uint8_t>
     decoder->_fileChannels = info->channels;
     decoder->_outChannels = std::min(info->channels, 2);
     decoder->_rate = static_cast<int>(info->rate);
+    // The stated length comes from the last page's position: a file cut short states what it has.
+    const ogg_int64_t total = ov_pcm_total(&decoder->_file, -1);
+    if (total < 0) {
+        error = "its length cannot be read";
+        return nullptr;
+    }
+    decoder->_frames = static_cast<std::int64_t>(total);
     return decoder;
 }
 
@@ -100,7 +107,8 @@ std::optional<std::size_t> VorbisDecoder::Read(std::span<float> out, std::string
         return std::nullopt;
     }
     const auto channels = static_cast<std::size_t>(_outChannels);
-    const std::size_t wanted = out.size() / channels;
+    // Never more than the stated length, whatever the pages say on the way.
+    const std::size_t wanted = std::min<std::size_t>(out.size() / channels, static_cast<std::size_t>(_frames - _delivered));
     std::size_t written = 0;
     while (written < wanted) {
         float** pcm = nullptr;
@@ -122,7 +130,19 @@ std::optional<std::size_t> VorbisDecoder::Read(std::span<float> out, std::string
         }
         written += static_cast<std::size_t>(got);
     }
+    _delivered += static_cast<std::int64_t>(written);
     return written;
+}
+
+bool VorbisDecoder::Rewind(std::string& error)
+{
+    if (_failed || ov_pcm_seek(&_file, 0) != 0) {
+        _failed = true;
+        error = "it cannot be played from its start again";
+        return false;
+    }
+    _delivered = 0;
+    return true;
 }
 
 } // namespace engine

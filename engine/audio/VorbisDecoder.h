@@ -19,7 +19,9 @@ public:
 
     int Channels() const override { return _outChannels; }
     int SampleRate() const override { return _rate; }
+    std::int64_t Frames() const override { return _frames; }
     std::optional<std::size_t> Read(std::span<float> out, std::string& error) override;
+    bool Rewind(std::string& error) override;
 
     // Where the library reads next; its callbacks move it.
     struct Cursor {
@@ -37,6 +39,8 @@ private:
     int _fileChannels = 0;
     int _outChannels = 0;
     int _rate = 0;
+    std::int64_t _frames = 0;
+    std::int64_t _delivered = 0;
 };
 
 } // namespace engine

@@ -15,7 +15,13 @@ public:
 
     int Channels() const override { return _outChannels; }
     int SampleRate() const override { return _rate; }
+    std::int64_t Frames() const override { return static_cast<std::int64_t>(_frames); }
     std::optional<std::size_t> Read(std::span<float> out, std::string& error) override;
+    bool Rewind(std::string&) override
+    {
+        _nextFrame = 0;
+        return true;
+    }
 
 private:
     WavDecoder() = default;

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 
 #include "support/OggPages.h"
+#include "support/WavBytes.h"
 #include "support/World.h"
 
 #include <gtest/gtest.h>
@@ -20,39 +21,10 @@
 namespace {
 
 using engine::AudioClip;
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
 
-void Put32(Bytes& b, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
-}
-void Put16(Bytes& b, std::uint16_t v)
-{
-    b.push_back(std::uint8_t(v));
-    b.push_back(std::uint8_t(v >> 8));
-}
-void PutTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
-
-// A RIFF/WAVE file with one format chunk and one data chunk of raw sample bytes.
-Bytes Wav(int format, int channels, int rate, int bits, const Bytes& data)
-{
-    Bytes b;
-    PutTag(b, "RIFF");
-    Put32(b, std::uint32_t(4 + 8 + 16 + 8 + data.size()));
-    PutTag(b, "WAVE");
-    PutTag(b, "fmt ");
-    Put32(b, 16);
-    Put16(b, std::uint16_t(format));
-    Put16(b, std::uint16_t(channels));
-    Put32(b, std::uint32_t(rate));
-    Put32(b, std::uint32_t(rate * channels * bits / 8));
-    Put16(b, std::uint16_t(channels * bits / 8));
-    Put16(b, std::uint16_t(bits));
-    PutTag(b, "data");
-    Put32(b, std::uint32_t(data.size()));
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
-}
+using test::Put32;
+using test::Wav;
 
 Bytes Floats(std::initializer_list<float> values)
 {

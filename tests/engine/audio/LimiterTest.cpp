@@ -5,7 +5,7 @@
 #include "engine/audio/Limiter.h"
 #include "engine/audio/Mixer.h"
 
-#include "support/World.h"
+#include "MixerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -49,32 +49,9 @@ std::shared_ptr<AudioClip> Sine(const char* name, float amplitude, double hz, do
     return AudioClip::FromSamples(name, 1, RATE, std::move(samples), RATE);
 }
 
-class LimiterTest : public ::testing::Test {
+class LimiterTest : public test::MixerFixture {
 protected:
-    void SetUp() override
-    {
-        _world.Audio().Available = true;
-        _mixer.emplace(_world.Engine());
-    }
-
-    AudioSource& Play(const std::shared_ptr<AudioClip>& clip, bool loop = false)
-    {
-        auto& source = _world.CreateObject(clip->Name()).AddComponent<AudioSource>();
-        source.SetPlayOnAwake(false);
-        source.SetClip(clip);
-        source.SetLoop(loop);
-        source.Play();
-        return source;
-    }
-
-    std::vector<float> Pump(int frames)
-    {
-        _world.Audio().Pump(frames);
-        return _world.Audio().LastBuffer;
-    }
-
-    test::World _world{test::World::NO_SERVICES};
-    std::optional<Mixer> _mixer;
+    void SetUp() override { MakeMixer(); }
 };
 
 TEST_F(LimiterTest, TheLoudestEffectsOverTheLoudestMusicNeverReachFullScale)

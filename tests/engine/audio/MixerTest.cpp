@@ -5,7 +5,7 @@
 #include "engine/audio/Limiter.h"
 #include "engine/audio/Mixer.h"
 
-#include "support/World.h"
+#include "MixerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,31 +30,7 @@ std::shared_ptr<AudioClip> Level(const char* name, float level, double seconds)
     return AudioClip::FromSamples(name, 1, RATE, std::vector<float>(std::size_t(seconds * RATE), level), RATE);
 }
 
-class MixerTest : public ::testing::Test {
-protected:
-    void MakeMixer(bool deviceAvailable = true)
-    {
-        _world.Audio().Available = deviceAvailable;
-        _mixer.emplace(_world.Engine());
-    }
-
-    AudioSource& Source(const char* name = "Channel")
-    {
-        auto& source = _world.CreateObject(name).AddComponent<AudioSource>();
-        source.SetPlayOnAwake(false);
-        return source;
-    }
-
-    // Frames of the output, left and right.
-    std::vector<float> Pump(int frames)
-    {
-        _world.Audio().Pump(frames);
-        return _world.Audio().LastBuffer;
-    }
-
-    test::World _world{test::World::NO_SERVICES};
-    std::optional<Mixer> _mixer;
-};
+using MixerTest = test::MixerFixture;
 
 TEST_F(MixerTest, VoicesAreSummedAtTheirVolumeUntilTheClipEnds)
 {
