@@ -3,7 +3,10 @@
 // The instruments are additive or two-operator FM voices with soft envelopes and little energy
 // above a few kHz, so effects and music stay gentle. A looping recipe is rendered on a circle:
 // notes and reverb that ring past the end continue at the start, so the last sample flows into
-// the first. The result is normalised to a fixed peak below full scale.
+// the first. The result is set to a loudness (integrated, in LUFS, over the mono file): the
+// game's loudness plan puts music well below the effects, so that effects stand out over it,
+// and the win jingle above every other sound. A sound whose peak would then pass the ceiling is
+// refused, so no single sound reaches the mixer's limiter.
 //
 // Recipe format (one directive per line, '#' starts a comment):
 //   tempo 96              beats per minute
@@ -11,12 +14,15 @@
 //   loop yes|no
 //   reverb 0.2            wet share of the room
 //   ring 0.5              scales the ring of struck instruments (bells, marimba, wood)
+//   loudness -17          LUFS of the result (default: MUSIC_LUFS when looping, else EFFECT_LUFS)
 //   voice flute 0.3       starts a voice: instrument and gain; the following lines hold its notes
 //   E5:1 D5+G5:0.5 r:1 C5>G5:0.25:0.8 [ C4:0.5 E4:0.5 ]*4
 // A note is NAME[+NAME...][>NAME]:BEATS[:VELOCITY]; "r" is a rest; '>' glides to the second
 // pitch over the note; "[ ... ]*N" repeats a group (the brackets stand apart as their own words).
 //
 // Usage: sound_synth RECIPE OUT.wav
+
+#include "Loudness.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,7 +43,12 @@
 namespace {
 
 constexpr int SAMPLE_RATE = 44100;
-constexpr double PEAK = 0.69;   // about -3.2 dBFS, leaving room for the lossy encoder
+// The loudness plan's levels: effects, and looping music about 9 dB below them.
+constexpr double EFFECT_LUFS = -17.0;
+constexpr double MUSIC_LUFS = -26.5;
+// Highest sample peak of a sound (about -2.5 dBFS): below the mixer limiter's knee (-2 dBFS),
+// with room for the lossy encoder's overshoot, so one sound alone always passes it untouched.
+constexpr double PEAK_CEILING = 0.75;
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
 
 struct Note {
@@ -62,6 +73,7 @@ struct Recipe {
     bool loop = false;
     double reverb = 0.15;
     double ring = 1.0;   // scales how long struck instruments ring; short effects use less
+    std::optional<double> loudness;   // LUFS; the plan's level for the kind when not given
     std::vector<Voice> voices;
 };
 
@@ -178,6 +190,11 @@ std::optional<Recipe> ReadRecipe(const std::string& path)
         else if (word == "length") ss >> r.lengthBeats;
         else if (word == "reverb") ss >> r.reverb;
         else if (word == "ring") ss >> r.ring;
+        else if (word == "loudness") {
+            double lufs = 0;
+            ss >> lufs;
+            r.loudness = lufs;
+        }
         else if (word == "loop") {
             std::string v;
             ss >> v;
@@ -195,7 +212,8 @@ std::optional<Recipe> ReadRecipe(const std::string& path)
             while (ss >> word);
         }
     }
-    if (!(r.tempo > 10 && r.tempo < 2000) || r.voices.empty() || (r.loop && !(r.lengthBeats > 0)) || r.reverb < 0 || r.reverb > 1 || !(r.ring > 0.05 && r.ring <= 4)) {
+    if (!(r.tempo > 10 && r.tempo < 2000) || r.voices.empty() || (r.loop && !(r.lengthBeats > 0)) || r.reverb < 0 || r.reverb > 1 || !(r.ring > 0.05 && r.ring <= 4)
+        || (r.loudness && !(*r.loudness > -60 && *r.loudness < 0))) {
         std::cerr << "sound_synth: " << path << ": needs a tempo, at least one voice, and a length when looping\n";
         return std::nullopt;
     }
@@ -527,17 +545,25 @@ int main(int argc, char** argv)
         const std::size_t fade = std::min<std::size_t>(mix.size(), SAMPLE_RATE * 3 / 100);
         for (std::size_t i = 0; i < fade; ++i) mix[mix.size() - 1 - i] *= float(i) / float(fade);
     }
-    float peak = 0;
-    for (float s : mix) peak = std::max(peak, std::abs(s));
-    if (!(peak > 1e-6f)) {
+    const loudness::Measure measured = loudness::Measured(mix, 1, SAMPLE_RATE);
+    if (!std::isfinite(measured.Lufs)) {
         std::cerr << "sound_synth: " << argv[1] << " renders silence\n";
         return 1;
     }
-    for (float& s : mix) s *= float(PEAK / peak);
+    const double target = recipe->loudness.value_or(recipe->loop ? MUSIC_LUFS : EFFECT_LUFS);
+    const double gain = std::pow(10.0, (target - measured.Lufs) / 20.0);
+    const double peak = gain * std::pow(10.0, measured.PeakDb / 20.0);
+    if (peak > PEAK_CEILING) {
+        std::cerr << "sound_synth: " << argv[1] << ": at " << target << " LUFS its peak would be " << 20 * std::log10(peak)
+                  << " dBFS, above the ceiling of " << 20 * std::log10(PEAK_CEILING) << " dBFS: ask for less loudness\n";
+        return 1;
+    }
+    for (float& s : mix) s *= float(gain);
     if (!WriteWav(argv[2], mix)) {
         std::cerr << "sound_synth: cannot write " << argv[2] << "\n";
         return 1;
     }
-    std::cout << "sound_synth: " << argv[2] << ": " << double(mix.size()) / SAMPLE_RATE << " s" << (recipe->loop ? " (loop)" : "") << "\n";
+    std::cout << "sound_synth: " << argv[2] << ": " << double(mix.size()) / SAMPLE_RATE << " s" << (recipe->loop ? " (loop)" : "")
+              << ", " << target << " LUFS, peak " << 20 * std::log10(peak) << " dBFS\n";
     return 0;
 }
