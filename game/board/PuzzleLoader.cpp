@@ -87,7 +87,11 @@ engine::Routine PuzzleLoader::PreloadAssetsSequence()
     const std::string path = builder.str();
 
     engine::AssetArchiveRequest request(engine::Engine::Current().Work(), path);
-    while (!request.IsDone()) co_await engine::NextFrame{};
+    // Polled from the next frame on, never at once: a worker thread that happens to finish the
+    // read before this line would otherwise make the load a frame shorter than on the main-thread
+    // queue, whose jobs run at the start of the next frame.
+    do co_await engine::NextFrame{};
+    while (!request.IsDone());
 
     std::unique_ptr<engine::AssetArchive> archive = request.TakeArchive();
     if (!archive) {
