@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace engine {
 
@@ -104,6 +105,11 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::uint8_t> bytes
     if (decoder && decoder->Frames() > MaxFrames(decoder->SampleRate())) {
         error = "longer than the longest clip accepted";
         decoder.reset();
+    }
+    if (decoder && decoder->CutShort()) {
+        char held[32];
+        std::snprintf(held, sizeof held, "%.1f", static_cast<double>(decoder->Frames()) / decoder->SampleRate());
+        Log::Warning("AudioClip: " + name + " is cut short; it plays the " + held + " s it holds");
     }
     const bool stream = decoder && sampleRate > 0
         && (keep == Keep::Streamed

@@ -27,6 +27,9 @@ public:
     // Frames the file says it holds. Decoding may end sooner when the data is damaged; it
     // never gives more.
     virtual std::int64_t Frames() const = 0;
+    // The file stops before its data does (a copy cut short): Frames() and decoding cover what
+    // there is.
+    virtual bool CutShort() const = 0;
 
     // Decodes into `out` (whole frames; a partial frame at its end stays untouched) and
     // gives the frames written: fewer than fit only at the end of the sound, 0 after it.

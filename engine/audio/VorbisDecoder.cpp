@@ -54,6 +54,27 @@ const char* VorbisErrorText(long code)
     }
 }
 
+// Whether the bytes end with a whole Ogg page marked as the end of its stream. A file cut short
+// ends inside a page, or after a page that is not the last; the library then quietly plays
+// what there is.
+bool EndsWithLastPage(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t HEADER = 27;
+    constexpr std::size_t LONGEST_PAGE = HEADER + 255 + 255 * 255;
+    constexpr std::uint8_t END_OF_STREAM = 0x04;
+    if (bytes.size() < HEADER) return false;
+    const std::size_t lowest = bytes.size() > LONGEST_PAGE ? bytes.size() - LONGEST_PAGE : 0;
+    for (std::size_t at = bytes.size() - HEADER + 1; at-- > lowest;) {
+        if (std::memcmp(bytes.data() + at, "OggS", 4) != 0 || bytes[at + 4] != 0) continue;
+        const std::size_t segments = bytes[at + 26];
+        if (at + HEADER + segments > bytes.size()) continue;
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < segments; ++i) body += bytes[at + HEADER + i];
+        if (at + HEADER + segments + body == bytes.size()) return (bytes[at + 5] & END_OF_STREAM) != 0;
+    }
+    return false;
+}
+
 } // namespace
 
 bool VorbisDecoder::Recognises(std::span<const std::uint8_t> bytes)
@@ -92,6 +113,7 @@ std::unique_ptr<VorbisDecoder> VorbisDecoder::Open(std::span<const std::uint8_t>
         return nullptr;
     }
     decoder->_frames = static_cast<std::int64_t>(total);
+    decoder->_cutShort = !EndsWithLastPage(bytes);
     return decoder;
 }
 

@@ -20,6 +20,7 @@ public:
     int Channels() const override { return _outChannels; }
     int SampleRate() const override { return _rate; }
     std::int64_t Frames() const override { return _frames; }
+    bool CutShort() const override { return _cutShort; }
     std::optional<std::size_t> Read(std::span<float> out, std::string& error) override;
     bool Rewind(std::string& error) override;
 
@@ -41,6 +42,7 @@ private:
     int _rate = 0;
     std::int64_t _frames = 0;
     std::int64_t _delivered = 0;
+    bool _cutShort = false;
 };
 
 } // namespace engine

@@ -43,6 +43,7 @@ std::unique_ptr<WavDecoder> WavDecoder::Open(std::span<const std::uint8_t> bytes
     std::uint32_t rate = 0;
     const std::uint8_t* data = nullptr;
     std::size_t dataBytes = 0;
+    bool cutShort = false;
     while (at + 8 <= bytes.size()) {
         const std::uint32_t size = ReadU32(bytes.data() + at + 4);
         const std::size_t body = at + 8;
@@ -63,6 +64,7 @@ std::unique_ptr<WavDecoder> WavDecoder::Open(std::span<const std::uint8_t> bytes
             data = bytes.data() + body;
             // A data chunk cut short (a file still being written) plays what is there.
             dataBytes = std::min<std::size_t>(size, available);
+            cutShort = size > available;
             break;
         }
         if (size > available) break;
@@ -90,6 +92,7 @@ std::unique_ptr<WavDecoder> WavDecoder::Open(std::span<const std::uint8_t> bytes
     decoder->_rate = static_cast<int>(rate);
     decoder->_bits = bits;
     decoder->_isFloat = isFloat;
+    decoder->_cutShort = cutShort;
     decoder->_frameBytes = static_cast<std::size_t>(channels) * static_cast<std::size_t>(bits / 8);
     decoder->_frames = dataBytes / decoder->_frameBytes;
     return decoder;

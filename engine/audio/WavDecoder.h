@@ -16,6 +16,7 @@ public:
     int Channels() const override { return _outChannels; }
     int SampleRate() const override { return _rate; }
     std::int64_t Frames() const override { return static_cast<std::int64_t>(_frames); }
+    bool CutShort() const override { return _cutShort; }
     std::optional<std::size_t> Read(std::span<float> out, std::string& error) override;
     bool Rewind(std::string&) override
     {
@@ -36,6 +37,7 @@ private:
     int _rate = 0;
     int _bits = 0;
     bool _isFloat = false;
+    bool _cutShort = false;
 };
 
 } // namespace engine

@@ -131,12 +131,14 @@ TEST(AudioClipTest, DamagedFilesGiveNoneWithAWarning)
         EXPECT_EQ(AudioClip::Decode(c.bytes, c.name, RATE), nullptr);
         EXPECT_TRUE(world.LogContains(engine::LogLevel::Warning, std::string("AudioClip: cannot read ") + c.name));
     }
-    // A data chunk cut short by the end of the file plays what is there.
+    // A data chunk cut short by the end of the file plays what is there, with a warning.
+    engine::Log::Reset();
     Bytes cut = Wav(1, 1, RATE, 16, {0x00, 0x40, 0x00, 0x40, 0x00, 0x40});
     cut.resize(cut.size() - 3);
-    auto clip = AudioClip::Decode(cut, "cut", RATE);
+    auto clip = AudioClip::Decode(cut, "cut.wav", RATE);
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->Frames(), 1);
+    EXPECT_TRUE(world.LogContains(engine::LogLevel::Warning, "AudioClip: cut.wav is cut short"));
 }
 
 TEST(AudioClipTest, DamagedOggNeverCrashesAndAnUnreadableOneWarnsNamingIt)
@@ -166,6 +168,7 @@ TEST(AudioClipTest, DamagedOggNeverCrashesAndAnUnreadableOneWarnsNamingIt)
         const char* name;
         Bytes bytes;
         bool mustWarn; // damage the decoder cannot pass over
+        bool cutShort = false; // plays what it holds, and says so
     };
     const Case cases[] = {
         {"no_channels.ogg", noChannels, true},
@@ -174,6 +177,8 @@ TEST(AudioClipTest, DamagedOggNeverCrashesAndAnUnreadableOneWarnsNamingIt)
         {"headers_only.ogg", Bytes(good->begin(), good->begin() + std::ptrdiff_t(setup)), true},
         {"bad_audio.ogg", badAudio, false},
         {"half.ogg", Bytes(good->begin(), good->begin() + std::ptrdiff_t(good->size() / 2)), false},
+        {"all_but_one_byte.ogg", Bytes(good->begin(), good->end() - 1), false, true},
+        {"no_last_page.ogg", Bytes(good->begin(), good->begin() + std::ptrdiff_t(pages.back().at)), false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,6 +189,9 @@ TEST(AudioClipTest, DamagedOggNeverCrashesAndAnUnreadableOneWarnsNamingIt)
             EXPECT_TRUE(world.LogContains(engine::LogLevel::Warning, std::string("AudioClip: cannot read ") + c.name));
         } else {
             for (float v : clip->Samples()) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 1.0f);
+        }
+        if (c.cutShort) {
+            EXPECT_TRUE(world.LogContains(engine::LogLevel::Warning, std::string("AudioClip: ") + c.name + " is cut short"));
         }
     }
 }
