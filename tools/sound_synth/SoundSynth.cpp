@@ -44,8 +44,8 @@ namespace {
 
 constexpr int SAMPLE_RATE = 44100;
 // The loudness plan's levels: effects, and looping music about 9 dB below them.
-constexpr double EFFECT_LUFS = -17.0;
-constexpr double MUSIC_LUFS = -26.5;
+constexpr double EFFECT_LUFS = -18.0;
+constexpr double MUSIC_LUFS = -27.5;
 // Highest sample peak of a sound (about -2.5 dBFS): below the mixer limiter's knee (-2 dBFS),
 // with room for the lossy encoder's overshoot, so one sound alone always passes it untouched.
 constexpr double PEAK_CEILING = 0.75;

@@ -241,7 +241,8 @@ TEST_P(ClipContent, IsAudibleWithHeadroomAndFitsItsUse)
     int peak = 0;
     for (short s : samples) peak = std::max(peak, std::abs(int(s)));
     const double peakDb = 20.0 * std::log10(std::max(peak, 1) / 32768.0);
-    EXPECT_GT(peakDb, -12.0) << "nearly silent";
+    // Music sits well below the effects (the loudness plan), so its peaks do too.
+    EXPECT_GT(peakDb, -20.0) << "nearly silent";
     // Headroom, so that several sounds at once do not clip.
     EXPECT_LT(peakDb, -1.0);
 
