@@ -48,6 +48,28 @@ void FrameLoop::WaitUntil(std::uint64_t deadline, bool wakeOnEvent)
 
 void FrameLoop::Step()
 {
+    RunFrame();
+    // Only an idle loop wakes early: a busy one would otherwise run a frame per mouse event.
+    WaitUntil(_deadline, _wasIdle);
+}
+
+void FrameLoop::Tick()
+{
+    if (FrameDue()) RunFrame();
+}
+
+bool FrameLoop::FrameDue() const
+{
+    if (_deadline == 0 || !_wasIdle) return true;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    // The platform's calls come at its own refresh, a little early or late against the slow
+    // schedule: a call within half a display frame of the deadline draws.
+    const std::uint64_t halfFrame = SDL_GetPerformanceFrequency() / 120;
+    return SDL_GetPerformanceCounter() + halfFrame >= _deadline;
+}
+
+void FrameLoop::RunFrame()
+{
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();
     const std::uint64_t start = SDL_GetPerformanceCounter();
     if (_last == 0) _last = start - frequency / 60;
@@ -74,7 +96,4 @@ void FrameLoop::Step()
     if (_deadline == 0 || slow != _wasIdle || now > _deadline + period) _deadline = start + period;
     else _deadline += period;
     _wasIdle = slow;
-    const std::uint64_t deadline = _deadline;
-    // Only an idle loop wakes early: a busy one would otherwise run a frame per mouse event.
-    WaitUntil(deadline, slow);
 }

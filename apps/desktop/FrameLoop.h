@@ -31,12 +31,20 @@ public:
     void Run(const std::function<bool()>& afterFrame = {});
     // One pass of the loop: the frame, then the wait until the next one is due.
     void Step();
+    // One pass of a loop that the platform paces (the browser, once per animation frame): the
+    // frame when one is due, and no wait. A busy loop draws at every call; an idle one only
+    // at its slow rate, or at once when an event is waiting.
+    void Tick();
+    // The frame alone, now, and the deadline of the next one by the rate the screen's state
+    // asks for (a platform's event that cannot wait for the next call, such as a page hidden).
+    void RunFrame();
     bool ShouldStop() const;
 
     bool Idle() const { return _idle; }
     std::uint64_t Frames() const { return _frames; }
 
 private:
+    bool FrameDue() const;
     void WaitUntil(std::uint64_t deadline, bool wakeOnEvent);
 
     engine::Engine& _engine;

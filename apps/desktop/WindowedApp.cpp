@@ -58,6 +58,10 @@ bool WindowedApp::Open(const DesktopOptions& options, const AppPaths& paths, std
     platform.window = _window.get();
     platform.renderer = _filter.get();
     platform.audio = _audio.get();
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: background reads run at the start of each frame.
+    platform.backgroundWork = engine::WorkQueue::Mode::MainThread;
+#endif
     _app = std::make_unique<AppSetup>(DesktopAppOptions(platform, paths, options));
     _app->LoadFirstScene();
     _loop = std::make_unique<FrameLoop>(_app->Engine(), *_window, *_filter);
@@ -67,5 +71,7 @@ bool WindowedApp::Open(const DesktopOptions& options, const AppPaths& paths, std
 void WindowedApp::Run()
 {
     _loop->Run();
-    _app->Close();
+    Close();
 }
+
+void WindowedApp::Close() { _app->Close(); }

@@ -30,8 +30,11 @@ public:
 
     // False with `error` when no window or GL context could be made.
     bool Open(const DesktopOptions& options, const AppPaths& paths, std::string& error);
-    // Until the window closes or the game asks to quit.
+    // Until the window closes or the game asks to quit, then Close().
     void Run();
+    // The run ends: the game hears that it is ending and saves the puzzle in play (a loop that
+    // the platform drives calls it when that loop stops).
+    void Close();
 
     engine::Engine& Engine() { return _app->Engine(); }
     sdl::SdlWindow& Window() { return *_window; }

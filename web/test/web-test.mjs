@@ -1,0 +1,233 @@
+// The browser game's end-to-end test: serves build/web on the loopback address, opens it in
+// headless Chromium, and plays as a child would through real touch events: the title, the
+// Animals gallery, a picture, its 3x2 cut, the six pieces home, the star; then reloads the page
+// and finds the star still there (the saves live in the browser's IndexedDB). Screenshots of the
+// title and of the finished picture go to the output folder; the figures (sizes, bytes sent,
+// time to the title, frames per second while dragging) are printed at the end.
+//   node web/test/web-test.mjs [--web build/web] [--out build/web-test]
+// Chromium is `chromium` on PATH, or the program LURV_CHROMIUM names.
+import { execFileSync } from "node:child_process";
+import { promises as fs } from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+import { startServer } from "./static-server.mjs";
+
+const args = process.argv.slice(2);
+function option(name, fallback) {
+  const i = args.indexOf(name);
+  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
+}
+const webDir = path.resolve(option("--web", "build/web"));
+const outDir = path.resolve(option("--out", "build/web-test"));
+const STAR = "Lurvanetto_Star_00001_KittenGarden_3x2";
+const PIECES = ["0x0", "1x0", "2x0", "0x1", "1x1", "2x1"];
+
+function findChromium() {
+  if (process.env.LURV_CHROMIUM) return process.env.LURV_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
+    } catch {}
+  }
+  throw new Error("no chromium on PATH (install Debian's chromium, or set LURV_CHROMIUM)");
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+let failures = 0;
+let passes = 0;
+function check(condition, what) {
+  if (condition) {
+    passes++;
+    console.log(`ok: ${what}`);
+  } else {
+    failures++;
+    console.log(`FAILED: ${what}`);
+  }
+  return condition;
+}
+
+async function snapshot(page, section = "") {
+  const text = await page.evaluate((s) => Module.ccall("lurv_snapshot", "string", ["string"], [s]), section);
+  return JSON.parse(text);
+}
+
+// Steps until `test(snapshot)` holds; the snapshot that held, or null after `seconds`.
+async function until(page, section, test, seconds) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const s = await snapshot(page, section);
+    if (test(s)) return s;
+    if (Date.now() > end) return null;
+    await sleep(100);
+  }
+}
+
+// Screen pixels (from the bottom left of the canvas's drawing buffer) to page coordinates.
+async function toPage(page, [x, y]) {
+  return page.evaluate(
+    ([x, y]) => {
+      const canvas = document.getElementById("canvas");
+      const r = canvas.getBoundingClientRect();
+      return [r.left + (x * r.width) / canvas.width, r.top + ((canvas.height - y) * r.height) / canvas.height];
+    },
+    [x, y]
+  );
+}
+
+function objectByPath(objects, suffix) {
+  const keys = Object.keys(objects).filter((k) => k === suffix || k.endsWith("/" + suffix));
+  if (keys.length !== 1) throw new Error(`${keys.length} objects match ${suffix}`);
+  return objects[keys[0]];
+}
+
+async function tapObject(page, suffix) {
+  const { objects } = await snapshot(page, "objects");
+  const object = objectByPath(objects, suffix);
+  if (!object.activeInHierarchy || !object.ui) throw new Error(`${suffix} is not shown`);
+  const [x, y, w, h] = object.ui.screenRect;
+  const [px, py] = await toPage(page, [x + w / 2, y + h / 2]);
+  await page.touchscreen.touchStart(px, py);
+  await sleep(80);
+  await page.touchscreen.touchEnd();
+  await sleep(80);
+}
+
+async function visible(page, suffix) {
+  const s = await until(page, "objects", (s) => {
+    try {
+      return objectByPath(s.objects, suffix).activeInHierarchy;
+    } catch {
+      return false;
+    }
+  }, 15);
+  return s !== null;
+}
+
+// One piece dragged home by a finger in small steps, as a hand moves.
+async function dragHome(page, piece) {
+  const points = JSON.parse(await page.evaluate((p) => Module.ccall("lurv_piece_points", "string", ["string"], [p]), piece));
+  if (points.error) throw new Error(`${piece}: ${points.error}`);
+  const [gx, gy] = await toPage(page, points.grip);
+  const [dx, dy] = await toPage(page, points.drop);
+  await page.touchscreen.touchStart(gx, gy);
+  await sleep(50);
+  const steps = 20;
+  for (let i = 1; i <= steps; i++) {
+    await page.touchscreen.touchMove(gx + ((dx - gx) * i) / steps, gy + ((dy - gy) * i) / steps);
+    await sleep(20);
+  }
+  await sleep(50);
+  await page.touchscreen.touchEnd();
+}
+
+async function waitForStart(page) {
+  await page.waitForFunction(() => window.lurvTimes && window.lurvTimes.started !== null, { timeout: 180000 });
+}
+
+async function fileSize(name) {
+  return (await fs.stat(path.join(webDir, name)).catch(() => ({ size: 0 }))).size;
+}
+
+async function main() {
+  await fs.mkdir(outDir, { recursive: true });
+  const { server, stats, url } = await startServer(webDir);
+  const profile = await fs.mkdtemp(path.join(os.tmpdir(), "lurv-chromium-"));
+  const flags = [
+    "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    "--autoplay-policy=no-user-gesture-required",
+  ];
+  // Chromium refuses to start as root with its sandbox; users' runs keep it.
+  if (process.getuid?.() === 0) flags.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args: flags, userDataDir: profile });
+  const errors = [];
+  try {
+    const page = await browser.newPage();
+    page.on("pageerror", (error) => errors.push(String(error)));
+    page.on("console", (message) => {
+      if (message.type() === "error") errors.push(message.text());
+      if (process.env.LURV_WEB_TEST_VERBOSE) console.log("page:", message.text());
+    });
+    await page.setViewport({ width: 1024, height: 768, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+    await page.goto(url, { waitUntil: "load" });
+    await waitForStart(page);
+    const firstStartBytes = stats.bytes;
+
+    check(await until(page, "scene", (s) => s.scene === "MainMenu", 60), "the splash hands over to the title");
+    check(await visible(page, "MainMenuCanvas/TitleScreen"), "the title screen shows");
+    const titleMs = await page.evaluate(() => performance.now());
+    await sleep(1500);
+    await page.screenshot({ path: path.join(outDir, "title.png") });
+
+    await tapObject(page, "PlayButtonAnimals");
+    check(await visible(page, "MainMenuCanvas/Gallery"), "a tap on Animals opens the gallery");
+    await sleep(800);
+    await tapObject(page, "Thumbnail1");
+    check(await visible(page, "MainMenuCanvas/DetailViewArea/DetailView"), "a tap on a picture opens its detail view");
+    await sleep(800);
+    await tapObject(page, "SelectPunchItem_3x2");
+    await sleep(400);
+    await tapObject(page, "DetailView/Content/PlayButton");
+    check(await until(page, "game", (s) => s.game.state === "Running" && s.game.pieceCount === 6, 60), "the 3x2 game runs");
+    await sleep(500);
+
+    const startFrame = (await snapshot(page, "frame")).frame;
+    const dragStart = Date.now();
+    let dragMs = 0;
+    for (const piece of PIECES) {
+      const before = Date.now();
+      await dragHome(page, piece);
+      dragMs += Date.now() - before;
+      const name = `punch_3x2_${piece}`;
+      check(await until(page, "game", (s) => s.game.pieces[name] && s.game.pieces[name].pickup === false, 10), `piece ${piece} snaps home`);
+    }
+    const dragFrames = (await snapshot(page, "frame")).frame - startFrame;
+    const fps = (dragFrames * 1000) / (Date.now() - dragStart);
+
+    check(await until(page, "game", (s) => s.game.state === "GameOver", 10), "the last piece ends the game");
+    check((await snapshot(page, "preferences")).preferences[STAR] === 1, "the picture earns its star");
+    await visible(page, "Game/GameMenu/SafeArea/RestartButton");
+    await sleep(1000);
+    await page.screenshot({ path: path.join(outDir, "finished.png") });
+
+    // The star is in the browser's storage before the page goes away.
+    await page.waitForFunction(() => !window.lurvTimes.syncing && !window.lurvTimes.dirty && window.lurvTimes.syncs > 0, { timeout: 20000 });
+    await page.reload({ waitUntil: "load" });
+    await waitForStart(page);
+    check((await snapshot(page, "preferences")).preferences[STAR] === 1, "the star is kept after a reload");
+    await until(page, "scene", (s) => s.scene === "MainMenu", 60);
+    await visible(page, "MainMenuCanvas/TitleScreen");
+    await sleep(1000);
+    await tapObject(page, "PlayButtonAnimals");
+    await visible(page, "MainMenuCanvas/Gallery");
+    await sleep(800);
+    const { objects } = await snapshot(page, "objects");
+    check(objectByPath(objects, "Thumbnail1/Star_3x2").ui.sprite === "star_filled", "the gallery shows the star after the reload");
+
+    check(errors.length === 0, "no errors on the page" + (errors.length ? ": " + errors.slice(0, 5).join(" | ") : ""));
+
+    const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
+    console.log("figures:");
+    console.log(`  wasm ${kb(await fileSize("lurvanetto.wasm"))} (${kb(await fileSize("lurvanetto.wasm.gz"))} gzip), ` +
+      `js ${kb(await fileSize("lurvanetto.js"))}, data ${kb(await fileSize("lurvanetto.data"))} (${kb(await fileSize("lurvanetto.data.gz"))} gzip)`);
+    console.log(`  sent at first start: ${kb(firstStartBytes)} in ${stats.requests.length} requests`);
+    console.log(`  time to the title: ${(titleMs / 1000).toFixed(1)} s (load average ${os.loadavg()[0].toFixed(1)})`);
+    console.log(`  frames per second while dragging: ${fps.toFixed(1)} (${dragFrames} frames in ${(dragMs / 1000).toFixed(1)} s of drags)`);
+  } finally {
+    await browser.close();
+    server.close();
+    await fs.rm(profile, { recursive: true, force: true });
+  }
+  console.log(`web: ${passes} passed, ${failures} failed`);
+  return failures === 0 ? 0 : 1;
+}
+
+main().then(
+  (status) => process.exit(status),
+  (error) => {
+    console.error("web test:", error);
+    process.exit(1);
+  }
+);
