@@ -153,9 +153,40 @@ void TextGraphic::Refresh()
     _laidOutRectSize = size;
     _laidOutLanguage = language;
 
-    const float widthPx = size.x * scale;
-    const float heightPx = size.y * scale;
-    const float wrapPx = _wrap && widthPx > 0.0f ? widthPx : 0.0f;
+    const float wrapPx = _wrap && size.x > 0.0f ? size.x * scale : 0.0f;
+    Fit(size * scale, wrapPx, language);
+    if (wrapPx > 0.0f) BalanceLines(wrapPx, language);
+}
+
+void TextGraphic::BalanceLines(float wrapPx, const std::string& language)
+{
+    // The narrowest wrap width that keeps the number of lines: the lines come out of even
+    // length, so no word or character is left alone on a paragraph's last line.
+    const std::size_t lines = _layout.Lines.size();
+    if (lines < 2 || _layout.Glyphs.empty()) return;
+    const float px = _appliedSize * _layoutScale;
+    // Never narrower than the widest word, which would then break inside.
+    float narrow = LayoutAt(px, 0.0f, language, true).Size.x + FIT_SLACK; // too narrow, or as narrow as allowed
+    float wide = wrapPx;                                                  // keeps the lines
+    TextLayoutResult best;
+    while (wide - narrow > 1.0f) {
+        const float mid = 0.5f * (narrow + wide);
+        TextLayoutResult candidate = LayoutAt(px, mid, language, false);
+        if (candidate.Lines.size() <= lines) {
+            wide = mid;
+            best = std::move(candidate);
+        } else {
+            narrow = mid;
+        }
+    }
+    if (!best.Glyphs.empty()) _layout = std::move(best);
+}
+
+void TextGraphic::Fit(Vector2 sizePx, float wrapPx, const std::string& language)
+{
+    const float scale = _layoutScale;
+    const float widthPx = sizePx.x;
+    const float heightPx = sizePx.y;
     const float fullSize = std::isfinite(_fontSize) ? std::max(_fontSize, 0.0f) : 0.0f;
 
     auto layoutAt = [&](float px) { return LayoutAt(px, wrapPx, language, false); };

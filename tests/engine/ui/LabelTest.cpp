@@ -3,10 +3,12 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RichLabel.h"
+#include "engine/render/text/TextLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 using engine::Vector2;
@@ -242,6 +244,76 @@ TEST(RichLabelTest, DrawsRunsInTheirColourAndSize)
     EXPECT_LT(label.AppliedFontSize(), 60.0f);
     EXPECT_LE(label.TextSize().x, 301.0f);
     EXPECT_LE(label.TextSize().y, 201.0f);
+}
+
+// Where plain wrapping would leave a word or a character alone on the last line, the lines are
+// evened out instead: as many lines, each at least half as wide as the widest, but no word is
+// broken for it.
+TEST(LabelTest, WrappedLinesComeOutEven)
+{
+    struct Case {
+        const char* language;
+        const char* text;
+        std::size_t firstLineGlyphs = 0; // when set: a word that must stay whole, never evened out
+    };
+    const Case cases[] = {
+        {"pt", "Deseja mesmo parar de jogar e fechar o jogo?"},
+        {"ja", "本当にプレイをやめて、ゲームを閉じますか？"},
+        {"zh-Hant", "供家長使用：長按此處幾秒鐘即可開啟隱私權政策。"},
+        {"ko", "보호자용: 개인정보 처리방침을 열려면 이곳을 몇 초 동안 길게 누르세요."},
+        {"ru", "конфиденциальности да", 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        uitest::UiWorld world;
+        world.Step();
+        const float scale = world.canvas->ScaleFactor();
+        engine::TextStyle style;
+        style.Language = c.language;
+        style.FontSize = 40.0f * scale;
+        // A width at which breaking each line as late as possible leaves a short last line.
+        float width = 0.0f;
+        std::size_t plainLines = 0;
+        for (float w = 300.0f; w < 1200.0f && width == 0.0f; w += 7.0f) {
+            style.WrapWidth = w * scale;
+            const auto plain = engine::TextLayout::Layout(c.text, style);
+            if (plain.Lines.size() >= 2 && plain.Lines.back().Width < 0.25f * style.WrapWidth) {
+                width = w;
+                plainLines = plain.Lines.size();
+            }
+        }
+        ASSERT_GT(width, 0.0f);
+        auto& label = MakeText<engine::Label>(world, "Text", {width, 600.0f}, c.text, 40.0f);
+        label.SetLanguage(c.language);
+        world.Step();
+
+        // The drawn glyphs, grouped into lines by their centres.
+        std::vector<std::pair<float, float>> glyphs; // centre y, x
+        std::vector<engine::Rect> lines;
+        std::vector<std::size_t> glyphCounts;
+        for (const auto& q : world.render->LastFrame().Quads) {
+            if (!q.Source || *q.Source != "Text") continue;
+            const float y = 0.5f * (q.Corners[0].y + q.Corners[2].y);
+            if (lines.empty() || std::abs(y - lines.back().y) > 20.0f * scale) {
+                lines.push_back({q.Corners[0].x, y, 0.0f, 0.0f});
+                glyphCounts.push_back(0);
+            }
+            ++glyphCounts.back();
+            engine::Rect& line = lines.back();
+            const float x0 = std::min(line.x, q.Corners[0].x);
+            line.width = std::max(line.x + line.width, q.Corners[1].x) - x0;
+            line.x = x0;
+        }
+        if (c.firstLineGlyphs > 0) {
+            EXPECT_EQ(glyphCounts.front(), c.firstLineGlyphs);
+            continue;
+        }
+        EXPECT_EQ(label.AppliedFontSize(), 40.0f);
+        EXPECT_EQ(lines.size(), plainLines);
+        float widest = 0.0f;
+        for (const engine::Rect& l : lines) widest = std::max(widest, l.width);
+        for (const engine::Rect& l : lines) EXPECT_GE(l.width, 0.5f * widest);
+    }
 }
 
 // Breaks are found across the runs of rich text: a Korean word with a coloured part stays whole,
