@@ -160,26 +160,38 @@ void TextGraphic::Refresh()
 
 void TextGraphic::BalanceLines(float wrapPx, const std::string& language)
 {
-    // The narrowest wrap width that keeps the number of lines: the lines come out of even
-    // length, so no word or character is left alone on a paragraph's last line.
-    const std::size_t lines = _layout.Lines.size();
-    if (lines < 2 || _layout.Glyphs.empty()) return;
+    // Lines of even length: of the wrap widths that keep the number of lines, the one whose
+    // shortest line is longest next to its widest, so no word or character is left alone on a
+    // line. Never narrower than the widest word, which would then break inside.
+    const std::size_t lineCount = _layout.Lines.size();
+    if (lineCount < 2 || _layout.Glyphs.empty()) return;
+    auto evenness = [](const TextLayoutResult& layout) {
+        float shortest = 0.0f, widest = 0.0f;
+        bool first = true;
+        for (const TextLine& line : layout.Lines) {
+            if (line.GlyphCount == 0) continue; // an empty line of the text's own
+            shortest = first ? line.Width : std::min(shortest, line.Width);
+            widest = std::max(widest, line.Width);
+            first = false;
+        }
+        return widest > 0.0f ? shortest / widest : 1.0f;
+    };
     const float px = _appliedSize * _layoutScale;
-    // Never narrower than the widest word, which would then break inside.
-    float narrow = LayoutAt(px, 0.0f, language, true).Size.x + FIT_SLACK; // too narrow, or as narrow as allowed
-    float wide = wrapPx;                                                  // keeps the lines
-    TextLayoutResult best;
-    while (wide - narrow > 1.0f) {
-        const float mid = 0.5f * (narrow + wide);
-        TextLayoutResult candidate = LayoutAt(px, mid, language, false);
-        if (candidate.Lines.size() <= lines) {
-            wide = mid;
-            best = std::move(candidate);
-        } else {
-            narrow = mid;
+    const float narrowest = std::max(LayoutAt(px, 0.0f, language, true).Size.x + FIT_SLACK, 0.5f * wrapPx);
+    constexpr int STEPS = 12;
+    // A narrower width must make the lines clearly more even to be taken.
+    float bestEvenness = evenness(_layout) + 0.05f;
+    for (int step = 1; step <= STEPS; ++step) {
+        const float width = wrapPx - (wrapPx - narrowest) * float(step) / float(STEPS);
+        if (width <= 0.0f) break;
+        TextLayoutResult candidate = LayoutAt(px, width, language, false);
+        if (candidate.Lines.size() > lineCount) break; // narrower still only adds lines
+        const float e = evenness(candidate);
+        if (e > bestEvenness) {
+            bestEvenness = e;
+            _layout = std::move(candidate);
         }
     }
-    if (!best.Glyphs.empty()) _layout = std::move(best);
 }
 
 void TextGraphic::Fit(Vector2 sizePx, float wrapPx, const std::string& language)

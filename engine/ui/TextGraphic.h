@@ -76,7 +76,7 @@ private:
     // Sets _layout and _appliedSize: the full size when the text fits the rectangle (pixels),
     // else the largest size that does, down to the smallest allowed.
     void Fit(Vector2 sizePx, float wrapPx, const std::string& language);
-    // Narrows the wrap width of a text of several lines as far as the line count allows.
+    // Narrows the wrap width of a text of several lines where that evens out their lengths.
     void BalanceLines(float wrapPx, const std::string& language);
 
     std::string _text;

@@ -1,5 +1,5 @@
 // The privacy panel and the quit dialog drawn by the GL renderer on an offscreen context, over
-// the title's picture, on a 4:3 tablet, a 16:9 tablet and a notched 20:9 phone, in five
+// the title's picture, on a 4:3 tablet, a 16:9 tablet and a notched 20:9 phone, in six
 // languages. Every label must show a translated text that fits its rectangle, every button must
 // lie inside the safe area and clear of the bottom edge; each frame is saved as a screenshot in
 // the build folder (dialogs/<dialog>_<width>x<height>_<language>.png) to be looked at.
@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -57,7 +58,7 @@ struct Language {
 };
 
 const Language LANGUAGES[] = {
-    {"en-US", "en"}, {"de-DE", "de"}, {"ru-RU", "ru"}, {"ja-JP", "ja"}, {"zh-CN", "zh-Hans"},
+    {"en-US", "en"}, {"de-DE", "de"}, {"ru-RU", "ru"}, {"ja-JP", "ja"}, {"ko-KR", "ko"}, {"zh-CN", "zh-Hans"},
 };
 
 float Luminance(const std::vector<std::uint8_t>& rgba, int width, int height, engine::Vector2 p)
@@ -180,7 +181,7 @@ TEST_P(DialogScreenshots, PrivacyPanelAndQuitDialog)
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreensAndLanguages, DialogScreenshots,
-    ::testing::Combine(::testing::Range(0, 3), ::testing::Range(0, 5)),
+    ::testing::Combine(::testing::Range(0, 3), ::testing::Range(0, int(std::size(LANGUAGES)))),
     [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
         const Screen& s = SCREENS[std::get<0>(info.param)];
         std::string code = LANGUAGES[std::get<1>(info.param)].code;
