@@ -42,6 +42,12 @@ void RedrawFilter::DestroyTexture(engine::TextureId texture)
     _inner.DestroyTexture(texture);
 }
 
+void RedrawFilter::ForgetAllTextures()
+{
+    _texturesChanged = true;
+    _inner.ForgetAllTextures();
+}
+
 void RedrawFilter::BeginFrame(int width, int height, const engine::Color& clearColor)
 {
     _width = width;

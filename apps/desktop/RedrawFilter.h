@@ -22,6 +22,7 @@ public:
 
     engine::TextureId CreateTexture(const engine::TextureDesc& desc) override;
     void DestroyTexture(engine::TextureId texture) override;
+    void ForgetAllTextures() override;
     void BeginFrame(int width, int height, const engine::Color& clearColor) override;
     void Submit(const engine::DrawList& list) override;
     void EndFrame() override;

@@ -110,10 +110,7 @@ GlRenderer::GlRenderer(const Options& options)
 GlRenderer::~GlRenderer()
 {
     if (!F().DeleteTextures) return;
-    for (const auto& [id, info] : _textures) {
-        const GLuint name = id;
-        F().DeleteTextures(1, &name);
-    }
+    ForgetAllTextures();
     if (_white) F().DeleteTextures(1, &_white);
     for (const Program& p : _programs)
         if (p.id) F().DeleteProgram(p.id);
@@ -254,6 +251,17 @@ void GlRenderer::DestroyTexture(engine::TextureId texture)
     const GLuint name = texture;
     F().DeleteTextures(1, &name);
     _textures.erase(it);
+    _layer.valid = false;
+}
+
+void GlRenderer::ForgetAllTextures()
+{
+    if (!_ok) return;
+    for (const auto& [id, info] : _textures) {
+        const GLuint name = id;
+        F().DeleteTextures(1, &name);
+    }
+    _textures.clear();
     _layer.valid = false;
 }
 

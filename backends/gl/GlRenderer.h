@@ -51,6 +51,9 @@ public:
 
     engine::TextureId CreateTexture(const engine::TextureDesc& desc) override;
     void DestroyTexture(engine::TextureId texture) override;
+    // Deletes every texture it made (a lost context ignores names it no longer has); the
+    // white stand-in and the cached layer are its own and stay.
+    void ForgetAllTextures() override;
     void BeginFrame(int width, int height, const engine::Color& clearColor) override;
     void Submit(const engine::DrawList& list) override;
     void EndFrame() override;

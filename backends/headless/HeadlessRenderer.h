@@ -20,6 +20,7 @@ public:
 
     engine::TextureId CreateTexture(const engine::TextureDesc& desc) override;
     void DestroyTexture(engine::TextureId texture) override { Textures.erase(texture); }
+    void ForgetAllTextures() override { Textures.clear(); }
     void BeginFrame(int width, int height, const engine::Color& clearColor) override;
     void Submit(const engine::DrawList& list) override;
     void EndFrame() override { ++FramesEnded; }

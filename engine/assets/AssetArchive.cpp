@@ -105,7 +105,11 @@ void AssetArchive::DecodeTexturesFor(const std::vector<const ArchiveManifest::Sp
             _textures[job.Texture] = nullptr;
             continue;
         }
-        _textures[job.Texture] = std::make_shared<Texture>(job.Texture, std::move(*job.Image));
+        // The archive's bytes go after loading; the texture keeps its PNG (a small share of the
+        // decoded size) to decode again should the GPU lose the picture.
+        auto png = std::make_shared<const std::vector<std::uint8_t>>(std::move(job.Bytes));
+        _textures[job.Texture] = std::make_shared<Texture>(job.Texture, std::move(*job.Image),
+            [png, limits = _limits, name = _name + "/" + job.File] { return DecodePng(*png, limits, name); });
     }
 }
 

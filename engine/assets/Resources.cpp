@@ -138,19 +138,31 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view path)
     return JsonFile::Parse(*text, FullPath(path, TextExtensions()).value_or(std::string(path)));
 }
 
+namespace {
+
+std::optional<ImageData> ReadPngFile(const std::string& file, const AssetLimits& limits)
+{
+    std::string error;
+    const auto bytes = ReadWholeFile(file, limits.MaxFileBytes, &error);
+    if (!bytes) {
+        Log::Warning("Resources: could not read '" + file + "': " + error);
+        return std::nullopt;
+    }
+    return DecodePng(*bytes, limits, file);
+}
+
+} // namespace
+
 std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path)
 {
     const std::optional<std::string> file = FullPath(path, TextureExtensions());
     if (!file) return nullptr;
-    std::string error;
-    const auto bytes = ReadWholeFile(*file, State().limits.MaxFileBytes, &error);
-    if (!bytes) {
-        Log::Warning("Resources: could not read '" + *file + "': " + error);
-        return nullptr;
-    }
-    std::optional<ImageData> image = DecodePng(*bytes, State().limits, *file);
+    const AssetLimits limits = State().limits;
+    std::optional<ImageData> image = ReadPngFile(*file, limits);
     if (!image) return nullptr;
-    return std::make_shared<Texture>(AssetName(path), std::move(*image));
+    // The file is read again should the GPU lose the picture once its CPU copy is gone.
+    return std::make_shared<Texture>(AssetName(path), std::move(*image),
+        [file = *file, limits] { return ReadPngFile(file, limits); });
 }
 
 std::optional<Sprite> Resources::LoadSprite(std::string_view path, float pixelsPerUnit)

@@ -30,6 +30,9 @@ public:
     // 0 means the upload failed.
     virtual TextureId CreateTexture(const TextureDesc& desc) = 0;
     virtual void DestroyTexture(TextureId texture) = 0;
+    // Forgets every texture made so far, after the GPU lost them or before they are all made
+    // again: copies the GPU still holds are freed, and no handle given out before stays valid.
+    virtual void ForgetAllTextures() = 0;
 
     virtual void BeginFrame(int width, int height, const Color& clearColor) = 0;
     virtual void Submit(const DrawList& list) = 0;

@@ -10,6 +10,7 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace engine {
 
@@ -80,22 +81,42 @@ void RenderSystem::Upload(Texture& texture)
     // This revision was handled already: uploaded, or refused by the renderer (a texture the
     // device cannot hold is not offered again every frame).
     if (texture.GpuRevision() == texture.Revision()) return;
-    if (texture.Image().Pixels.empty()) return;
+    // Pixels let go after an earlier upload are made again from the texture's source (after a
+    // lost GPU, or a change of sampling settings).
+    std::optional<ImageData> madeAgain;
+    const ImageData* image = &texture.Image();
+    if (image->Empty()) {
+        if (!texture.HasPixelSource()) return;
+        madeAgain = texture.ReadImage();
+        if (!madeAgain) {
+            texture.SetGpuRevision(texture.Revision()); // warned once; not tried every frame
+            return;
+        }
+        image = &*madeAgain;
+    }
     if (texture.GpuHandle() != 0) renderer->DestroyTexture(texture.GpuHandle());
     TextureDesc desc;
-    desc.width = texture.Image().Width;
-    desc.height = texture.Image().Height;
-    desc.rgba = texture.Image().Pixels.data();
+    desc.width = image->Width;
+    desc.height = image->Height;
+    desc.rgba = image->Pixels.data();
     desc.mipmaps = true;
     desc.mipMapBias = texture.MipMapBias();
     texture.SetGpuHandle(renderer->CreateTexture(desc));
     texture.SetGpuRevision(texture.Revision());
-    if (texture.GpuHandle() != 0) _uploaded.insert(&texture);
-    else _uploaded.erase(&texture);
+    if (texture.GpuHandle() != 0) {
+        _uploaded.insert(&texture);
+        // The GPU holds the picture now; the CPU copy goes when it can be made again.
+        texture.DropPixels();
+    } else {
+        _uploaded.erase(&texture);
+    }
 }
 
 void RenderSystem::ReuploadAllTextures()
 {
+    // Copies the GPU still holds (a context that survived, as on the desktop) are freed; on a
+    // lost context the renderer's handles name nothing and freeing them does nothing.
+    if (IRenderer* renderer = _engine.Renderer()) renderer->ForgetAllTextures();
     for (Texture* texture : _uploaded) {
         texture->SetGpuHandle(0);
         texture->SetGpuRevision(0);

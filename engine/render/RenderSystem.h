@@ -57,8 +57,8 @@ public:
     // Makes sure the texture's GPU copy is current (no-op without a renderer).
     void Upload(Texture& texture);
     // The GPU lost every texture (a lost context): each one the renderer held is uploaded
-    // again from its pixels when next drawn. The old handles are not freed, as they name
-    // nothing any more.
+    // again when next drawn, from its pixels or, where they were let go, from its source. The
+    // renderer forgets its old copies first, freeing any the GPU still holds.
     void ReuploadAllTextures();
     // How often that happened, for the state snapshot.
     int TextureReuploads() const { return _textureReuploads; }

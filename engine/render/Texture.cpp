@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include "engine/core/Log.h"
+
 #include <utility>
 
 namespace engine {
@@ -17,10 +19,18 @@ TextureStatics& Statics()
     return statics;
 }
 
+// Swap with an empty vector: clear() alone keeps the allocation.
+void FreePixels(ImageData& image)
+{
+    ImageData empty;
+    std::swap(image, empty);
+}
+
 } // namespace
 
-Texture::Texture(std::string name, ImageData image)
-    : _name(std::move(name)), _width(image.Width), _height(image.Height), _image(std::move(image))
+Texture::Texture(std::string name, ImageData image, PixelSource source)
+    : _name(std::move(name)), _width(image.Width), _height(image.Height), _image(std::move(image)),
+      _source(std::move(source))
 {
 }
 
@@ -31,8 +41,29 @@ void Texture::SetImage(ImageData image)
     _width = image.Width;
     _height = image.Height;
     _image = std::move(image);
+    _source = nullptr;
     _released = false;
     ++_revision;
+}
+
+void Texture::DropPixels()
+{
+    if (_source) FreePixels(_image);
+}
+
+std::optional<ImageData> Texture::ReadImage() const
+{
+    if (_released) return std::nullopt;
+    if (!_image.Empty()) return _image;
+    if (!_source) return std::nullopt;
+    std::optional<ImageData> image = _source();
+    if (image && (image->Width != _width || image->Height != _height || image->Empty())) {
+        Log::Warning("Texture: '" + _name + "' reads back as " + std::to_string(image->Width) + "x" +
+                     std::to_string(image->Height) + " instead of " + std::to_string(_width) + "x" +
+                     std::to_string(_height) + "; it is not drawn");
+        return std::nullopt;
+    }
+    return image;
 }
 
 void Texture::SetMipMapBias(float bias)
@@ -47,11 +78,8 @@ void Texture::Release()
     if (_released) return;
     _released = true;
     ReleaseGpu();
-    // Swap with an empty vector: clear() alone keeps the allocation.
-    ImageData empty;
-    empty.Width = 0;
-    empty.Height = 0;
-    std::swap(_image, empty);
+    FreePixels(_image);
+    _source = nullptr;
     ++_revision;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,14 +14,22 @@ namespace engine {
 // copy. Shared through std::shared_ptr<Texture>: every sprite cut from it holds one.
 // Release() frees both copies at once, which is how a game's textures are let go at quit
 // while stray references may still exist.
+//
+// A texture read from a file or an archive knows how to make its pixels again (its pixel
+// source: the file's path, or the PNG's compressed bytes), so the render system lets the CPU
+// copy go once the GPU holds the picture, and decodes it afresh when the GPU loses it. A
+// texture without a source (one drawn in code, a glyph page) keeps its pixels.
 class Texture {
 public:
     // Called by Release() (and the destructor) when a GPU copy exists; the renderer
     // installs it and frees the handle. The texture clears its handle afterwards.
     using GpuReleaseHook = std::function<void(Texture&)>;
+    // Makes the pixels again; none (after a warning naming the file) when that fails. Called
+    // on the thread that draws.
+    using PixelSource = std::function<std::optional<ImageData>()>;
 
     Texture() = default;
-    Texture(std::string name, ImageData image);
+    Texture(std::string name, ImageData image, PixelSource source = {});
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -32,10 +41,24 @@ public:
     int Width() const { return _width; }
     int Height() const { return _height; }
 
-    // The CPU pixels; empty once released.
+    // The CPU pixels; empty once released, and once let go after an upload.
     const ImageData& Image() const { return _image; }
-    // Replaces the pixels (and size) and asks the renderer to upload again.
+    // Replaces the pixels (and size) and asks the renderer to upload again. The pixel source
+    // no longer describes them, so it is dropped and these pixels are kept.
     void SetImage(ImageData image);
+    // The pixels of a picture changed in place (through EditImage), for the renderer to
+    // upload again. The size stays.
+    ImageData& EditImage() { return _image; }
+    void PixelsChanged() { ++_revision; }
+
+    // Whether the pixels can be made again after the CPU copy has gone.
+    bool HasPixelSource() const { return bool(_source); }
+    // Lets the CPU copy go when the pixel source can make it again; otherwise keeps it.
+    // Changes no revision: the GPU copy stays current.
+    void DropPixels();
+    // The pixels, whether the CPU copy is held or not: a copy of it, or made again from the
+    // source (none when released, or when the source fails or gives another size).
+    std::optional<ImageData> ReadImage() const;
 
     float MipMapBias() const { return _mipMapBias; }
     void SetMipMapBias(float bias);
@@ -69,6 +92,7 @@ private:
     int _width = 0;
     int _height = 0;
     ImageData _image;
+    PixelSource _source;
     float _mipMapBias = 0.0f;
     std::uint64_t _revision = 1;
     std::uint32_t _gpuHandle = 0;

@@ -2,6 +2,7 @@
 
 #include "game/board/GameSetup.h"
 #include "game/board/Punch.h"
+#include "game/board/PuzzleLoader.h"
 #include "game/board/PuzzlePiece.h"
 #include "game/core/HardwareUtils.h"
 #include "game/core/RandomHelper.h"
@@ -212,7 +213,7 @@ RestingPiece PuzzleLayouter::AsRestingPiece(const PuzzlePiece& piece, engine::Ve
     if (const engine::Sprite* sprite = piece.Sprite()) {
         const float ppu = sprite->PixelsPerUnit() > 0.0f ? sprite->PixelsPerUnit() : piece.GetPunch().PixelsPerUnit;
         resting.HalfSize = {sprite->Rect().Width * 0.5f / ppu, sprite->Rect().Height * 0.5f / ppu};
-        resting.Shape = PieceShape::FromSprite(*sprite);
+        resting.Shape = PuzzleLoader::ShapeOf(*sprite);
     } else {
         resting.Shape = PieceShape::Solid();
     }

@@ -8,6 +8,7 @@
 #include "game/board/PunchConfig.h"
 #include "game/board/PuzzleLayouter.h"
 #include "game/board/PuzzlePiece.h"
+#include "game/board/RestingPlaces.h"
 #include "game/board/SnapPreview.h"
 #include "game/gameplay/Game.h"
 #include "game/gameplay/GameInputController.h"
@@ -64,8 +65,16 @@ void PuzzleLoader::EnsureResetRegistered()
 void PuzzleLoader::ResetStatics()
 {
     _sprites.reset();
+    _shapes.clear();
     _currentMotif.reset();
     _archiveReads = 0;
+}
+
+std::shared_ptr<const PieceShape> PuzzleLoader::ShapeOf(const engine::Sprite& sprite)
+{
+    const auto found = _shapes.find(sprite.Name());
+    if (found != _shapes.end() && found->second.texture == sprite.GetTexture().get()) return found->second.shape;
+    return PieceShape::FromSprite(sprite);
 }
 
 std::shared_ptr<engine::Texture> PuzzleLoader::LoadMotif()
@@ -114,6 +123,10 @@ engine::Routine PuzzleLoader::PreloadAssetsSequence()
             _sprites->push_back(std::move(copy));
         }
     }
+    // The shapes are read now, while the decoded pixels are still on the CPU side.
+    _shapes.clear();
+    for (const engine::Sprite& sprite : *_sprites)
+        _shapes[sprite.Name()] = {sprite.GetTexture().get(), PieceShape::FromSprite(sprite)};
 
     co_await engine::NextFrame{};
     // The sprites keep their textures; the archive's bytes go.
@@ -302,6 +315,7 @@ void PuzzleLoader::UnloadPuzzlePieces()
         _sprites->clear();
         _sprites.reset();
     }
+    _shapes.clear();
     DestroyPuzzlePieces();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/sequence/Routine.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@ class Game;
 class GameInputController;
 class GameSetup;
 class Punch;
+class PieceShape;
 class PunchConfig;
 class PuzzlePiece;
 
@@ -47,6 +49,9 @@ public:
     // The loaded sprites (none when no archive is loaded) and the motif last loaded.
     static const std::optional<std::vector<engine::Sprite>>& Sprites() { return _sprites; }
     static const std::shared_ptr<engine::Texture>& CurrentMotif() { return _currentMotif; }
+    // The shape of a loaded sprite, read when the archive was, before its pixels went to the
+    // GPU; read now from the sprite's texture when the sprite is not one of the loaded ones.
+    static std::shared_ptr<const PieceShape> ShapeOf(const engine::Sprite& sprite);
     // How often an archive has been read since the program started (a restart reads none).
     static int ArchiveReads() { return _archiveReads; }
 
@@ -79,6 +84,11 @@ private:
     static void LayOnTop(PuzzlePiece& piece, GameInputController& controller);
 
     static inline std::optional<std::vector<engine::Sprite>> _sprites;
+    struct LoadedShape {
+        const engine::Texture* texture = nullptr; // the sprite's, while it is loaded
+        std::shared_ptr<const PieceShape> shape;
+    };
+    static inline std::map<std::string, LoadedShape> _shapes; // by sprite name
     static inline std::shared_ptr<engine::Texture> _currentMotif;
     static inline int _archiveReads = 0;
 };

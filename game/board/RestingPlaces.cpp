@@ -21,7 +21,10 @@ std::shared_ptr<const PieceShape> PieceShape::FromSprite(const engine::Sprite& s
 {
     const engine::Texture* texture = sprite.GetTexture().get();
     if (!texture) return Solid();
-    const engine::ImageData& image = texture->Image();
+    // A texture on the GPU has let its CPU pixels go; they are decoded again for this.
+    std::optional<engine::ImageData> madeAgain;
+    if (texture->Image().Empty()) madeAgain = texture->ReadImage();
+    const engine::ImageData& image = madeAgain ? *madeAgain : texture->Image();
     const engine::SpriteRect rect = sprite.Rect();
     if (image.Empty() || rect.Width <= 0.0f || rect.Height <= 0.0f) return Solid();
     auto shape = std::make_shared<PieceShape>();

@@ -19,6 +19,8 @@ public:
     static constexpr int CELLS = 20;
 
     // The shape of a sprite's image; a sprite without readable pixels is solid throughout.
+    // Decodes the texture again when its CPU pixels have gone to the GPU (the puzzle loader
+    // keeps the shapes it read while they were there).
     static std::shared_ptr<const PieceShape> FromSprite(const engine::Sprite& sprite);
     static std::shared_ptr<const PieceShape> Solid();
 

@@ -21,7 +21,6 @@ struct GlyphAtlas::Page {
     };
     std::vector<Shelf> shelves;
     int usedHeight = 0;
-    std::vector<std::uint8_t> pixels; // RGBA, white with coverage in alpha
     bool full = false;
     bool dirty = false;
 
@@ -75,17 +74,16 @@ bool GlyphAtlas::Place(int width, int height, int& pageIndex, int& x, int& y)
     if (w > _pageSize || h > _pageSize) return false;
     for (std::size_t i = 0; i <= _packers.size(); ++i) {
         if (i == _packers.size()) {
-            auto page = std::make_unique<Page>();
-            // White everywhere; coverage goes into alpha, so filtering never darkens edges.
-            page->pixels.assign(std::size_t(_pageSize) * std::size_t(_pageSize) * 4, 0);
-            for (std::size_t p = 0; p < page->pixels.size(); p += 4) {
-                page->pixels[p] = page->pixels[p + 1] = page->pixels[p + 2] = 255;
-            }
+            // White everywhere; coverage goes into alpha, so filtering never darkens edges. The
+            // page's texture holds the only copy of its pixels; glyphs are drawn straight into it.
             ImageData image;
             image.Width = _pageSize;
             image.Height = _pageSize;
-            image.Pixels = page->pixels;
-            _packers.push_back(std::move(page));
+            image.Pixels.assign(std::size_t(_pageSize) * std::size_t(_pageSize) * 4, 0);
+            for (std::size_t p = 0; p < image.Pixels.size(); p += 4) {
+                image.Pixels[p] = image.Pixels[p + 1] = image.Pixels[p + 2] = 255;
+            }
+            _packers.push_back(std::make_unique<Page>());
             _pages.push_back(std::make_shared<Texture>("GlyphAtlas_" + std::to_string(_pages.size()), std::move(image)));
         }
         Page& page = *_packers[i];
@@ -116,10 +114,11 @@ const AtlasGlyph& GlyphAtlas::Get(const Font& font, int glyph, float pixelSize)
         if (Place(bitmap.Width, bitmap.Height, pageIndex, x, y)) {
             Texture& page = *_pages[std::size_t(pageIndex)];
             Page& packer = *_packers[std::size_t(pageIndex)];
+            std::vector<std::uint8_t>& pixels = page.EditImage().Pixels;
             for (int row = 0; row < bitmap.Height; ++row) {
                 for (int col = 0; col < bitmap.Width; ++col) {
                     const std::size_t dst = (std::size_t(y + row) * std::size_t(_pageSize) + std::size_t(x + col)) * 4;
-                    packer.pixels[dst + 3] = bitmap.Coverage[std::size_t(row) * std::size_t(bitmap.Width) + std::size_t(col)];
+                    pixels[dst + 3] = bitmap.Coverage[std::size_t(row) * std::size_t(bitmap.Width) + std::size_t(col)];
                 }
             }
             packer.dirty = true;
@@ -148,11 +147,7 @@ void GlyphAtlas::Flush()
         Page& page = *_packers[i];
         if (!page.dirty) continue;
         page.dirty = false;
-        ImageData image;
-        image.Width = _pageSize;
-        image.Height = _pageSize;
-        image.Pixels = page.pixels;
-        _pages[i]->SetImage(std::move(image));
+        _pages[i]->PixelsChanged();
     }
 }
 

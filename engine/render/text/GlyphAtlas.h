@@ -25,8 +25,8 @@ struct AtlasGlyph {
 
 // Glyphs rasterised on demand into atlas textures (white RGBA with the coverage in alpha,
 // packed on shelves). A full page starts another one. New glyphs are drawn into the
-// page's own pixel buffer; Flush() hands changed pages to their textures, which bumps their
-// revision so the renderer uploads them again. Sizes
+// page texture's pixels (its only copy); Flush() bumps the revision of each changed page so
+// the renderer uploads it again. Sizes
 // are rounded to whole pixels so one glyph at near-equal sizes is stored once.
 class GlyphAtlas {
 public:
@@ -41,8 +41,8 @@ public:
     int PageSize() const { return _pageSize; }
     const std::vector<std::shared_ptr<Texture>>& Pages() const { return _pages; }
     std::size_t GlyphCount() const { return _glyphs.size(); }
-    // Copies new glyphs into the page textures (once per page that changed), so the renderer
-    // uploads each changed page once. Layout calls it when it has placed a text.
+    // Marks the pages that gained glyphs as changed, so the renderer uploads each changed page
+    // once. Layout calls it when it has placed a text.
     void Flush();
     // Drops every glyph and page (the textures are released).
     void Clear();

@@ -143,6 +143,19 @@ protected:
         ASSERT_TRUE(_motif);
     }
 
+    // A texture's pixels as its file has them: the GPU holds the drawn ones, the CPU copy goes
+    // after the upload.
+    const engine::ImageData& Pixels(const engine::Texture& texture)
+    {
+        auto found = _pixels.find(&texture);
+        if (found == _pixels.end()) {
+            std::optional<engine::ImageData> image = texture.ReadImage();
+            EXPECT_TRUE(image) << texture.Name();
+            found = _pixels.emplace(&texture, image ? std::move(*image) : engine::ImageData{}).first;
+        }
+        return found->second;
+    }
+
     const engine::Sprite& SpriteNamed(const std::string& suffix)
     {
         for (const auto& s : _sprites) {
@@ -215,8 +228,8 @@ protected:
     // flat, so filtering cannot move the expected colour.
     std::vector<std::pair<int, int>> FlatInteriorTexels(const engine::Sprite& s, const std::string& cell, int inset, int count)
     {
-        Image mask{&s.GetTexture()->Image()};
-        Image motif{&_motif->Image()};
+        Image mask{&Pixels(*s.GetTexture())};
+        Image motif{&Pixels(*_motif)};
         const auto [px, py] = _configs.at(cell);
         std::vector<std::pair<int, int>> found;
         const int rx = int(s.Rect().X), ry = int(s.Rect().Y);
@@ -238,14 +251,14 @@ protected:
     Rgb MotifAt(const std::string& cell, int tx, int ty)
     {
         const auto [px, py] = _configs.at(cell);
-        Image motif{&_motif->Image()};
+        Image motif{&Pixels(*_motif)};
         return motif.Colour((px + tx) * _motif->Width() / _punchWidth, (py + ty) * _motif->Height() / _punchHeight);
     }
 
     // Texels just inside the shape's edge: opaque, with a transparent texel two steps away.
     std::vector<std::pair<int, int>> EdgeTexels(const engine::Sprite& s, int count)
     {
-        Image mask{&s.GetTexture()->Image()};
+        Image mask{&Pixels(*s.GetTexture())};
         const int rx = int(s.Rect().X), ry = int(s.Rect().Y);
         std::vector<std::pair<int, int>> found;
         for (int ty = 12; ty < int(s.Rect().Height) - 12 && int(found.size()) < count; ty += 5) {
@@ -276,7 +289,7 @@ protected:
         EXPECT_TRUE(Near(f.At(sx, sy), MotifAt("2x1", tx, ty), 2)) << "texel " << tx << "," << ty;
     }
     // Outside the shape, inside the sprite's rectangle: the background.
-    Image mask{&sprite.GetTexture()->Image()};
+    Image mask{&Pixels(*sprite.GetTexture())};
     int outside = 0;
     for (int ty = 0; ty < int(sprite.Rect().Height); ty += 3) {
         for (int tx = 0; tx < int(sprite.Rect().Width); tx += 3) {
@@ -406,6 +419,7 @@ protected:
     std::vector<engine::Sprite> _sprites;
     std::map<std::string, std::pair<int, int>> _configs;
     std::shared_ptr<engine::Texture> _motif;
+    std::map<const engine::Texture*, engine::ImageData> _pixels;
     int _punchWidth = 0;
     int _punchHeight = 0;
 };
@@ -514,6 +528,33 @@ TEST_F(GlRenderTest, TheCachedLayerShowsWhatAWholeFrameShows)
     }
 }
 
+// A lost GPU (the render-device reset): every texture comes back from its file or its pixels
+// and the frame looks as before; where the context survived (the desktop), the old copies are
+// freed rather than kept beside the new ones.
+TEST_F(GlRenderTest, AfterARenderResetEveryTextureIsBackOnceAndTheFrameIsTheSame)
+{
+    AddPiece("2x1", {-2.0f, 0.5f}, 10);
+    AddPiece("3x2", {1.5f, -1.0f}, 11);
+    // A glyph page: its pixels have no file to come from and stay on the CPU side.
+    engine::TextStyle style;
+    style.FontSize = 36.0f;
+    const engine::TextLayoutResult text = engine::TextLayout::Layout("Lurvanetto", style);
+    ASSERT_FALSE(text.Glyphs.empty());
+    _render->AddOverlay([&](engine::DrawList& list) { engine::AppendTextQuads(list, text, {40, 560}, Color::White()); });
+    const Frame before = Render("e2e-render-reset-before");
+    const std::size_t textures = _gl->Renderer().TextureCount();
+    ASSERT_GE(textures, 2u);
+    EXPECT_TRUE(SpriteNamed("2x1").GetTexture()->Image().Pixels.empty()) << "the CPU copy went after the upload";
+    EXPECT_TRUE(_motif->Image().Pixels.empty());
+
+    for (int reset = 0; reset < 2; ++reset) {
+        _render->ReuploadAllTextures();
+        const Frame after = Render("e2e-render-reset-after");
+        EXPECT_EQ(_gl->Renderer().TextureCount(), textures) << "reset " << reset;
+        EXPECT_EQ(after.rgba, before.rgba) << "reset " << reset;
+    }
+}
+
 // Mip levels cost memory and a trilinear read per pixel; they are made (once) only for a texture
 // some quad draws smaller than its texels, counting its mip-map bias.
 TEST_F(GlRenderTest, MipLevelsAreMadeOnlyForTexturesDrawnMinified)
@@ -563,7 +604,7 @@ TEST_F(GlRenderTest, AlphaCeilingMakesTheSoftEdgeOpaque)
     const auto& sprite = SpriteNamed("4x2");
     piece.GetMaterial().SetColor(engine::shaderprops::HIGHLIGHT_COLOR, Color::Clear());
     piece.GetMaterial().SetColor(engine::shaderprops::INNER_HIGHLIGHT_COLOR, Color::Clear());
-    Image mask{&sprite.GetTexture()->Image()};
+    Image mask{&Pixels(*sprite.GetTexture())};
     // Edge texels whose mask alpha is above the threshold but not full.
     std::vector<std::pair<int, int>> soft;
     const int rx = int(sprite.Rect().X), ry = int(sprite.Rect().Y);
@@ -651,7 +692,7 @@ TEST_F(GlRenderTest, FinishedPiecesJoinWithoutSeams)
             int sum = 0;
             bool partial = false;
             for (const Placed& p : placed) {
-                Image mask{&p.sprite->GetTexture()->Image()};
+                Image mask{&Pixels(*p.sprite->GetTexture())};
                 const int tx = sx - p.left, ty = p.top - 1 - sy;
                 if (tx < 0 || ty < 0 || tx >= int(p.sprite->Rect().Width) || ty >= int(p.sprite->Rect().Height)) continue;
                 const int a = mask.Alpha(int(p.sprite->Rect().X) + tx, int(p.sprite->Rect().Y) + ty);
@@ -709,8 +750,8 @@ TEST_F(GlRenderTest, ShadowAndPreviewAndCulledMirror)
     EXPECT_LE(_gl->Renderer().LastFrameStats().drawCalls, 2);
 
     // The preview over the background: motif times the faintness.
-    Image previewMask{&previewSprite.GetTexture()->Image()};
-    Image motif{&_motif->Image()};
+    Image previewMask{&Pixels(*previewSprite.GetTexture())};
+    Image motif{&Pixels(*_motif)};
     int checked = 0;
     for (int sy = 20; sy < 160 && checked < 8; sy += 13) {
         for (int sx = 20; sx < 300 && checked < 8; sx += 17) {
@@ -734,7 +775,7 @@ TEST_F(GlRenderTest, ShadowAndPreviewAndCulledMirror)
     const Frame unshadowed = Render("e2e-render-board-unshadowed");
     shadow.SetShown(true);
     const auto& sprite = SpriteNamed("1x1");
-    Image mask{&sprite.GetTexture()->Image()};
+    Image mask{&Pixels(*sprite.GetTexture())};
     const int rx = int(sprite.Rect().X), ry = int(sprite.Rect().Y);
     const int shift = int(std::lround(0.3f * PPU));
     int shadowChecked = 0;

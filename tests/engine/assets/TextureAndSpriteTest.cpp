@@ -77,6 +77,41 @@ TEST_F(TextureTest, ChangesBumpTheRevision)
     EXPECT_FALSE(Texture::SupportsFullNonPowerOfTwo());
 }
 
+TEST_F(TextureTest, PixelsGoOnlyWhereTheSourceCanMakeThemAgain)
+{
+    int reads = 0;
+    int sourceWidth = 4;
+    auto fromSource = std::make_shared<Texture>("file", MakeTexture(4, 2)->Image(), [&]() -> std::optional<ImageData> {
+        ++reads;
+        return MakeTexture(sourceWidth, 2)->Image();
+    });
+    auto drawnInCode = MakeTexture(4, 2);
+    const auto revision = fromSource->Revision();
+
+    fromSource->DropPixels();
+    drawnInCode->DropPixels();
+    EXPECT_TRUE(fromSource->Image().Pixels.empty());
+    EXPECT_EQ(fromSource->Width(), 4) << "the size stays for layout";
+    EXPECT_EQ(fromSource->Revision(), revision) << "the GPU copy stays current";
+    EXPECT_EQ(drawnInCode->Image().Pixels.size(), 4u * 2u * 4u) << "nothing could make these again";
+
+    const std::optional<ImageData> again = fromSource->ReadImage();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Pixels.size(), 4u * 2u * 4u);
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(drawnInCode->ReadImage()) << "held pixels are read without a source";
+
+    sourceWidth = 5; // the file changed under the game
+    EXPECT_FALSE(fromSource->ReadImage()) << "pixels of another size do not fit the sprites cut from it";
+
+    // New pixels are no longer what the source makes: they stay.
+    fromSource->SetImage(MakeTexture(3, 3)->Image());
+    fromSource->DropPixels();
+    EXPECT_FALSE(fromSource->Image().Pixels.empty());
+    fromSource->Release();
+    EXPECT_FALSE(fromSource->ReadImage());
+}
+
 TEST(SpriteTest, GeometryFollowsRectPivotAndPixelsPerUnit)
 {
     const auto texture = MakeTexture(200, 100);

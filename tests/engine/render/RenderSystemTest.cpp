@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -89,6 +90,89 @@ TEST(RenderSystemUploads, ATextureOutlivingItsEngineIsUploadedAfreshToTheNext)
     second.Step();
     ASSERT_NE(page->GpuHandle(), 0u);
     EXPECT_EQ(second.Renderer().Textures.count(page->GpuHandle()), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// A texture whose pixels come from a "file": the source counts its reads and may fail.
+struct SourcedTexture {
+    int reads = 0;
+    bool fails = false;
+    std::shared_ptr<engine::Texture> texture;
+
+    explicit SourcedTexture(int size)
+    {
+        texture = std::make_shared<engine::Texture>("sourced", MakeTexture("pixels", size)->Image(),
+            [this, size]() -> std::optional<engine::ImageData> {
+                ++reads;
+                if (fails) return std::nullopt;
+                return MakeTexture("pixels", size)->Image();
+            });
+    }
+};
+
+void DrawEach(engine::RenderSystem& render, std::vector<const engine::Texture*> textures)
+{
+    render.AddOverlay([textures](engine::DrawList& list) {
+        for (const engine::Texture* texture : textures) {
+            engine::DrawQuad q;
+            q.Space = engine::DrawSpace::Screen;
+            q.MainTexture = texture;
+            list.Quads.push_back(q);
+        }
+    });
+}
+
+TEST(RenderSystemUploads, UploadedPixelsGoAndALostGpuGetsEveryTextureBack)
+{
+    test::World world;
+    engine::RenderSystem render(world.Engine());
+    SourcedTexture file(8);
+    auto drawnInCode = MakeTexture("glyph page", 4);
+    DrawEach(render, {file.texture.get(), drawnInCode.get()});
+
+    world.Step();
+    ASSERT_NE(file.texture->GpuHandle(), 0u);
+    EXPECT_TRUE(file.texture->Image().Pixels.empty()) << "the GPU holds the picture; the file can make it again";
+    EXPECT_FALSE(drawnInCode->Image().Pixels.empty()) << "nothing else could make these pixels again";
+    EXPECT_EQ(file.reads, 0);
+    EXPECT_EQ(world.Renderer().Textures.size(), 2u);
+
+    // The GPU lost its copies: each texture is uploaded once more, none is kept twice.
+    render.ReuploadAllTextures();
+    EXPECT_TRUE(world.Renderer().Textures.empty()) << "the renderer forgets the copies it had";
+    world.Step();
+    world.Step();
+    EXPECT_EQ(world.Renderer().Textures.size(), 2u);
+    ASSERT_NE(file.texture->GpuHandle(), 0u);
+    EXPECT_EQ(world.Renderer().Textures.at(file.texture->GpuHandle()).width, 8);
+    EXPECT_NE(drawnInCode->GpuHandle(), 0u);
+    EXPECT_EQ(file.reads, 1);
+    EXPECT_TRUE(file.texture->Image().Pixels.empty());
+
+    // A change of sampling settings uploads again from the source as well.
+    file.texture->SetMipMapBias(-0.5f);
+    world.Step();
+    EXPECT_EQ(file.reads, 2);
+    EXPECT_EQ(world.Renderer().Textures.size(), 2u);
+    EXPECT_EQ(world.Renderer().Textures.at(file.texture->GpuHandle()).mipMapBias, -0.5f);
+}
+
+TEST(RenderSystemUploads, ATextureWhoseFileCannotBeReadAgainIsLeftOutOnce)
+{
+    test::World world;
+    engine::RenderSystem render(world.Engine());
+    SourcedTexture file(8);
+    DrawEach(render, {file.texture.get()});
+    world.Step();
+    file.fails = true;
+    render.ReuploadAllTextures();
+    world.Step(3);
+    EXPECT_EQ(file.texture->GpuHandle(), 0u) << "drawn as the renderer's stand-in";
+    EXPECT_EQ(file.reads, 1) << "not read again every frame";
+    EXPECT_TRUE(world.Renderer().Textures.empty());
 }
 
 } // namespace
