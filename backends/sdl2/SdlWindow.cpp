@@ -251,6 +251,12 @@ void SdlWindow::HandleEvent(const SDL_Event& event, engine::Input& input)
     case SDL_APP_TERMINATING:
         input.AppEventReceived(engine::AppEvent::Terminating);
         break;
+    case SDL_DROPFILE:
+        if (event.drop.file) {
+            input.FileDropped(event.drop.file);
+            SDL_free(event.drop.file);
+        }
+        break;
     case SDL_RENDER_DEVICE_RESET:
         // Every GPU copy is gone; the picture must be drawn anew even where nothing moved.
         _redrawRequested = true;

@@ -15,6 +15,7 @@ Touch* Input::FindTouch(int fingerId)
 void Input::BeginFrame()
 {
     _appEvents.clear();
+    _droppedFiles.clear();
     std::erase_if(_touches,
                   [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : _touches) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -43,6 +44,9 @@ public:
     void AppEventReceived(AppEvent event);
     void SetAppEventHandler(std::function<void(AppEvent)> handler) { _appEventHandler = std::move(handler); }
 
+    // A file the user dropped on the window (a path on the desktop). Listed for the frame.
+    void FileDropped(std::string path) { _droppedFiles.push_back(std::move(path)); }
+
     // The snapshot.
     const std::vector<Touch>& Touches() const { return _touches; }
     int TouchCount() const { return static_cast<int>(_touches.size()); }
@@ -55,6 +59,8 @@ public:
     bool BackKeyHeld() const { return _backHeld; }
     // The lifecycle events of this frame, in order.
     const std::vector<AppEvent>& AppEvents() const { return _appEvents; }
+    // The files dropped on the window this frame, in order.
+    const std::vector<std::string>& DroppedFiles() const { return _droppedFiles; }
 
     // With multi-touch off only the first finger down is seen until it lifts. On by default.
     bool MultiTouchEnabled() const { return _multiTouch; }
@@ -78,6 +84,7 @@ private:
     bool _backHeld = false;
     bool _multiTouch = true;
     std::vector<AppEvent> _appEvents;
+    std::vector<std::string> _droppedFiles;
     std::function<void(AppEvent)> _appEventHandler;
 };
 
