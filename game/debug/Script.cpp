@@ -331,6 +331,12 @@ bool LineReader::Read(ScriptCommand& c, ParsedScript& script)
         c.Count = w[1].Text == "on" ? 1 : 0;
         return true;
     }
+    if (verb == "drop") {
+        c.Type = ScriptCommandType::Drop;
+        if (!Count(w, 2, "drop FILE")) return false;
+        c.Target = w[1].Text;
+        return !c.Target.empty() || Fail("drop wants a file");
+    }
     if (verb == "photo") {
         c.Type = ScriptCommandType::Photo;
         const bool add = w.size() >= 2 && w[1].Text == "add";

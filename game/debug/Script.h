@@ -45,6 +45,7 @@ enum class ScriptCommandType {
     End,        // end (closes the innermost block)
     App,        // app background|foreground|terminating|render-reset
     Photo,      // photo add FILE [CROP-X CROP-Y] | photo remove ID
+    Drop,       // drop FILE
 };
 
 struct ScriptCommand {

@@ -246,6 +246,12 @@ bool ScriptRunner::Execute(const ScriptCommand& c)
     }
     case T::Photo:
         return RunPhoto(c);
+    case T::Drop: {
+        const std::string file = c.Target;
+        _host.Queue([file](engine::Input& input) { input.FileDropped(file); });
+        _host.Step();
+        return true;
+    }
     case T::Screenshot: {
         std::string error;
         if (_host.Screenshot(c.Target, error)) return true;

@@ -1,5 +1,8 @@
 #include "game/menus/DetailView.h"
 
+#include "game/app/OwnPhotos.h"
+#include "game/menus/PhotoPanelView.h"
+
 #include "game/app/SavedGames.h"
 #include "game/app/App.h"
 #include "game/app/AudioManager.h"
@@ -55,6 +58,15 @@ void DetailView::Initalize()
     } else {
         engine::Log::Error("DetailView: the close button is not set");
     }
+    if (engine::Button* remove = RemovePhotoButton.Get()) {
+        GUIHelper::Connect(*remove, [] {
+            MainMenu* menu = MainMenu::Instance();
+            if (PhotoPanelView* panel = menu ? menu->PhotoPanelView.Get() : nullptr) {
+                AudioManager::PlayClick();
+                panel->OpenToRemove(Game::Setup.Motif);
+            }
+        });
+    }
     if (engine::Image* motif = MotifImage.Get()) motif->SetColor(engine::Color::White());
     if (Kestrune::HardwareUtils::DisplayHeightInInch() < PHONE_DISPLAY_HEIGHT) {
         if (::SelectPunchView* selector = SelectPunchView.Get()) {
@@ -84,6 +96,7 @@ void DetailView::Show(engine::Transform& startPosition)
         return;
     }
     ShowStars();
+    if (engine::Button* remove = RemovePhotoButton.Get()) remove->Owner().SetActive(OwnPhotos::IsPhoto(Game::Setup.Motif));
     if (engine::Image* motif = MotifImage.Get()) {
         motif->SetSprite(engine::Sprite(texture->Name(), texture,
             engine::SpriteRect{0.0f, 0.0f, float(texture->Width()), float(texture->Height())}, {0.5f, 0.5f}));

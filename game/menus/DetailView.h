@@ -39,6 +39,8 @@ public:
     // Set when the panel is assembled.
     engine::Ref<engine::Button> PlayButton;
     engine::Ref<engine::Button> HideButton;
+    // Shown for a grown-up's own photo: opens the photo panel to remove it.
+    engine::Ref<engine::Button> RemovePhotoButton;
     engine::Ref<engine::Image> MotifImage;
     engine::Ref<::SelectPunchView> SelectPunchView;
     engine::Ref<engine::SceneObject> BorderWhite;

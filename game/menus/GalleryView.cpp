@@ -6,6 +6,7 @@
 #include "game/menus/GUIHelper.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/MusicToggleButton.h"
+#include "game/menus/PhotoPanelView.h"
 #include "game/menus/ThumbnailView.h"
 #include "game/menus/TitleScreenView.h"
 
@@ -36,6 +37,17 @@ void GalleryView::Initialize()
         });
     }
 
+    if (engine::Button* add = _addPhotoButton.Get()) {
+        GUIHelper::Connect(*add, [self] {
+            GalleryView* gallery = self.Get();
+            MainMenu* menu = MainMenu::Instance();
+            ::PhotoPanelView* panel = menu ? menu->PhotoPanelView.Get() : nullptr;
+            if (!gallery || !panel) return;
+            gallery->HidePointingHand();
+            AudioManager::PlayClick();
+            panel->OpenToAdd();
+        });
+    }
     if (engine::ScrollView* scroll = _scrollRect.Get()) {
         scroll->OnValueChanged().AddListener([self](engine::Vector2) {
             if (GalleryView* gallery = self.Get()) gallery->HidePointingHand();
@@ -80,9 +92,20 @@ void GalleryView::ShowEdition(const std::string& editionName)
         thumbnail->Owner().SetActive(used);
         if (used) thumbnail->ShowMotif(*shown[i]);
     }
+    // The grown-ups' entry follows the last photo while there is room for another.
+    std::size_t entries = shown.size();
+    if (engine::Button* add = _addPhotoButton.Get()) {
+        const bool room = !OwnPhotos::Instance().IsFull();
+        add->Owner().SetActive(room);
+        if (room) {
+            engine::RectTransform& rect = engine::RectTransform::On(add->Owner());
+            rect.SetAnchoredPosition({Layout.CentreX(entries), rect.AnchoredPosition().y});
+            ++entries;
+        }
+    }
     if (engine::ScrollView* scroll = _scrollRect.Get()) {
         if (engine::RectTransform* content = scroll->Content())
-            content->SetSizeDelta({Layout.ContentWidth(shown.size()), content->SizeDelta().y});
+            content->SetSizeDelta({Layout.ContentWidth(entries), content->SizeDelta().y});
     }
     if (engine::ScrollView* scroll = _scrollRect.Get()) {
         if (engine::RectTransform* content = scroll->Content()) {

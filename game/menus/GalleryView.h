@@ -48,6 +48,8 @@ public:
     engine::Ref<::MusicToggleButton> _musicToggleButton;
     engine::Ref<engine::ScrollView> _scrollRect;
     engine::Ref<engine::Image> _pointingHandScrolling;
+    // The grown-ups' entry after the last photo, which opens the photo panel.
+    engine::Ref<engine::Button> _addPhotoButton;
     std::optional<engine::Sprite> StarSpriteEmpty;
     std::optional<engine::Sprite> StarSpriteFilled;
     std::optional<engine::Sprite> BorderWhite;

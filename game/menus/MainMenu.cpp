@@ -2,6 +2,7 @@
 
 #include "game/menus/DetailView.h"
 #include "game/menus/GalleryView.h"
+#include "game/menus/PhotoPanelView.h"
 #include "game/menus/PrivacyPolicyView.h"
 #include "game/menus/QuitGameView.h"
 #include "game/menus/TitleScreenView.h"
@@ -48,6 +49,15 @@ void MainMenu::Initialize()
     if (::QuitGameView* quit = Panel(QuitGameView, "quit dialog")) quit->Initialize();
     if (::GalleryView* gallery = Panel(GalleryView, "gallery")) gallery->Initialize();
     if (::DetailView* detail = Panel(DetailView, "detail view")) detail->Initalize();
+    if (::PhotoPanelView* photos = Panel(PhotoPanelView, "photo panel")) {
+        photos->Initialize([](const std::string&, bool added) {
+            MainMenu* menu = MainMenu::Instance();
+            if (!menu) return;
+            // A removed photo's detail view closes; the gallery shows the photos as they are now.
+            if (::DetailView* detail = menu->DetailView.Get(); detail && !added) detail->Hide(true);
+            if (::GalleryView* gallery = menu->GalleryView.Get()) gallery->RefreshPhotos();
+        });
+    }
 }
 
 void MainMenu::SetVisible(bool visible)

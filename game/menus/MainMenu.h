@@ -6,6 +6,7 @@
 
 class DetailView;
 class GalleryView;
+class PhotoPanelView;
 class PrivacyPolicyView;
 class QuitGameView;
 class TitleScreenView;
@@ -23,6 +24,7 @@ public:
     engine::Ref<::QuitGameView> QuitGameView;
     engine::Ref<::GalleryView> GalleryView;
     engine::Ref<::DetailView> DetailView;
+    engine::Ref<::PhotoPanelView> PhotoPanelView;
 
     // The one main menu, set by Initialize; nullptr before and once its object is gone.
     static MainMenu* Instance();

@@ -39,6 +39,8 @@ constexpr engine::Vector2 FRAME_POSITION{-120.0f, 190.0f};
 constexpr engine::Vector2 PLAY_BUTTON_SIZE{360.0f, 360.0f};
 constexpr engine::Vector2 PLAY_BUTTON_POSITION{675.0f, 190.0f};
 constexpr engine::Vector2 CLOSE_BUTTON_POSITION{790.0f, 610.0f};
+// A grown-up's own photo can be removed: under the play button, out of the selector row's way.
+constexpr engine::Vector2 REMOVE_PHOTO_BUTTON_POSITION{675.0f, -170.0f};
 // The selector row in the panel's light band; it is drawn 1.4 times larger on phones, and still
 // fits the panel then.
 constexpr float SELECTOR_Y = -515.0f;
@@ -114,6 +116,9 @@ DetailView& BuildDetailView(engine::Scene& scene, engine::SceneObject& parent)
         PLAY_BUTTON_POSITION, PLAY_BUTTON_SIZE);
     view.HideButton = &MenuWidgets::CreateRoundButton(scene, content, "HideButton", "button_close", {0.5f, 0.5f},
         CLOSE_BUTTON_POSITION);
+    view.RemovePhotoButton = &MenuWidgets::CreateRoundButton(scene, content, "RemovePhotoButton",
+        "button_remove_photo", {0.5f, 0.5f}, REMOVE_PHOTO_BUTTON_POSITION);
+    view.RemovePhotoButton->Owner().SetActive(false);
 
     // The selector's own invisible rectangle catches a finger between the items too.
     engine::SceneObject& selector =

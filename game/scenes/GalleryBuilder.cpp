@@ -99,6 +99,21 @@ ThumbnailView& CreateThumbnail(engine::Scene& scene, engine::SceneObject& conten
     return view;
 }
 
+// The grown-ups' entry: a camera with a plus in a thumbnail's white border, no stars. The
+// gallery moves it after the last photo.
+engine::Button& CreateAddPhotoEntry(engine::Scene& scene, engine::SceneObject& content)
+{
+    engine::SceneObject& object =
+        CreatePlaced(scene, content, "AddPhoto", {0.0f, 0.5f}, {ROW_LAYOUT.CentreX(0), 0.0f}, THUMBNAIL_SIZE);
+    MenuWidgets::AddColor(object, {1.0f, 1.0f, 1.0f, 0.0f}, true);
+    engine::Button& button = object.AddComponent<engine::Button>();
+    engine::SceneObject& picture = CreatePlaced(scene, object, "Picture", {0.5f, 0.5f}, {}, PICTURE_SIZE);
+    MenuWidgets::AddImage(picture, MenuWidgets::LoadUiSprite("photo_add"));
+    engine::SceneObject& border = CreatePlaced(scene, object, "Border", {0.5f, 0.5f}, {}, THUMBNAIL_SIZE);
+    MenuWidgets::AddImage(border, MenuWidgets::LoadUiSprite("border_white"));
+    return button;
+}
+
 } // namespace
 
 std::size_t GalleryThumbnailCount()
@@ -157,6 +172,7 @@ GalleryView& BuildGallery(engine::Scene& scene, engine::SceneObject& parent)
     scroll.SetContent(&contentRect);
     gallery._scrollRect = &scroll;
     for (std::size_t i = 0; i < count; ++i) CreateThumbnail(scene, content, i);
+    gallery._addPhotoButton = &CreateAddPhotoEntry(scene, content);
 
     gallery._backButton = &MenuWidgets::CreateRoundButton(scene, safe, "BackButton", "button_back", {0.0f, 1.0f},
         MenuWidgets::CornerButtonPosition({0.0f, 1.0f}));

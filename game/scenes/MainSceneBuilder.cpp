@@ -11,6 +11,8 @@
 #include "game/scenes/DetailViewBuilder.h"
 #include "game/scenes/GalleryBuilder.h"
 #include "game/scenes/PlayRootBuilder.h"
+#include "game/menus/PhotoPanelView.h"
+#include "game/scenes/PhotoPanelBuilder.h"
 #include "game/scenes/PrivacyPanelBuilder.h"
 #include "game/scenes/QuitDialogBuilder.h"
 #include "game/scenes/TitleScreenBuilder.h"
@@ -34,6 +36,7 @@ void BuildMenuPanels(engine::Scene& scene, MainMenu& menu)
     menu.DetailView = &BuildDetailView(scene, parent);
     menu.TitleScreenView = &BuildTitleScreen(scene, parent);
     menu.PrivacyPolicyView = &BuildPrivacyPanel(scene, parent);
+    menu.PhotoPanelView = &BuildPhotoPanel(scene, parent);
     menu.QuitGameView = &BuildQuitDialog(scene, parent);
 }
 
