@@ -27,6 +27,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -111,8 +112,9 @@ protected:
     {
         const engine::Rect safe = _device.Safe;
         for (engine::Button* button : panel.GetComponentsInChildren<engine::Button>()) {
-            // Thumbnails scroll and may run past the row's ends; the row itself is checked.
-            if (button->GetComponent<ThumbnailView>()) continue;
+            // The row's entries (thumbnails, the add-a-photo entry) scroll and may run past its
+            // ends; the row itself is checked.
+            if (button->Owner().GetComponentInParent<engine::ScrollView>()) continue;
             const engine::Rect r = engine::RectTransform::On(button->Owner()).ScreenRect();
             EXPECT_GE(r.x, safe.x - 0.5f) << button->Owner().Name();
             EXPECT_GE(r.y, safe.y - 0.5f) << button->Owner().Name();

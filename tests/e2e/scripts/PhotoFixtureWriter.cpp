@@ -1,5 +1,6 @@
 // Writes the photo files the photo scripts add, into the folder given: a camera photo stored on
 // its side with an Exif tag saying so, and three files a grown-up might pick by mistake.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -52,5 +53,11 @@ int main(int argc, char** argv)
     Save(out / "huge.jpg", huge);
     const std::string text = "a shopping list, not a picture\n";
     Save(out / "list.txt", {text.begin(), text.end()});
+    // Distinct times, a minute apart, so the newest-first list has one order whatever the clock's
+    // grain: the huge one newest, the camera photo oldest.
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(out / "camera-sideways.jpg", now - std::chrono::minutes(3));
+    std::filesystem::last_write_time(out / "cut-short.jpg", now - std::chrono::minutes(2));
+    std::filesystem::last_write_time(out / "huge.jpg", now - std::chrono::minutes(1));
     return 0;
 }
