@@ -10,7 +10,6 @@
 #include "engine/assets/PackagedData.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
-#include "engine/prefs/DiskPrivateStore.h"
 #include "engine/prefs/Preferences.h"
 
 AppSetup::AppSetup(AppOptions options)
@@ -29,12 +28,7 @@ AppSetup::AppSetup(AppOptions options)
         // Games in progress live in the same private folder as the preferences.
         SavedGames::Instance().Open(
             options.PrivateStore, SavedGames::FOLDER_NAME, options.BackgroundSaves ? &_engine->Work() : nullptr);
-        // The photos are kept as files of their own in the private folder on disk.
-        if (const auto* disk = dynamic_cast<const engine::DiskPrivateStore*>(options.PrivateStore.get())) {
-            OwnPhotos::Instance().Open(disk->Root() / OwnPhotos::FOLDER_NAME);
-        } else {
-            OwnPhotos::Instance().UseMemoryOnly();
-        }
+        OwnPhotos::Instance().Open(options.PrivateStore);
         // What the background writes did is logged on the main thread, once the frame is shown.
         _reportHook = _engine->AddStageHook(engine::FrameStage::AfterFrame, [](engine::Engine&) {
             SavedGames::Instance().ReportWrites();

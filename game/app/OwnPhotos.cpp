@@ -7,7 +7,6 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/photo/JpegImage.h"
-#include "engine/prefs/CrashSafeFile.h"
 #include "engine/render/Texture.h"
 
 #include <algorithm>
@@ -58,32 +57,35 @@ bool OwnPhotos::IsPhoto(const std::string& motif) { return NumberOf(motif) > 0; 
 
 void OwnPhotos::UseMemoryOnly()
 {
+    _store.reset();
     _folder.clear();
     _ids.clear();
     _inMemory.clear();
     _lastNumber = 0;
 }
 
-std::filesystem::path OwnPhotos::FileOf(const std::string& id, bool thumbnail) const
+std::string OwnPhotos::FileOf(const std::string& id, bool thumbnail) const
 {
-    return _folder / (id + (thumbnail ? THUMBNAIL_SUFFIX : "") + EXTENSION);
+    return _folder + "/" + id + (thumbnail ? THUMBNAIL_SUFFIX : "") + EXTENSION;
 }
 
-bool OwnPhotos::Open(const std::filesystem::path& folder)
+bool OwnPhotos::Open(std::shared_ptr<engine::IPrivateStore> store, std::string folder)
 {
     UseMemoryOnly();
     std::string problem;
-    if (!engine::CrashSafeFile::MakeFolders(folder, problem)) {
-        engine::Log::Warning("OwnPhotos: " + problem + "; photos are kept until the game closes only");
+    if (!store || !store->MakeFolder(folder, problem)) {
+        engine::Log::Warning("OwnPhotos: " + (store ? problem : std::string("no private store")) +
+                             "; photos are kept until the game closes only");
         return false;
     }
-    _folder = folder;
+    _store = std::move(store);
+    _folder = std::move(folder);
     std::vector<int> numbers;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.path().extension() != EXTENSION) continue;
-        const int number = NumberOf(entry.path().stem().string());
+    for (const std::string& name : _store->List(_folder)) {
+        const std::filesystem::path file(name);
+        if (file.extension() != EXTENSION) continue;
+        // Thumbnails share the number; the picture's own name counts each photo once.
+        const int number = NumberOf(file.stem().string());
         if (number > 0) numbers.push_back(number);
         _lastNumber = std::max(_lastNumber, number);
     }
@@ -94,8 +96,8 @@ bool OwnPhotos::Open(const std::filesystem::path& folder)
         // files kept for a grown-up to rescue.
         if (!LoadThumbnail(id)) continue;
         if (_ids.size() == MAX_PHOTOS) {
-            engine::Log::Warning("OwnPhotos: more than " + std::to_string(MAX_PHOTOS) + " photos in " +
-                                 folder.string() + "; " + FileOf(id, false).string() + " is not shown");
+            engine::Log::Warning("OwnPhotos: more than " + std::to_string(MAX_PHOTOS) + " photos; " +
+                                 _store->Where(FileOf(id, false)) + " is not shown");
             continue;
         }
         _ids.push_back(id);
@@ -105,22 +107,23 @@ bool OwnPhotos::Open(const std::filesystem::path& folder)
 
 std::optional<std::vector<std::uint8_t>> OwnPhotos::ReadStored(const std::string& id, bool thumbnail) const
 {
-    if (_folder.empty()) {
+    if (!_store) {
         const auto it = _inMemory.find(id);
         if (it == _inMemory.end()) return std::nullopt;
         return thumbnail ? it->second.Thumbnail : it->second.Picture;
     }
     std::vector<std::uint8_t> bytes;
-    engine::CrashSafeFile file(FileOf(id, thumbnail));
-    const auto result = file.Load(
+    const std::string file = FileOf(id, thumbnail);
+    const auto result = _store->Load(
+        file,
         [&bytes](const std::string& text, std::string&) {
             bytes.assign(text.begin(), text.end());
             return true;
         },
         MAX_STORED_BYTES);
-    if (result.Result != engine::CrashSafeFile::Outcome::Loaded &&
-        result.Result != engine::CrashSafeFile::Outcome::LoadedBackup) {
-        engine::Log::Warning("OwnPhotos: could not read " + file.File().string() +
+    if (result.Result != engine::IPrivateStore::Outcome::Loaded &&
+        result.Result != engine::IPrivateStore::Outcome::LoadedBackup) {
+        engine::Log::Warning("OwnPhotos: could not read " + _store->Where(file) +
                              (result.FileProblem.empty() ? "" : " (" + result.FileProblem + ")"));
         return std::nullopt;
     }
@@ -130,13 +133,13 @@ std::optional<std::vector<std::uint8_t>> OwnPhotos::ReadStored(const std::string
 bool OwnPhotos::WriteStored(const std::string& id, bool thumbnail, const std::vector<std::uint8_t>& bytes,
     std::string& problem)
 {
-    if (_folder.empty()) {
+    if (!_store) {
         Files& files = _inMemory[id];
         (thumbnail ? files.Thumbnail : files.Picture) = bytes;
         return true;
     }
-    engine::CrashSafeFile file(FileOf(id, thumbnail));
-    return file.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), problem);
+    return _store->Write(FileOf(id, thumbnail),
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), problem);
 }
 
 std::shared_ptr<engine::Texture> OwnPhotos::Load(const std::string& id, bool thumbnail) const
@@ -151,7 +154,8 @@ std::shared_ptr<engine::Texture> OwnPhotos::Load(const std::string& id, bool thu
         error = "has the wrong size (" + std::to_string(picture->Image.Width) + "x" +
                 std::to_string(picture->Image.Height) + ")";
     if (!error.empty()) {
-        engine::Log::Warning("OwnPhotos: " + FileOf(id, thumbnail).string() + " " + error);
+        const std::string file = FileOf(id, thumbnail);
+        engine::Log::Warning("OwnPhotos: " + (_store ? _store->Where(file) : file) + " " + error);
         return nullptr;
     }
     return std::make_shared<engine::Texture>(id, std::move(picture->Image));
@@ -221,10 +225,10 @@ void OwnPhotos::Remove(const std::string& id)
     if (it == _ids.end()) return;
     _ids.erase(it);
     _inMemory.erase(id);
-    if (!_folder.empty()) {
+    if (_store) {
         // The thumbnail first, so a kill in between leaves the photo unlisted.
-        engine::CrashSafeFile(FileOf(id, true)).Remove();
-        engine::CrashSafeFile(FileOf(id, false)).Remove();
+        _store->Remove(FileOf(id, true));
+        _store->Remove(FileOf(id, false));
     }
     for (const char* punch : ThumbnailView::PUNCHES) {
         PersistenceManager::Instance().DeleteStar(id, punch);

@@ -2,11 +2,13 @@
 
 #include "engine/assets/ImageData.h"
 #include "engine/photo/PhotoImport.h"
+#include "engine/platform/IPrivateStore.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+
 #include <optional>
 #include <span>
 #include <string>
@@ -17,10 +19,11 @@ class Texture;
 }
 
 // A grown-up's own photos, each a motif of its own: cut to the motif's shape and size when it
-// is added, and kept crash-safely in the "photos" folder beside the preferences as
-// "photo-<n>.jpg" with its thumbnail "photo-<n>-thumb.jpg". Its motif identifier is
-// "photo-<n>", under which its stars and games in progress are kept like any motif's. Without
-// a folder the photos live in memory only, as the preferences then do.
+// is added, and kept in the private store's "photos" folder beside the preferences as
+// "photo-<n>.jpg" with its thumbnail "photo-<n>-thumb.jpg" (each written whole, crash-safely on
+// disk). Its motif identifier is "photo-<n>", under which its stars and games in progress are
+// kept like any motif's. Without a store the photos live in memory only, as the preferences
+// then do.
 class OwnPhotos {
 public:
     static constexpr const char* FOLDER_NAME = "photos";
@@ -43,9 +46,10 @@ public:
     // True for the motif identifier of an own photo.
     static bool IsPhoto(const std::string& motif);
 
-    // Binds the store to `folder` (made readable by the user only) and finds the photos in it;
-    // a photo whose thumbnail cannot be read is skipped with a warning naming the file.
-    bool Open(const std::filesystem::path& folder);
+    // Binds the photos to `folder` of the private store and finds the photos in it; a photo
+    // whose thumbnail cannot be read is skipped with a warning naming the file. False, with a
+    // warning, when the folder cannot be made; the photos then stay in memory.
+    bool Open(std::shared_ptr<engine::IPrivateStore> store, std::string folder = FOLDER_NAME);
     void UseMemoryOnly();
 
     // The photos' motif identifiers, oldest first.
@@ -72,13 +76,14 @@ private:
         std::vector<std::uint8_t> Picture;
         std::vector<std::uint8_t> Thumbnail;
     };
-    std::filesystem::path FileOf(const std::string& id, bool thumbnail) const;
+    std::string FileOf(const std::string& id, bool thumbnail) const;
     std::shared_ptr<engine::Texture> Load(const std::string& id, bool thumbnail) const;
     std::optional<std::vector<std::uint8_t>> ReadStored(const std::string& id, bool thumbnail) const;
     bool WriteStored(const std::string& id, bool thumbnail, const std::vector<std::uint8_t>& bytes,
         std::string& problem);
 
-    std::filesystem::path _folder;
+    std::shared_ptr<engine::IPrivateStore> _store;
+    std::string _folder;
     std::vector<std::string> _ids;
     // The files of a memory-only store.
     std::map<std::string, Files> _inMemory;

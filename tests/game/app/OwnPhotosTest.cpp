@@ -4,6 +4,7 @@
 #include "game/app/PersistenceManager.h"
 #include "game/app/SavedGames.h"
 
+#include "engine/prefs/DiskPrivateStore.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/photo/JpegFixture.h"
@@ -35,6 +36,7 @@ protected:
         engine::Preferences::Instance().UseMemoryOnly();
     }
     std::filesystem::path Folder() const { return _temp.Path() / OwnPhotos::FOLDER_NAME; }
+    std::shared_ptr<engine::IPrivateStore> Store() const { return std::make_shared<engine::DiskPrivateStore>(_temp.Path()); }
 
     prefs_test::TempFolder _temp;
     LogCapture _log;
@@ -43,7 +45,7 @@ protected:
 TEST_F(OwnPhotosTest, APhotoIsKeptAcrossStartsAtMotifSizeAndRemovedWithItsStarsAndGames)
 {
     OwnPhotos store;
-    ASSERT_TRUE(store.Open(Folder()));
+    ASSERT_TRUE(store.Open(Store()));
     std::string message;
     const auto first = store.Add(Photo(), "pet.jpg", {}, message);
     const auto second = store.Add(Photo({200, 60, 60}), "car.jpg", {}, message);
@@ -61,7 +63,7 @@ TEST_F(OwnPhotosTest, APhotoIsKeptAcrossStartsAtMotifSizeAndRemovedWithItsStarsA
     ASSERT_TRUE(SavedGames::Instance().Store(game));
 
     OwnPhotos again;
-    ASSERT_TRUE(again.Open(Folder()));
+    ASSERT_TRUE(again.Open(Store()));
     ASSERT_EQ(again.Ids(), (std::vector<std::string>{"photo-1", "photo-2"}));
     const auto picture = again.LoadPicture("photo-1");
     const auto thumbnail = again.LoadThumbnail("photo-2");
@@ -83,7 +85,7 @@ TEST_F(OwnPhotosTest, APhotoIsKeptAcrossStartsAtMotifSizeAndRemovedWithItsStarsA
 TEST_F(OwnPhotosTest, ADamagedStoredPhotoIsSkippedWithAWarningNamingItsFile)
 {
     OwnPhotos store;
-    ASSERT_TRUE(store.Open(Folder()));
+    ASSERT_TRUE(store.Open(Store()));
     std::string message;
     ASSERT_TRUE(store.Add(Photo(), "a.jpg", {}, message));
     ASSERT_TRUE(store.Add(Photo(), "b.jpg", {}, message));
@@ -92,7 +94,7 @@ TEST_F(OwnPhotosTest, ADamagedStoredPhotoIsSkippedWithAWarningNamingItsFile)
     std::ofstream(broken, std::ios::binary | std::ios::trunc) << "\xFF\xD8\xFF not really";
 
     OwnPhotos again;
-    ASSERT_TRUE(again.Open(Folder()));
+    ASSERT_TRUE(again.Open(Store()));
     EXPECT_EQ(again.Ids(), (std::vector<std::string>{"photo-2"}));
     bool named = false;
     for (const std::string& line : LogCapture::Warnings()) named |= line.find(broken.string()) != std::string::npos;
