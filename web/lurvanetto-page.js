@@ -12,7 +12,7 @@
 
   // Figures the web test reads: milliseconds from the page's start.
   const times = (window.lurvTimes = {
-    dataLoaded: null, started: null, syncs: 0, syncing: false, dirty: false,
+    dataLoaded: null, started: null, picturesLoaded: null, syncs: 0, syncing: false, dirty: false,
   });
 
   function showProgress(fraction) {
@@ -93,10 +93,29 @@
       showProgress(1);
       loading.style.display = "none";
       canvas.focus();
+      loadPictures();
+    },
+    // Counts the loads still running; the pictures' package is the only one after the start.
+    monitorRunDependencies: (left) => {
+      if (left === 0 && times.started !== null && times.picturesLoaded === null && picturesRequested) {
+        times.picturesLoaded = performance.now();
+      }
     },
     lurvStopped: () => syncSaves(),
     onAbort: (what) => fail("The game stopped: " + what),
   };
+
+  // The full-size pictures come in a second package, fetched once the title is up: only a game
+  // needs one, and a child takes a few taps to start one. A game started before they have
+  // arrived is given up with a warning, and the child stays in the menus.
+  let picturesRequested = false;
+  function loadPictures() {
+    picturesRequested = true;
+    const script = document.createElement("script");
+    script.src = "lurvanetto-pictures.data.js";
+    script.onerror = () => console.warn("lurvanetto: the pictures could not be loaded");
+    document.body.appendChild(script);
+  }
 
   window.addEventListener("error", (event) => {
     if (!times.started) fail("The game could not start: " + (event.message || "error"));

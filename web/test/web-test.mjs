@@ -153,13 +153,20 @@ async function main() {
     await page.setViewport({ width: 1024, height: 768, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
     await page.goto(url, { waitUntil: "load" });
     await waitForStart(page);
-    const firstStartBytes = stats.bytes;
 
     check(await until(page, "scene", (s) => s.scene === "MainMenu", 60), "the splash hands over to the title");
     check(await visible(page, "MainMenuCanvas/TitleScreen"), "the title screen shows");
     const titleMs = await page.evaluate(() => performance.now());
     await sleep(1500);
     await page.screenshot({ path: path.join(outDir, "title.png") });
+
+    await page.waitForFunction(() => window.lurvTimes.picturesLoaded !== null, { timeout: 120000 });
+    // What the game needs to start, and the pictures' package that follows once it runs.
+    const sent = (later) => stats.requests.filter((r) => r.path.includes("-pictures.") === later).reduce((n, r) => n + r.bytes, 0);
+    const startBytes = sent(false);
+    const picturesBytes = sent(true);
+    const startedMs = await page.evaluate(() => window.lurvTimes.started);
+    const picturesMs = await page.evaluate(() => window.lurvTimes.picturesLoaded);
 
     await tapObject(page, "PlayButtonAnimals");
     check(await visible(page, "MainMenuCanvas/Gallery"), "a tap on Animals opens the gallery");
@@ -211,9 +218,11 @@ async function main() {
     const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
     console.log("figures:");
     console.log(`  wasm ${kb(await fileSize("lurvanetto.wasm"))} (${kb(await fileSize("lurvanetto.wasm.gz"))} gzip), ` +
-      `js ${kb(await fileSize("lurvanetto.js"))}, data ${kb(await fileSize("lurvanetto.data"))} (${kb(await fileSize("lurvanetto.data.gz"))} gzip)`);
-    console.log(`  sent at first start: ${kb(firstStartBytes)} in ${stats.requests.length} requests`);
-    console.log(`  time to the title: ${(titleMs / 1000).toFixed(1)} s (load average ${os.loadavg()[0].toFixed(1)})`);
+      `js ${kb(await fileSize("lurvanetto.js"))}, data ${kb(await fileSize("lurvanetto.data"))} (${kb(await fileSize("lurvanetto.data.gz"))} gzip), ` +
+      `pictures ${kb(await fileSize("lurvanetto-pictures.data"))} (${kb(await fileSize("lurvanetto-pictures.data.gz"))} gzip)`);
+    console.log(`  sent before the game starts: ${kb(startBytes)}; the pictures after it: ${kb(picturesBytes)}`);
+    console.log(`  game started (splash) at ${(startedMs / 1000).toFixed(1)} s, pictures in at ${(picturesMs / 1000).toFixed(1)} s, ` +
+      `title at ${(titleMs / 1000).toFixed(1)} s (load average ${os.loadavg()[0].toFixed(1)})`);
     console.log(`  frames per second while dragging: ${fps.toFixed(1)} (${dragFrames} frames in ${(dragMs / 1000).toFixed(1)} s of drags)`);
   } finally {
     await browser.close();
