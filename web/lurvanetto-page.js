@@ -53,8 +53,9 @@
       FS[name] = function (...args) {
         const result = original.apply(this, args);
         const first = args[0];
-        // The system calls pass absolute paths; close passes the stream.
-        changed(name === "close" ? first && first.path : first);
+        // The system calls pass absolute paths; close passes the stream, which counts only
+        // when it was open for writing (O_WRONLY or O_RDWR).
+        changed(name === "close" ? first && first.flags & 3 && first.path : first);
         if (name === "rename") changed(args[1]);
         return result;
       };

@@ -180,18 +180,19 @@ async function main() {
     check(await until(page, "game", (s) => s.game.state === "Running" && s.game.pieceCount === 6, 60), "the 3x2 game runs");
     await sleep(500);
 
-    const startFrame = (await snapshot(page, "frame")).frame;
-    const dragStart = Date.now();
+    // Frames per second while a finger moves a piece, the checks between drags left out.
+    let dragFrames = 0;
     let dragMs = 0;
     for (const piece of PIECES) {
+      const startFrame = (await snapshot(page, "frame")).frame;
       const before = Date.now();
       await dragHome(page, piece);
       dragMs += Date.now() - before;
+      dragFrames += (await snapshot(page, "frame")).frame - startFrame;
       const name = `punch_3x2_${piece}`;
       check(await until(page, "game", (s) => s.game.pieces[name] && s.game.pieces[name].pickup === false, 10), `piece ${piece} snaps home`);
     }
-    const dragFrames = (await snapshot(page, "frame")).frame - startFrame;
-    const fps = (dragFrames * 1000) / (Date.now() - dragStart);
+    const fps = (dragFrames * 1000) / dragMs;
 
     check(await until(page, "game", (s) => s.game.state === "GameOver", 10), "the last piece ends the game");
     check((await snapshot(page, "preferences")).preferences[STAR] === 1, "the picture earns its star");
