@@ -146,19 +146,28 @@ std::shared_ptr<engine::Texture> OwnPhotos::Load(const std::string& id, bool thu
 {
     const std::optional<std::vector<std::uint8_t>> bytes = ReadStored(id, thumbnail);
     if (!bytes) return nullptr;
+    const std::string file = FileOf(id, thumbnail);
+    const std::string where = _store ? _store->Where(file) : file;
     const int width = thumbnail ? THUMBNAIL_WIDTH : PICTURE_WIDTH;
     const int height = thumbnail ? THUMBNAIL_HEIGHT : PICTURE_HEIGHT;
-    std::string error;
-    std::optional<engine::JpegPicture> picture = engine::DecodeJpeg(*bytes, {}, 0, 0, error);
-    if (picture && (picture->Image.Width != width || picture->Image.Height != height))
-        error = "has the wrong size (" + std::to_string(picture->Image.Width) + "x" +
-                std::to_string(picture->Image.Height) + ")";
-    if (!error.empty()) {
-        const std::string file = FileOf(id, thumbnail);
-        engine::Log::Warning("OwnPhotos: " + (_store ? _store->Where(file) : file) + " " + error);
-        return nullptr;
-    }
-    return std::make_shared<engine::Texture>(id, std::move(picture->Image));
+    // The stored JPEG is kept (a few hundred kilobytes) so the renderer can let the decoded
+    // pixels go once the GPU holds them and decode them again if the GPU loses them.
+    auto decode = [bytes = std::make_shared<const std::vector<std::uint8_t>>(*bytes), where, width,
+                      height]() -> std::optional<engine::ImageData> {
+        std::string error;
+        std::optional<engine::JpegPicture> picture = engine::DecodeJpeg(*bytes, {}, 0, 0, error);
+        if (picture && (picture->Image.Width != width || picture->Image.Height != height))
+            error = "has the wrong size (" + std::to_string(picture->Image.Width) + "x" +
+                    std::to_string(picture->Image.Height) + ")";
+        if (!error.empty()) {
+            engine::Log::Warning("OwnPhotos: " + where + " " + error);
+            return std::nullopt;
+        }
+        return std::move(picture->Image);
+    };
+    std::optional<engine::ImageData> image = decode();
+    if (!image) return nullptr;
+    return std::make_shared<engine::Texture>(id, std::move(*image), std::move(decode));
 }
 
 std::shared_ptr<engine::Texture> OwnPhotos::LoadPicture(const std::string& id) const { return Load(id, false); }

@@ -72,6 +72,11 @@ TEST_F(OwnPhotosTest, APhotoIsKeptAcrossStartsAtMotifSizeAndRemovedWithItsStarsA
     EXPECT_EQ(picture->Height(), OwnPhotos::PICTURE_HEIGHT);
     EXPECT_EQ(thumbnail->Width(), OwnPhotos::THUMBNAIL_WIDTH);
     EXPECT_EQ(picture->Name(), "photo-1");
+    // Its pixels can be let go once uploaded and made again from the stored file.
+    picture->DropPixels();
+    const auto remade = picture->ReadImage();
+    ASSERT_TRUE(remade);
+    EXPECT_EQ(remade->Width, OwnPhotos::PICTURE_WIDTH);
 
     again.Remove("photo-1");
     EXPECT_EQ(again.Ids(), (std::vector<std::string>{"photo-2"}));
