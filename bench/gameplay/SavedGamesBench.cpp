@@ -71,7 +71,11 @@ void BM_SaveOne35PieceGameInTheBackground(benchmark::State& state)
         },
         true);
 }
-BENCHMARK(BM_SaveOne35PieceGameInTheBackground)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveOne35PieceGameInTheBackground)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Ten seconds of play at 60 frames a second in which a finger drops a piece every third frame:
 // how many writes the coalescing lets through per second (the goal is at most five).
