@@ -4,6 +4,7 @@
 #include "game/app/PersistenceManager.h"
 #include "game/app/SavedGames.h"
 
+#include "engine/Engine.h"
 #include "engine/prefs/DiskPrivateStore.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Texture.h"
@@ -31,8 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        OwnPhotos::Reset();
-        SavedGames::Reset();
+        engine::Engine::ResetStatics();
         engine::Preferences::Instance().UseMemoryOnly();
     }
     std::filesystem::path Folder() const { return _temp.Path() / OwnPhotos::FOLDER_NAME; }
