@@ -26,8 +26,11 @@ AppSetup::AppSetup(AppOptions options)
     if (options.PrivateStore) {
         engine::Preferences::Instance().Open(options.PrivateStore, PREFS_FILE_NAME);
         // Games in progress live in the same private folder as the preferences.
-        SavedGames::Instance().Open(
-            options.PrivateStore, SavedGames::FOLDER_NAME, options.BackgroundSaves ? &_engine->Work() : nullptr);
+        // Only a worker thread takes the write off the frame. A queue run at the start of the next
+        // frame would gain nothing and could lose the save: a hidden browser page gets no frame.
+        const bool worker = _engine->Work().GetMode() == engine::WorkQueue::Mode::WorkerThread;
+        SavedGames::Instance().Open(options.PrivateStore, SavedGames::FOLDER_NAME,
+            options.BackgroundSaves && worker ? &_engine->Work() : nullptr);
         OwnPhotos::Instance().Open(options.PrivateStore);
         // What the background writes did is logged on the main thread, once the frame is shown.
         _reportHook = _engine->AddStageHook(engine::FrameStage::AfterFrame, [](engine::Engine&) {

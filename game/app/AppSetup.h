@@ -26,7 +26,8 @@ struct AppOptions {
     std::optional<std::uint32_t> Seed;
     // Drag input reads fingers (true) or the mouse (false) whatever the device says.
     std::optional<bool> UseTouches;
-    // Saved games are written by the engine's work queue rather than in the frame.
+    // Saved games are written by the engine's work queue rather than in the frame, where the
+    // queue has a worker thread.
     bool BackgroundSaves = true;
 };
 

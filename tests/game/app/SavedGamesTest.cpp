@@ -4,6 +4,7 @@
 #include "engine/prefs/ClosingLine.h"
 #include "tests/engine/prefs/PrefsTestFolder.h"
 #include "tests/game/localisation/LogCapture.h"
+#include "tests/support/AppOnWorld.h"
 #include "tests/support/MemoryPrivateStore.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +241,27 @@ TEST(SavedGamesStore, AFailedBackgroundWriteIsWarnedOfNamingTheFileAndTheGameSta
     SavedGames direct;
     ASSERT_TRUE(direct.Open(memory));
     EXPECT_FALSE(direct.Store(Sample(2)));
+}
+
+// The app's set-up hands saves to the work queue only where it has a worker thread; without
+// threads a save is on the store when Store returns, since no later frame may come.
+TEST(SavedGamesStore, TheSetUpWritesOffTheFrameOnAWorkerAndAtOnceWithoutThreads)
+{
+    for (const auto mode : {engine::WorkQueue::Mode::WorkerThread, engine::WorkQueue::Mode::MainThread}) {
+        SCOPED_TRACE(mode == engine::WorkQueue::Mode::WorkerThread ? "worker thread" : "main thread");
+        AppOptions options;
+        auto memory = std::make_shared<test::MemoryPrivateStore>();
+        options.PrivateStore = memory;
+        AppSetup* app = nullptr;
+        test::World world(test::MakeApp(options, app), mode);
+        EXPECT_TRUE(SavedGames::Instance().Store(Sample(1)));
+        const std::string name = SavedGames::Instance().NameFor("00001_KittenGarden", "4x3");
+        if (mode == engine::WorkQueue::Mode::MainThread) {
+            EXPECT_TRUE(memory->Text(name)) << "written at once";
+        }
+        app->Close();
+        EXPECT_TRUE(memory->Text(name)) << "on the store once the app has closed";
+    }
 }
 
 } // namespace
