@@ -134,6 +134,7 @@ inline constexpr GLenum TEXTURE_SWIZZLE_A = 0x8E45;
     X(Uniform1i, void, (GLint location, GLint v0))                                                           \
     X(Uniform1f, void, (GLint location, GLfloat v0))                                                         \
     X(Uniform1fv, void, (GLint location, GLsizei count, const GLfloat* value))                               \
+    X(Uniform2f, void, (GLint location, GLfloat v0, GLfloat v1))                                             \
     X(GenBuffers, void, (GLsizei n, GLuint * buffers))                                                       \
     X(DeleteBuffers, void, (GLsizei n, const GLuint* buffers))                                               \
     X(BindBuffer, void, (GLenum target, GLuint buffer))                                                      \

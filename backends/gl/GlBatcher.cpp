@@ -73,6 +73,32 @@ float PixelLength(engine::Vector2 clipDelta, float width, float height)
     return std::hypot(clipDelta.x * 0.5f * width, clipDelta.y * 0.5f * height);
 }
 
+// The screen-pixel footprint of a quad's sprite texture from its corners (clip space, bl br tr
+// tl) and uv rectangle: the inverse of the map from uv to screen pixels.
+QuadFootprint FootprintOf(const std::array<engine::Vector2, 4>& clip, const engine::SpriteUv& uv, float width,
+    float height, const engine::Texture* texture)
+{
+    QuadFootprint f;
+    const engine::Vector2 a{(clip[1].x - clip[0].x) * 0.5f * width, (clip[1].y - clip[0].y) * 0.5f * height};
+    const engine::Vector2 b{(clip[3].x - clip[0].x) * 0.5f * width, (clip[3].y - clip[0].y) * 0.5f * height};
+    const float det = a.x * b.y - b.x * a.y;
+    if (std::abs(det) < 1e-9f) return f;
+    // Along a the uv moves by (du, 0), along b by (0, dv).
+    const float du = uv.U1 - uv.U0;
+    const float dv = uv.V0 - uv.V1;
+    const engine::Vector2 perX{du * b.y / det, -dv * a.y / det};
+    const engine::Vector2 perY{-du * b.x / det, dv * a.x / det};
+    f.pixelU = std::abs(perX.x) + std::abs(perY.x);
+    f.pixelV = std::abs(perX.y) + std::abs(perY.y);
+    if (texture) {
+        const float w = float(texture->Width());
+        const float h = float(texture->Height());
+        const float rho = std::max(std::hypot(perX.x * w, perX.y * h), std::hypot(perY.x * w, perY.y * h));
+        f.lod = std::log2(std::max(rho, 1e-6f)) + texture->MipMapBias();
+    }
+    return f;
+}
+
 bool Cullable(ShaderKind k) { return k == ShaderKind::Piece || k == ShaderKind::Shadow || k == ShaderKind::Preview; }
 bool UsesMotif(ShaderKind k) { return k == ShaderKind::Piece || k == ShaderKind::Preview; }
 
@@ -120,12 +146,14 @@ void Batcher::Build(const engine::DrawList& list)
     _vertices.clear();
     _batches.clear();
     _states.clear();
+    _footprints.clear();
     _minified.clear();
     _culled = 0;
     _skipped = 0;
     _batchNeedsMotif = false;
     _vertices.reserve(list.Quads.size() * 4);
     _states.reserve(list.Quads.size());
+    _footprints.reserve(list.Quads.size());
 
     const int cullMode = engine::Material::GetGlobalInt(engine::shaderprops::PUNCH_CULL_MODE, 0);
     const float width = float(std::max(list.ScreenWidth, 1));
@@ -217,6 +245,8 @@ void Batcher::Build(const engine::DrawList& list)
         if (slot == batch.textureCount) batch.textures[std::size_t(batch.textureCount++)] = mainTex;
         ++_batches.back().quadCount;
         _states.push_back({program, mainTex, motif, scissor});
+        _footprints.push_back(program == ProgramKind::Board ? FootprintOf(clip, q.Uv, width, height, q.MainTexture)
+                                                            : QuadFootprint{});
 
         // How many texels one screen pixel covers along the quad's two sides, for the sprite
         // texture and the motif (whose uvs are the sprite's through the slot's scale).

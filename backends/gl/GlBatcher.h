@@ -86,6 +86,15 @@ struct QuadState {
     bool operator==(const QuadState&) const = default;
 };
 
+// How a board quad's sprite texture meets the screen, as the fragment shader sees it: the
+// texture-space size of one screen pixel along u and v (|d uv/dx| + |d uv/dy|), and the level of
+// detail it is sampled at (with the texture's bias). Sprite-program quads have zeros.
+struct QuadFootprint {
+    float pixelU = 0.0f;
+    float pixelV = 0.0f;
+    float lod = 0.0f;
+};
+
 // Texels of a texture per screen pixel above which it is drawn minified: sampling then blends
 // in coarser mip levels, which must exist. A little above 1 so that a sprite drawn pixel for
 // pixel, give or take rounding, is not counted.
@@ -107,6 +116,8 @@ public:
     const std::vector<Batch>& Batches() const { return _batches; }
     // One per quad, in drawing order.
     const std::vector<QuadState>& QuadStates() const { return _states; }
+    // One per quad, in drawing order.
+    const std::vector<QuadFootprint>& Footprints() const { return _footprints; }
     // GPU handles of the textures (sprite textures and motifs) some quad draws minified,
     // counting each texture's mip-map bias; each handle once.
     const std::vector<std::uint32_t>& MinifiedTextures() const { return _minified; }
@@ -123,6 +134,7 @@ private:
     std::vector<QuadVertex> _vertices;
     std::vector<Batch> _batches;
     std::vector<QuadState> _states;
+    std::vector<QuadFootprint> _footprints;
     std::vector<std::uint32_t> _minified;
     TextureSlots _slots;
     std::size_t _culled = 0;

@@ -119,6 +119,8 @@ GlRenderer::~GlRenderer()
     if (_vao) F().DeleteVertexArrays(1, &_vao);
     if (_layer.framebuffer) F().DeleteFramebuffers(1, &_layer.framebuffer);
     if (_layer.texture) F().DeleteTextures(1, &_layer.texture);
+    while (!_bakes.empty()) FreeBake(_bakes.begin()->first);
+    if (_bakeProgram) F().DeleteProgram(_bakeProgram);
 }
 
 bool GlRenderer::BuildPrograms()
@@ -155,6 +157,7 @@ bool GlRenderer::BuildPrograms()
         p.id = program;
         p.bias = F().GetUniformLocation(program, std::string(uniforms::SPRITE_BIAS).c_str());
         p.motiveBias = F().GetUniformLocation(program, std::string(uniforms::MOTIVE_BIAS).c_str());
+        p.baked = F().GetUniformLocation(program, std::string(uniforms::BAKED).c_str());
         F().UseProgram(program);
         // Sprite textures on units 0.., the motif on the unit after the board's four.
         for (int unit = 0; unit < MAX_BATCH_TEXTURES; ++unit) {
@@ -165,9 +168,35 @@ bool GlRenderer::BuildPrograms()
         const GLint motive = F().GetUniformLocation(program, std::string(uniforms::MOTIVE).c_str());
         if (motive >= 0) F().Uniform1i(motive, MOTIF_UNIT);
     }
+    // Without the bake program every piece's edges are found per pixel, as before.
+    if (ok && !BuildBakeProgram(vertex)) engine::Log::Warning("GlRenderer: the edge bake does not build; edges are found per pixel");
     F().DeleteShader(vertex);
     F().UseProgram(0);
     return ok;
+}
+
+bool GlRenderer::BuildBakeProgram(unsigned vertex)
+{
+    const unsigned fragment = Compile(FRAGMENT_SHADER, BakeFragmentSource(_es), "edge bake");
+    if (!fragment) return false;
+    const GLuint program = F().CreateProgram();
+    F().AttachShader(program, vertex);
+    F().AttachShader(program, fragment);
+    for (unsigned a = 0; a < ATTRIBUTE_COUNT; ++a) F().BindAttribLocation(program, a, AttributeName(a));
+    F().LinkProgram(program);
+    F().DeleteShader(fragment);
+    GLint linked = 0;
+    F().GetProgramiv(program, LINK_STATUS, &linked);
+    if (!linked) {
+        F().DeleteProgram(program);
+        return false;
+    }
+    _bakeProgram = program;
+    _bakePixel = F().GetUniformLocation(program, std::string(uniforms::BAKE_PIXEL).c_str());
+    _bakeLod = F().GetUniformLocation(program, std::string(uniforms::BAKE_LOD).c_str());
+    F().UseProgram(program);
+    F().Uniform1i(F().GetUniformLocation(program, SpriteTextureUniform(0).c_str()), 0);
+    return true;
 }
 
 void GlRenderer::EnsureIndices(std::size_t quads)
@@ -233,6 +262,7 @@ engine::TextureId GlRenderer::CreateTexture(const engine::TextureDesc& desc)
     F().TexParameteri(TEXTURE_2D, TEXTURE_MAG_FILTER, LINEAR);
     F().TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, LINEAR);
     F().BindTexture(TEXTURE_2D, 0);
+    FreeBake(id); // edges baked for an earlier texture of this name
     TextureInfo info;
     info.bias = desc.mipMapBias;
     info.width = desc.width;
@@ -251,6 +281,7 @@ void GlRenderer::DestroyTexture(engine::TextureId texture)
     const GLuint name = texture;
     F().DeleteTextures(1, &name);
     _textures.erase(it);
+    FreeBake(texture);
     _layer.valid = false;
 }
 
@@ -262,6 +293,8 @@ void GlRenderer::ForgetAllTextures()
         F().DeleteTextures(1, &name);
     }
     _textures.clear();
+    // The edges baked from them go too.
+    while (!_bakes.empty()) FreeBake(_bakes.begin()->first);
     _layer.valid = false;
 }
 
@@ -274,6 +307,12 @@ bool GlRenderer::HasMipmaps(engine::TextureId texture) const
 void GlRenderer::SetLayerEnabled(bool enabled)
 {
     _layerEnabled = enabled;
+    _layer.valid = false;
+}
+
+void GlRenderer::SetBakingEnabled(bool enabled)
+{
+    _bakingEnabled = enabled;
     _layer.valid = false;
 }
 
@@ -407,6 +446,7 @@ void GlRenderer::Submit(const engine::DrawList& list)
     _stats.skipped = int(_batcher.SkippedCount());
     if (!_ok) return;
     MakeMipmaps();
+    PrepareBakes();
     _stats.textureUploads = _uploadsThisFrame;
     _stats.mipmapsMade = _mipmapsThisFrame;
     _uploadsThisFrame = 0;
@@ -430,6 +470,8 @@ void GlRenderer::Submit(const engine::DrawList& list)
     std::size_t fromLayer = 0;
     if (_layerEnabled && layerUsable && stable <= _layer.quads) {
         fromLayer = _layer.quads;
+    } else if (_layerEnabled && (fromLayer = PatchLayer(quads, stable)) > 0) {
+        _stats.layerPatched = true;
     } else if (_layerEnabled && stable > 0 && stable < quads && EnsureLayerTarget()) {
         // Drawn anew with every quad that has stayed the same (the frame's last quads, which
         // change, stay out: otherwise a frame that changes nothing would fill it).
@@ -455,6 +497,144 @@ void GlRenderer::Submit(const engine::DrawList& list)
     DrawQuads(fromLayer, quads);
 }
 
+namespace {
+
+// The screen pixels a quad can touch, from its corners in clip space (with a pixel to spare).
+ScissorRect PixelBounds(const QuadVertex* corners, int width, int height)
+{
+    float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, corners[i].x);
+        x1 = std::max(x1, corners[i].x);
+        y0 = std::min(y0, corners[i].y);
+        y1 = std::max(y1, corners[i].y);
+    }
+    const int left = std::max(0, int(std::floor((x0 + 1.0f) * 0.5f * float(width))) - 1);
+    const int bottom = std::max(0, int(std::floor((y0 + 1.0f) * 0.5f * float(height))) - 1);
+    const int right = std::min(width, int(std::ceil((x1 + 1.0f) * 0.5f * float(width))) + 1);
+    const int top = std::min(height, int(std::ceil((y1 + 1.0f) * 0.5f * float(height))) + 1);
+    return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+}
+
+ScissorRect Union(const ScissorRect& a, const ScissorRect& b)
+{
+    if (a.width <= 0 || a.height <= 0) return b;
+    if (b.width <= 0 || b.height <= 0) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+ScissorRect Intersection(const ScissorRect& a, const ScissorRect& b)
+{
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// Whether `count` quads from `from` of one list are those from `otherFrom` of another.
+bool SameRun(const std::vector<QuadVertex>& vertices, const std::vector<QuadState>& states, std::size_t from,
+    const std::vector<QuadVertex>& otherVertices, const std::vector<QuadState>& otherStates, std::size_t otherFrom,
+    std::size_t count)
+{
+    if (count == 0) return true;
+    if (!std::equal(states.begin() + std::ptrdiff_t(from), states.begin() + std::ptrdiff_t(from + count),
+            otherStates.begin() + std::ptrdiff_t(otherFrom)))
+        return false;
+    return std::memcmp(&vertices[from * 4], &otherVertices[otherFrom * 4], count * 4 * sizeof(QuadVertex)) == 0;
+}
+
+} // namespace
+
+std::size_t GlRenderer::PatchLayer(std::size_t quads, std::size_t stable)
+{
+    if (!_layer.valid || _layer.framebuffer == 0 || _layer.width != _width || _layer.height != _height
+        || !SameColor(_layer.clear, _clear))
+        return 0;
+    const std::vector<QuadVertex>& vertices = _batcher.Vertices();
+    const std::vector<QuadState>& states = _batcher.QuadStates();
+    const std::size_t n = _layer.quads;
+    const std::size_t p = std::min(PrefixWithLayer(), n);
+    // The layer's quads with one small run changed after the shared prefix: `removed` of them
+    // gone, `inserted` of the frame's in their place, then the same quads again up to the new
+    // end (a piece lifted out, one recoloured or moved, a dropped one joining), and the layer's
+    // quads after that gone too (the ones above a lifted piece, which now change with it).
+    struct Change {
+        std::size_t base = 0, removed = 0, inserted = 0, tail = 0, end = 0;
+    };
+    auto matches = [&](std::size_t base, std::size_t r, std::size_t i, std::size_t tail) {
+        return base + r + tail <= n && base + i + tail <= quads
+               && SameRun(_layer.vertices, _layer.states, base + r, vertices, states, base + i, tail);
+    };
+    std::optional<Change> change;
+    // First the layer's whole tail kept, where the frame has quads after it that stay out.
+    for (std::size_t r = 0; r <= LAYER_PATCH_QUADS && !change; ++r) {
+        for (std::size_t i = 0; i <= LAYER_PATCH_QUADS && !change; ++i) {
+            if ((r == 0 && i == 0) || p + r > n) continue;
+            const std::size_t tail = n - p - r;
+            if (p + i + tail < quads && matches(p, r, i, tail)) change = Change{p, r, i, tail, p + i + tail};
+        }
+    }
+    // Else the layer made of the quads that have stayed the same (grown by the ones that
+    // settled, or cut where the quads above a lifted piece now change).
+    if (!change && stable > 0 && stable < quads) {
+        const std::size_t base = std::min(p, stable);
+        for (std::size_t r = 0; r <= LAYER_PATCH_QUADS && !change; ++r) {
+            for (std::size_t i = 0; base + i <= stable && !change; ++i) {
+                // Any number of settled quads may join at the end of the layer; few elsewhere.
+                const std::size_t tail = stable - base - i;
+                if (i > LAYER_PATCH_QUADS && tail != 0) break;
+                if (matches(base, r, i, tail)) change = Change{base, r, i, tail, stable};
+            }
+        }
+    }
+    if (!change) return 0;
+    const std::size_t m = change->end;
+    // The rectangles the change touched, overlapping ones merged: a lifted piece and the
+    // buttons above it in the corners are patched apart, not as one box across the screen.
+    std::vector<ScissorRect> damage;
+    auto add = [&](const std::vector<QuadVertex>& from, std::size_t first, std::size_t last) {
+        for (std::size_t q = first; q < last; ++q) {
+            ScissorRect box = PixelBounds(&from[q * 4], _width, _height);
+            if (box.width <= 0 || box.height <= 0) continue;
+            for (auto it = damage.begin(); it != damage.end();) {
+                const ScissorRect overlap = Intersection(*it, box);
+                if (overlap.width > 0 && overlap.height > 0) {
+                    box = Union(box, *it);
+                    it = damage.erase(it);
+                    it = damage.begin(); // the grown box may now meet earlier ones
+                } else {
+                    ++it;
+                }
+            }
+            damage.push_back(box);
+        }
+    };
+    add(_layer.vertices, change->base, change->base + change->removed);
+    add(_layer.vertices, change->base + change->removed + change->tail, n);
+    add(vertices, change->base, change->base + change->inserted);
+    double area = 0.0;
+    for (const ScissorRect& d : damage) area += double(d.width) * double(d.height);
+    // A change over much of the screen costs as much as drawing the layer anew.
+    if (area > LAYER_PATCH_AREA * double(_width) * double(_height)) return 0;
+
+    F().BindFramebuffer(FRAMEBUFFER, _layer.framebuffer);
+    F().Viewport(0, 0, _width, _height);
+    for (const ScissorRect& d : damage) {
+        F().Enable(SCISSOR_TEST);
+        F().Scissor(d.x, d.y, d.width, d.height);
+        F().ClearColor(_clear.r, _clear.g, _clear.b, _clear.a);
+        F().Clear(COLOR_BUFFER_BIT);
+        _damage = d;
+        DrawQuads(0, m);
+        _damage.reset();
+    }
+    F().BindFramebuffer(FRAMEBUFFER, _target);
+    _layer.quads = m;
+    Remember(_layer.vertices, _layer.states, m);
+    return m;
+}
+
 void GlRenderer::DrawQuads(std::size_t from, std::size_t to)
 {
     if (from >= to || _batcher.Batches().empty()) return;
@@ -470,8 +650,14 @@ void GlRenderer::DrawQuads(std::size_t from, std::size_t to)
     F().BlendFunc(ONE, ONE_MINUS_SRC_ALPHA);
 
     int current = -1;
-    std::optional<ScissorRect> clip;
-    F().Disable(SCISSOR_TEST);
+    // Drawing inside a damaged rectangle of the layer clips every batch to it.
+    std::optional<ScissorRect> clip = _damage;
+    if (_damage) {
+        F().Enable(SCISSOR_TEST);
+        F().Scissor(_damage->x, _damage->y, _damage->width, _damage->height);
+    } else {
+        F().Disable(SCISSOR_TEST);
+    }
     auto biasOf = [this](std::uint32_t id) {
         auto it = _textures.find(id);
         return it == _textures.end() ? 0.0f : it->second.bias;
@@ -480,29 +666,39 @@ void GlRenderer::DrawQuads(std::size_t from, std::size_t to)
         const std::size_t first = std::max<std::size_t>(b.firstQuad, from);
         const std::size_t last = std::min<std::size_t>(std::size_t(b.firstQuad) + b.quadCount, to);
         if (first >= last) continue;
-        if (b.clip && (b.clip->width <= 0 || b.clip->height <= 0)) continue; // clipped away entirely
+        std::optional<ScissorRect> want = b.clip;
+        if (_damage) want = b.clip ? Intersection(*b.clip, *_damage) : *_damage;
+        if (want && (want->width <= 0 || want->height <= 0)) continue; // clipped away entirely
         const Program& p = _programs[std::size_t(b.program)];
         if (int(b.program) != current) {
             F().UseProgram(p.id);
             current = int(b.program);
         }
-        if (b.clip != clip) {
-            if (b.clip) {
+        if (want != clip) {
+            if (want) {
                 F().Enable(SCISSOR_TEST);
-                F().Scissor(b.clip->x, b.clip->y, b.clip->width, b.clip->height);
+                F().Scissor(want->x, want->y, want->width, want->height);
             } else {
                 F().Disable(SCISSOR_TEST);
             }
-            clip = b.clip;
+            clip = want;
         }
         // A texture this renderer does not hold (never uploaded, or freed) draws as white.
         auto known = [this](std::uint32_t id) { return _textures.count(id) != 0 ? id : _white; };
         float biases[MAX_BATCH_TEXTURES] = {};
+        float baked[MAX_BOARD_TEXTURES] = {};
         for (int i = 0; i < b.textureCount; ++i) {
+            const std::uint32_t texture = b.textures[std::size_t(i)];
+            GLuint name = known(texture);
+            if (b.program == ProgramKind::Board && _bakedNow.count(texture) != 0) {
+                name = _bakes.at(texture).texture;
+                baked[i] = 1.0f;
+            }
             F().ActiveTexture(TEXTURE0 + GLenum(i));
-            F().BindTexture(TEXTURE_2D, known(b.textures[std::size_t(i)]));
-            biases[i] = biasOf(b.textures[std::size_t(i)]);
+            F().BindTexture(TEXTURE_2D, name);
+            biases[i] = biasOf(texture);
         }
+        if (p.baked >= 0) F().Uniform1fv(p.baked, MAX_BOARD_TEXTURES, baked);
         if (b.program == ProgramKind::Board) {
             F().ActiveTexture(TEXTURE0 + GLenum(MOTIF_UNIT));
             F().BindTexture(TEXTURE_2D, known(b.motifTexture));

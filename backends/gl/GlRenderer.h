@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace gl {
@@ -23,10 +24,19 @@ namespace gl {
 // frames goes into a cached layer, an offscreen copy of the screen, which each frame is copied
 // to the screen before the quads after it (held pieces, shadows, effects, the interface) are
 // drawn on top. The layer is drawn again when one of its quads changes, a texture is made or
-// freed, or the screen's size or clear colour changes. Pixels are the same either way: the
+// freed, or the screen's size or clear colour changes; a small change of its quads (a piece
+// lifted out of it or laid into it, one recoloured) is drawn again only in the rectangle it
+// touches. Pixels are the same either way: the
 // layer has the screen's format and is filled in the same order with the same blending.
 // Textures are uploaded premultiplied, a few rows at a time; mip levels are made on the GPU
 // the first time a texture is drawn minified.
+//
+// The pieces' edges are baked: the rim and band highlights and the shadow's soft shape, which
+// the board shader would otherwise find by reading the mask around every pixel of every piece
+// each frame (eighteen reads a pixel), are drawn once per piece into a texture beside its mask,
+// for the zoom the pieces are seen at, and read with the mask's alpha in one go. The bake is
+// made again once the pieces have rested at a zoom that differs (a resize); in between, as while
+// the camera closes in, the rims keep their width in the piece's own texels.
 class GlRenderer final : public engine::IRenderer {
 public:
     // Textures per draw call: several on a GPU, where calls cost and choosing among bound
@@ -72,7 +82,9 @@ public:
         int textureUploads = 0;
         int layerQuads = 0;      // quads taken from the cached layer
         bool layerDrawn = false; // whether the layer was drawn anew
+        bool layerPatched = false; // whether a changed part of the layer was drawn again
         int mipmapsMade = 0;
+        int piecesBaked = 0; // sprite rectangles whose edges were baked this frame
     };
     const FrameStats& LastFrameStats() const { return _stats; }
     const Batcher& LastBatches() const { return _batcher; }
@@ -83,14 +95,26 @@ public:
     // Frames a run of quads must stay unchanged before it joins the cached layer: a piece at
     // rest for a moment while it is dragged stays out of it.
     static constexpr std::size_t LAYER_STABLE_FRAMES = 8;
+    // A change of at most this many quads in the layer (a piece lifted out of it, recoloured,
+    // moved or laid down) is drawn again only where it was and is, when that is at most this
+    // share of the screen, instead of drawing the whole layer anew.
+    static constexpr std::size_t LAYER_PATCH_QUADS = 4;
+    static constexpr double LAYER_PATCH_AREA = 0.4;
     // Off draws every quad every frame (for comparing the two ways in tests).
     void SetLayerEnabled(bool enabled);
+    // Off finds every piece's edges per pixel each frame (for comparing the two ways in tests).
+    void SetBakingEnabled(bool enabled);
+    // Whether the texture was drawn from its baked edges in the last frame.
+    bool DrawnBaked(engine::TextureId texture) const { return _bakedNow.count(texture) != 0; }
+    // Frames the pieces must rest at another zoom before their edges are baked for it.
+    static constexpr int REBAKE_STEADY_FRAMES = 8;
 
 private:
     struct Program {
         unsigned id = 0;
         int bias = -1;       // uBias[8]
         int motiveBias = -1; // board program
+        int baked = -1;      // board program: uBaked[4]
     };
     struct TextureInfo {
         float bias = 0.0f;
@@ -112,7 +136,27 @@ private:
         engine::Color clear;
         bool valid = false;
     };
+    // The baked edges of one mask texture: a texture of its size, with the sprite rectangles
+    // baked so far, and the footprint they were baked for.
+    struct Bake {
+        unsigned texture = 0;
+        unsigned framebuffer = 0;
+        int width = 0;
+        int height = 0;
+        QuadFootprint footprint;
+        std::vector<std::array<float, 4>> rects;
+        bool mipmaps = false;
+        // The footprint the mask's pieces have had over the last frames, and for how many.
+        QuadFootprint seen;
+        int seenFrames = 0;
+    };
     bool BuildPrograms();
+    bool BuildBakeProgram(unsigned vertex);
+    // Decides which masks are drawn from baked edges this frame, baking what is missing.
+    void PrepareBakes();
+    bool EnsureBakeTarget(Bake& bake, const TextureInfo& mask);
+    void BakeRects(Bake& bake, std::uint32_t mask, const std::vector<std::array<float, 4>>& rects);
+    void FreeBake(std::uint32_t mask);
     void EnsureIndices(std::size_t quads);
     void MakeMipmaps();
     // How many quads from the start this frame shares with the last one.
@@ -125,6 +169,9 @@ private:
     // Draws the quads [from, to) of the built batches into the bound framebuffer.
     void DrawQuads(std::size_t from, std::size_t to);
     void CopyLayerToTarget() const;
+    // Draws the part of the layer a small change of its quads touched; the quads the layer
+    // now holds, or 0 when the change is not small.
+    std::size_t PatchLayer(std::size_t quads, std::size_t stable);
 
     bool _ok = false;
     bool _es = true;
@@ -149,12 +196,19 @@ private:
     unsigned _target = 0;    // the framebuffer bound when the frame began (the screen)
     bool _layerEnabled = true;
     Layer _layer;
+    std::optional<ScissorRect> _damage; // while patching the layer
     std::vector<QuadVertex> _lastVertices;
     std::vector<QuadState> _lastStates;
     bool _haveLast = false;
     // The shared prefix of each of the last frames with the one before, newest last.
     std::array<std::size_t, LAYER_STABLE_FRAMES> _prefixes{};
     std::size_t _prefixCount = 0;
+    unsigned _bakeProgram = 0;
+    int _bakePixel = -1;
+    int _bakeLod = -1;
+    bool _bakingEnabled = true;
+    std::unordered_map<std::uint32_t, Bake> _bakes;
+    std::unordered_set<std::uint32_t> _bakedNow;
 };
 
 } // namespace gl

@@ -115,28 +115,34 @@ const char* const BOARD = R"(
 vec2 gMaskDx;
 vec2 gMaskDy;
 
-// The mask's alpha at a point, zero outside the sprite's own rectangle of the texture; the
-// quad's mask is one of the batch's four.
-float MaskAt(vec2 uv)
+// The texel of the quad's mask (or of its baked edges, see BAKE) at a point, zero outside the
+// sprite's own rectangle of the texture; the quad's texture is one of the batch's four.
+vec4 TexelsAt(vec2 uv)
 {
     vec2 inside = step(vUvRect.xy, uv) * step(uv, vUvRect.zw);
 #if TEXTURES == 1
-    float a = textureGrad(uTex0, uv, gMaskDx, gMaskDy).a;
+    vec4 t = textureGrad(uTex0, uv, gMaskDx, gMaskDy);
 #else
     // Branches, not selections: a selection would read every texture it chooses between.
     float slot = vParams.w;
-    float a;
+    vec4 t;
     if (slot < 1.5) {
-        if (slot < 0.5) a = textureGrad(uTex0, uv, gMaskDx, gMaskDy).a;
-        else a = textureGrad(uTex1, uv, gMaskDx, gMaskDy).a;
+        if (slot < 0.5) t = textureGrad(uTex0, uv, gMaskDx, gMaskDy);
+        else t = textureGrad(uTex1, uv, gMaskDx, gMaskDy);
     } else {
-        if (slot < 2.5) a = textureGrad(uTex2, uv, gMaskDx, gMaskDy).a;
-        else a = textureGrad(uTex3, uv, gMaskDx, gMaskDy).a;
+        if (slot < 2.5) t = textureGrad(uTex2, uv, gMaskDx, gMaskDy);
+        else t = textureGrad(uTex3, uv, gMaskDx, gMaskDy);
     }
 #endif
-    return a * inside.x * inside.y;
+    return t * (inside.x * inside.y);
 }
 
+float MaskAt(vec2 uv) { return TexelsAt(uv).a; }
+
+)";
+
+// The edge searches shared by the board program and the bake, over the MaskAt each defines.
+const char* const EDGES = R"(
 // Mean mask alpha on a ring of eight points; the radius is in screen pixels.
 float Ring(vec2 pixel, float radius)
 {
@@ -150,18 +156,40 @@ float Ring(vec2 pixel, float radius)
     return sum * 0.125;
 }
 
+// The highlight as a rim two to three pixels wide inside the edge (from the ring at 3 px), the
+// inner highlight as a softer band inside that (from the ring at 8 px).
+float Rim(float ring3) { return clamp((1.0 - ring3) * 3.0, 0.0, 1.0); }
+float Band(float ring8, float rim) { return clamp((1.0 - ring8) * 1.6, 0.0, 1.0) * (1.0 - rim); }
+
+// The shadow's shape blurred over a few pixels: five points (read two mip levels coarser by the
+// caller, a four-pixel box), a soft edge for a third of the samples two rings would take.
+float Soft(vec2 pixel)
+{
+    vec2 d = vec2(2.5) * pixel;
+    return (MaskAt(vUv) + MaskAt(vUv + d) + MaskAt(vUv - d) + MaskAt(vUv + vec2(d.x, -d.y))
+          + MaskAt(vUv - vec2(d.x, -d.y))) * 0.2;
+}
+
+)";
+
+const char* const BOARD_MAIN = R"(
 void main()
 {
     // A bias of b samples as if the footprint were 2^b times larger.
-    float mainScale = exp2(uBias[int(vParams.w + 0.5)]);
+    int slot = int(vParams.w + 0.5);
+    float mainScale = exp2(uBias[slot]);
     gMaskDx = dFdx(vUv) * mainScale;
     gMaskDy = dFdy(vUv) * mainScale;
     float motifScale = exp2(uMotiveBias);
     vec2 motifDx = dFdx(vMotifUv) * motifScale;
     vec2 motifDy = dFdy(vMotifUv) * motifScale;
+    // A baked texture holds the rim, the band and the shadow's soft shape beside the mask's
+    // alpha: one read gives all of them.
+    bool baked = uBaked[slot] > 0.5;
+    vec4 texel = TexelsAt(vUv);
     // Texture-space size of one screen pixel, so rims and blur keep their width at every zoom.
     vec2 pixel = max(abs(dFdx(vUv)) + abs(dFdy(vUv)), vec2(1e-6));
-    float alpha = MaskAt(vUv);
+    float alpha = texel.a;
     float mode = vParams.z;
 
     if (mode < 1.5) {
@@ -175,8 +203,15 @@ void main()
         vec3 color = mix(picture, vColor.rgb, vColor.a);
         // Finished pieces carry no highlight: skip the edge search.
         if (vHighlight.a + vInner.a > 0.0) {
-            float rim = clamp((1.0 - Ring(pixel, 3.0)) * 3.0, 0.0, 1.0);
-            float band = clamp((1.0 - Ring(pixel, 8.0)) * 1.6, 0.0, 1.0) * (1.0 - rim);
+            float rim;
+            float band;
+            if (baked) {
+                rim = texel.r;
+                band = texel.g;
+            } else {
+                rim = Rim(Ring(pixel, 3.0));
+                band = Band(Ring(pixel, 8.0), rim);
+            }
             color = mix(color, vHighlight.rgb, vHighlight.a * rim);
             color = mix(color, vInner.rgb, vInner.a * band);
         }
@@ -184,13 +219,14 @@ void main()
         float a = alpha * vTint.a;
         fragColor = vec4(color * vTint.rgb * a, a);
     } else if (mode < 2.5) {
-        // Read two mip levels coarser (a four-pixel box) at five points: a soft edge for a
-        // third of the samples two rings would take.
-        gMaskDx *= 4.0;
-        gMaskDy *= 4.0;
-        vec2 d = vec2(2.5) * pixel;
-        float soft = (MaskAt(vUv) + MaskAt(vUv + d) + MaskAt(vUv - d) + MaskAt(vUv + vec2(d.x, -d.y))
-                    + MaskAt(vUv - vec2(d.x, -d.y))) * 0.2;
+        float soft;
+        if (baked) {
+            soft = texel.b;
+        } else {
+            gMaskDx *= 4.0;
+            gMaskDy *= 4.0;
+            soft = Soft(pixel);
+        }
         vec4 c = vTint * vColor;
         float a = soft * c.a;
         fragColor = vec4(c.rgb * a, a);
@@ -201,6 +237,36 @@ void main()
         float a = alpha * vParams.y * c.a;
         fragColor = vec4(picture * c.rgb * a, a);
     }
+}
+)";
+
+// The edges of the pieces baked once: for every texel of a sprite's rectangle of a mask, the
+// rim (red), the band (green) and the shadow's soft shape (blue) the board shader would find
+// around it at the play zoom (uPixel: the texture-space size of a screen pixel, uLod: the
+// level the mask is read at), and the mask's own alpha. Drawn into a texture of the mask's
+// size, quad by quad, without blending.
+const char* const BAKE_MASK = R"(
+float gLod;
+
+float MaskAt(vec2 uv)
+{
+    vec2 inside = step(vUvRect.xy, uv) * step(uv, vUvRect.zw);
+    return textureLod(uTex0, uv, gLod).a * inside.x * inside.y;
+}
+
+)";
+
+const char* const BAKE = R"(
+void main()
+{
+    gLod = uLod;
+    float rim = Rim(Ring(uPixel, 3.0));
+    float band = Band(Ring(uPixel, 8.0), rim);
+    // The shadow reads two levels coarser (a four-pixel box).
+    gLod = uLod + 2.0;
+    float soft = Soft(uPixel);
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    fragColor = vec4(rim, band, soft, texelFetch(uTex0, texel, 0).a);
 }
 )";
 
@@ -216,6 +282,7 @@ std::string Uniforms(ProgramKind program)
     if (board) {
         out += "uniform sampler2D " + std::string(uniforms::MOTIVE) + ";\n";
         out += "uniform float " + std::string(uniforms::MOTIVE_BIAS) + ";\n";
+        out += "uniform float " + std::string(uniforms::BAKED) + "[" + std::to_string(MAX_BOARD_TEXTURES) + "];\n";
     }
     return out;
 }
@@ -228,8 +295,17 @@ std::string VertexSource(bool es) { return std::string(Header(es)) + VERTEX; }
 
 std::string FragmentSource(ProgramKind program, bool es, int textures)
 {
-    return std::string(Header(es)) + "#define TEXTURES " + std::to_string(textures > 1 ? textures : 1) + "\n" + COMMON +
-           Uniforms(program) + (program == ProgramKind::Board ? BOARD : SPRITE);
+    const std::string head = std::string(Header(es)) + "#define TEXTURES " + std::to_string(textures > 1 ? textures : 1) +
+                             "\n" + COMMON + Uniforms(program);
+    if (program == ProgramKind::Board) return head + BOARD + EDGES + BOARD_MAIN;
+    return head + SPRITE;
+}
+
+std::string BakeFragmentSource(bool es)
+{
+    return std::string(Header(es)) + COMMON + "uniform sampler2D " + SpriteTextureUniform(0) + ";\nuniform vec2 " +
+           std::string(uniforms::BAKE_PIXEL) + ";\nuniform float " + std::string(uniforms::BAKE_LOD) + ";\n" + BAKE_MASK +
+           EDGES + BAKE;
 }
 
 const char* AttributeName(unsigned attribute)

@@ -20,6 +20,12 @@ inline constexpr std::string_view SPRITE_BIAS = "uBias";
 // Board program only: the motif texture and its mip-map bias.
 inline constexpr std::string_view MOTIVE = "uMotive";
 inline constexpr std::string_view MOTIVE_BIAS = "uMotiveBias";
+// Board program only, float[MAX_BOARD_TEXTURES]: 1 where the batch's texture on that unit is a
+// baked one (edges in red, green, blue; the mask in alpha).
+inline constexpr std::string_view BAKED = "uBaked";
+// Bake program only: the texture-space size of one screen pixel and the mask's level of detail.
+inline constexpr std::string_view BAKE_PIXEL = "uPixel";
+inline constexpr std::string_view BAKE_LOD = "uLod";
 } // namespace uniforms
 
 // The name of the sprite texture uniform of one unit.
@@ -30,6 +36,8 @@ std::string SpriteTextureUniform(int unit);
 std::string VertexSource(bool es);
 // textures: how many sprite textures the program chooses between (1 compiles no choice at all).
 std::string FragmentSource(ProgramKind program, bool es, int textures);
+// The program that bakes a mask's edges (one sprite texture, uTex0).
+std::string BakeFragmentSource(bool es);
 const char* AttributeName(unsigned attribute);
 
 } // namespace gl

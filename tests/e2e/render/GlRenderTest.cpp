@@ -509,13 +509,18 @@ TEST_F(GlRenderTest, TheCachedLayerShowsWhatAWholeFrameShows)
     EXPECT_FALSE(renderer.LastFrameStats().layerDrawn) << "and it was not drawn again";
     expectSameAsWhole("dragging");
 
+    // A small change of the layer's pieces is drawn again where it lies (patched); a new clear
+    // colour draws the layer anew.
     const struct {
         const char* what;
         std::function<void()> change;
+        bool patched;
     } changes[] = {
-        {"snapped", [&] { resting.Owner().Transform().SetPosition({-1.013f, 1.007f, 0.0f}); }},
-        {"recoloured", [&] { resting.GetMaterial().SetColor("_HighlightColor", {0.07f, 0.57f, 0.85f, 1.0f}); }},
-        {"background", [&] { engine::Camera::Main()->SetBackgroundColor({0.9f, 0.8f, 0.1f, 1.0f}); }},
+        {"snapped", [&] { resting.Owner().Transform().SetPosition({-1.013f, 1.007f, 0.0f}); }, true},
+        {"recoloured", [&] { resting.GetMaterial().SetColor("_HighlightColor", {0.07f, 0.57f, 0.85f, 1.0f}); }, true},
+        {"lifted", [&] { resting.SetSortingOrder(30); }, true},
+        {"laid down", [&] { resting.SetSortingOrder(5); }, true},
+        {"background", [&] { engine::Camera::Main()->SetBackgroundColor({0.9f, 0.8f, 0.1f, 1.0f}); }, false},
     };
     for (const auto& c : changes) {
         for (std::size_t i = 0; i < gl::GlRenderer::LAYER_STABLE_FRAMES + 2; ++i) {
@@ -523,6 +528,9 @@ TEST_F(GlRenderTest, TheCachedLayerShowsWhatAWholeFrameShows)
             _gl->Engine().Frame(1.0 / 60.0);
         }
         c.change();
+        moveHeld();
+        _gl->Engine().Frame(1.0 / 60.0);
+        EXPECT_EQ(renderer.LastFrameStats().layerPatched, c.patched) << c.what;
         moveHeld();
         expectSameAsWhole(c.what);
     }
@@ -553,6 +561,62 @@ TEST_F(GlRenderTest, AfterARenderResetEveryTextureIsBackOnceAndTheFrameIsTheSame
         EXPECT_EQ(_gl->Renderer().TextureCount(), textures) << "reset " << reset;
         EXPECT_EQ(after.rgba, before.rgba) << "reset " << reset;
     }
+}
+
+// The pieces' edges (rim, band, shadow) come from a bake made once, not from reading the mask
+// around every pixel each frame; the frames look like the ones that read it, at 1:1 and
+// minified, and a new zoom is baked once the pieces rest at it.
+TEST_F(GlRenderTest, BakedEdgesLookLikeEdgesFoundPerPixel)
+{
+    gl::GlRenderer& renderer = _gl->Renderer();
+    auto& idle = AddPiece("1x1", {-2.0f, 0.5f}, 10);
+    idle.GetMaterial().SetColor(engine::shaderprops::HIGHLIGHT_COLOR, {0.0f, 0.0f, 0.0f, 0.5f});
+    idle.GetMaterial().SetColor(engine::shaderprops::INNER_HIGHLIGHT_COLOR, {1.0f, 1.0f, 1.0f, 0.2f});
+    auto& held = AddPiece("3x2", {1.0f, -0.5f}, 20);
+    held.GetMaterial().SetColor(engine::shaderprops::HIGHLIGHT_COLOR, {0.07f, 0.57f, 0.85f, 1.0f});
+    held.GetMaterial().SetColor(engine::shaderprops::INNER_HIGHLIGHT_COLOR, {1.0f, 1.0f, 1.0f, 0.2f});
+    auto& shadowObject = Scene().CreateObject("shadow_3x2", &held.Owner());
+    shadowObject.Transform().SetLocalPosition({0.3f, -0.3f, 0.0f});
+    auto& shadow = shadowObject.AddComponent<engine::SpriteRenderer>();
+    shadow.SetSprite(held.GetSprite());
+    shadow.SetSortingOrder(19);
+    shadow.SetSharedMaterial(std::make_shared<engine::Material>(engine::shaders::SHADOW));
+    shadow.SetColor({0.2f, 0.2f, 0.2f, 0.6f});
+    // Filtering a bake blends neighbouring texels' edges where the per-pixel search reads the
+    // mask at the pixel itself: a few steps on the rim's inner edge (more where the mask is read
+    // minified, between mip levels), invisible side by side.
+    auto compare = [&](const std::string& what, int mostOff, std::size_t shareOff) {
+        renderer.SetLayerEnabled(false);
+        const std::vector<std::uint8_t> baked = Render("e2e-render-bake-" + what).rgba;
+        ASSERT_TRUE(renderer.DrawnBaked(held.GetSprite()->GetTexture()->GpuHandle())) << what;
+        renderer.SetBakingEnabled(false);
+        const std::vector<std::uint8_t> live = Render("e2e-render-bake-" + what + "-per-pixel").rgba;
+        renderer.SetBakingEnabled(true);
+        renderer.SetLayerEnabled(true);
+        int most = 0;
+        std::size_t visible = 0;
+        for (std::size_t i = 0; i < baked.size(); ++i) {
+            const int d = std::abs(int(baked[i]) - int(live[i]));
+            most = std::max(most, d);
+            if (d > 6) ++visible;
+        }
+        EXPECT_LE(most, mostOff) << what;
+        EXPECT_LE(visible, baked.size() / shareOff) << what;
+    };
+    compare("1to1", 24, 2000);
+    _gl->Engine().Frame(1.0 / 60.0);
+    EXPECT_EQ(renderer.LastFrameStats().piecesBaked, 0) << "baked once";
+
+    // Zoomed out: the masks are read minified, through their mip levels.
+    engine::Camera::Main()->SetOrthographicSize(float(HEIGHT) / 2.0f / PPU * 1.7f);
+    int baked = 0;
+    for (int i = 0; i < gl::GlRenderer::REBAKE_STEADY_FRAMES + 1; ++i) {
+        _gl->Engine().Frame(1.0 / 60.0);
+        baked += renderer.LastFrameStats().piecesBaked;
+    }
+    EXPECT_EQ(baked, 2) << "both pieces baked again for the new zoom, once";
+    EXPECT_TRUE(renderer.HasMipmaps(held.GetSprite()->GetTexture()->GpuHandle()));
+    compare("minified", 48, 300);
 }
 
 // Mip levels cost memory and a trilinear read per pixel; they are made (once) only for a texture
