@@ -43,6 +43,28 @@ unsigned Compile(GLenum type, const std::string& source, const char* what)
     return shader;
 }
 
+// A program of the shared vertex stage and one fragment stage (deleted here), its attributes
+// bound by name; 0 with an error naming it when it does not link.
+unsigned Link(unsigned vertex, unsigned fragment, const std::string& what)
+{
+    const GLuint program = F().CreateProgram();
+    F().AttachShader(program, vertex);
+    F().AttachShader(program, fragment);
+    for (unsigned a = 0; a < ATTRIBUTE_COUNT; ++a) F().BindAttribLocation(program, a, AttributeName(a));
+    F().LinkProgram(program);
+    F().DeleteShader(fragment);
+    GLint linked = 0;
+    F().GetProgramiv(program, LINK_STATUS, &linked);
+    if (linked) return program;
+    GLint length = 0;
+    F().GetProgramiv(program, INFO_LOG_LENGTH, &length);
+    std::string log(std::size_t(std::max(length, 1)), '\0');
+    F().GetProgramInfoLog(program, GLsizei(log.size()), nullptr, log.data());
+    engine::Log::Error("GlRenderer: the " + what + " program does not link: " + log);
+    F().DeleteProgram(program);
+    return 0;
+}
+
 const char* KindName(ProgramKind k) { return k == ProgramKind::Board ? "board" : "sprite"; }
 
 } // namespace
@@ -135,21 +157,8 @@ bool GlRenderer::BuildPrograms()
             ok = false;
             break;
         }
-        const GLuint program = F().CreateProgram();
-        F().AttachShader(program, vertex);
-        F().AttachShader(program, fragment);
-        for (unsigned a = 0; a < ATTRIBUTE_COUNT; ++a) F().BindAttribLocation(program, a, AttributeName(a));
-        F().LinkProgram(program);
-        F().DeleteShader(fragment);
-        GLint linked = 0;
-        F().GetProgramiv(program, LINK_STATUS, &linked);
-        if (!linked) {
-            GLint length = 0;
-            F().GetProgramiv(program, INFO_LOG_LENGTH, &length);
-            std::string log(std::size_t(std::max(length, 1)), '\0');
-            F().GetProgramInfoLog(program, GLsizei(log.size()), nullptr, log.data());
-            engine::Log::Error(std::string("GlRenderer: the ") + KindName(kind) + " program does not link: " + log);
-            F().DeleteProgram(program);
+        const GLuint program = Link(vertex, fragment, KindName(kind));
+        if (!program) {
             ok = false;
             break;
         }
@@ -179,18 +188,8 @@ bool GlRenderer::BuildBakeProgram(unsigned vertex)
 {
     const unsigned fragment = Compile(FRAGMENT_SHADER, BakeFragmentSource(_es), "edge bake");
     if (!fragment) return false;
-    const GLuint program = F().CreateProgram();
-    F().AttachShader(program, vertex);
-    F().AttachShader(program, fragment);
-    for (unsigned a = 0; a < ATTRIBUTE_COUNT; ++a) F().BindAttribLocation(program, a, AttributeName(a));
-    F().LinkProgram(program);
-    F().DeleteShader(fragment);
-    GLint linked = 0;
-    F().GetProgramiv(program, LINK_STATUS, &linked);
-    if (!linked) {
-        F().DeleteProgram(program);
-        return false;
-    }
+    const GLuint program = Link(vertex, fragment, "edge bake");
+    if (!program) return false;
     _bakeProgram = program;
     _bakePixel = F().GetUniformLocation(program, std::string(uniforms::BAKE_PIXEL).c_str());
     _bakeLod = F().GetUniformLocation(program, std::string(uniforms::BAKE_LOD).c_str());
