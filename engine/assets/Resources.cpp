@@ -161,8 +161,10 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path)
     std::optional<ImageData> image = ReadPngFile(*file, limits);
     if (!image) return nullptr;
     // The file is read again should the GPU lose the picture once its CPU copy is gone.
-    return std::make_shared<Texture>(AssetName(path), std::move(*image),
+    auto texture = std::make_shared<Texture>(AssetName(path), std::move(*image),
         [file = *file, limits] { return ReadPngFile(file, limits); });
+    Texture::Announce(*texture);
+    return texture;
 }
 
 std::optional<Sprite> Resources::LoadSprite(std::string_view path, float pixelsPerUnit)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 namespace engine {
 
@@ -23,6 +24,11 @@ RenderSystem::RenderSystem(Engine& engine) : _engine(engine)
             if (texture.GpuHandle() != 0) renderer->DestroyTexture(texture.GpuHandle());
             _uploaded.erase(&texture);
         });
+        // Pictures read on the thread that draws go up at once; one read elsewhere (background
+        // work) waits for its first draw.
+        Texture::SetReadyHook([this, drawingThread = std::this_thread::get_id()](Texture& texture) {
+            if (std::this_thread::get_id() == drawingThread) Upload(texture);
+        });
     }
 }
 
@@ -32,6 +38,7 @@ RenderSystem::~RenderSystem()
     if (_engine.Service<RenderSystem>() == this) _engine.SetService<RenderSystem>(nullptr);
     if (IRenderer* renderer = _engine.Renderer()) {
         Texture::SetGpuReleaseHook(nullptr);
+        Texture::SetReadyHook(nullptr);
         // Handles name this renderer's copies; another engine's renderer must not see them.
         for (Texture* texture : _uploaded) {
             if (texture->GpuHandle() != 0) renderer->DestroyTexture(texture->GpuHandle());

@@ -11,6 +11,7 @@ namespace {
 struct TextureStatics {
     bool supportsFullNonPowerOfTwo = true;
     Texture::GpuReleaseHook releaseHook;
+    Texture::ReadyHook readyHook;
 };
 
 TextureStatics& Statics()
@@ -94,11 +95,18 @@ void Texture::ReleaseGpu()
 bool Texture::SupportsFullNonPowerOfTwo() { return Statics().supportsFullNonPowerOfTwo; }
 void Texture::SetSupportsFullNonPowerOfTwo(bool supported) { Statics().supportsFullNonPowerOfTwo = supported; }
 void Texture::SetGpuReleaseHook(GpuReleaseHook hook) { Statics().releaseHook = std::move(hook); }
+void Texture::SetReadyHook(ReadyHook hook) { Statics().readyHook = std::move(hook); }
+
+void Texture::Announce(Texture& texture)
+{
+    if (Statics().readyHook) Statics().readyHook(texture);
+}
 
 void Texture::ResetStatics()
 {
     Statics().supportsFullNonPowerOfTwo = true;
     Statics().releaseHook = nullptr;
+    Statics().readyHook = nullptr;
 }
 
 } // namespace engine

@@ -27,6 +27,8 @@ public:
     // Makes the pixels again; none (after a warning naming the file) when that fails. Called
     // on the thread that draws.
     using PixelSource = std::function<std::optional<ImageData>()>;
+    // Called by Announce(); the render system installs it and uploads the texture at once.
+    using ReadyHook = std::function<void(Texture&)>;
 
     Texture() = default;
     Texture(std::string name, ImageData image, PixelSource source = {});
@@ -82,6 +84,11 @@ public:
     static bool SupportsFullNonPowerOfTwo();
     static void SetSupportsFullNonPowerOfTwo(bool supported);
     static void SetGpuReleaseHook(GpuReleaseHook hook);
+    static void SetReadyHook(ReadyHook hook);
+    // Says that a texture just read from its file is ready to draw: the render system uploads
+    // it now and lets its CPU pixels go, so a scene that reads many pictures in one frame
+    // never holds all their pixels at once. Without a render system it does nothing.
+    static void Announce(Texture& texture);
     // Restores the process-wide defaults (used between tests).
     static void ResetStatics();
 

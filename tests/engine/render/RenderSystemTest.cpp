@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -173,6 +174,23 @@ TEST(RenderSystemUploads, ATextureWhoseFileCannotBeReadAgainIsLeftOutOnce)
     EXPECT_EQ(file.texture->GpuHandle(), 0u) << "drawn as the renderer's stand-in";
     EXPECT_EQ(file.reads, 1) << "not read again every frame";
     EXPECT_TRUE(world.Renderer().Textures.empty());
+}
+
+// A scene reads many pictures in one frame: each goes up as it is read, so their pixels are
+// never all held at once. GL belongs to the drawing thread; one read elsewhere waits.
+TEST(RenderSystemUploads, APictureReadOnTheDrawingThreadGoesUpAtOnce)
+{
+    test::World world;
+    engine::RenderSystem render(world.Engine());
+    SourcedTexture here(4);
+    SourcedTexture elsewhere(4);
+    engine::Texture::Announce(*here.texture);
+    std::thread([&elsewhere] { engine::Texture::Announce(*elsewhere.texture); }).join();
+    EXPECT_NE(here.texture->GpuHandle(), 0u);
+    EXPECT_TRUE(here.texture->Image().Pixels.empty());
+    EXPECT_EQ(elsewhere.texture->GpuHandle(), 0u);
+    EXPECT_FALSE(elsewhere.texture->Image().Pixels.empty());
+    EXPECT_EQ(world.Renderer().Textures.size(), 1u);
 }
 
 } // namespace
