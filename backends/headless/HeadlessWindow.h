@@ -20,6 +20,9 @@ public:
     int Height() const override;
     bool CloseRequested() const override { return Closed; }
     void Present() override { ++Presented; }
+    // Kept for tests: the look the game last asked for.
+    void SetCursor(engine::CursorShape shape) override { Cursor = shape; }
+    engine::CursorShape Cursor = engine::CursorShape::Arrow;
 
     void Queue(std::function<void(engine::Input&)> event) { _queued.push_back(std::move(event)); }
 

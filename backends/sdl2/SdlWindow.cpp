@@ -77,10 +77,25 @@ SdlWindow::SdlWindow(const WindowOptions& options) : _options(options)
 
 SdlWindow::~SdlWindow()
 {
+    if (_handCursor) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(_handCursor);
+    }
     _scaler.reset();
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
     if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::SetCursor(engine::CursorShape shape)
+{
+    if (_options.MouseAsTouch) shape = engine::CursorShape::Arrow;
+    if (shape == _cursorShape) return;
+    _cursorShape = shape;
+    if (shape == engine::CursorShape::Hand && !_handCursor) _handCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    // Without a hand (a driver that has no system cursors) the arrow stays.
+    SDL_Cursor* cursor = shape == engine::CursorShape::Hand && _handCursor ? _handCursor : SDL_GetDefaultCursor();
+    if (cursor) SDL_SetCursor(cursor);
 }
 
 bool SdlWindow::CreateWindowAndContext(int width, int height, unsigned flags)

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct SDL_Window;
+struct SDL_Cursor;
 union SDL_Event;
 
 namespace sdl {
@@ -63,6 +64,10 @@ public:
     // Swaps (after scaling an emulated screen into the window) when the frame was drawn; a
     // frame that was not drawn leaves the last picture on screen.
     void Present() override;
+    // The system's hand or arrow; a mouse that acts as a finger (--touch) keeps the arrow, as
+    // a touch screen shows none.
+    void SetCursor(engine::CursorShape shape) override;
+    engine::CursorShape Cursor() const { return _cursorShape; }
 
     // Whether the next Present shows a new picture; the redraw filter clears it for frames
     // that look like the last one.
@@ -102,6 +107,9 @@ private:
 
     WindowOptions _options;
     SDL_Window* _window = nullptr;
+    // Made on first use, freed with the window.
+    SDL_Cursor* _handCursor = nullptr;
+    engine::CursorShape _cursorShape = engine::CursorShape::Arrow;
     void* _context = nullptr;
     std::unique_ptr<PresentScaler> _scaler;
     bool _drawingToScaler = false;

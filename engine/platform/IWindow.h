@@ -4,6 +4,9 @@ namespace engine {
 
 class Input;
 
+// The mouse pointer's look: the arrow, or the hand over something that can be clicked.
+enum class CursorShape { Arrow, Hand };
+
 // The window or surface the game draws into, and the source of its input events.
 class IWindow {
 public:
@@ -18,6 +21,8 @@ public:
     virtual bool CloseRequested() const = 0;
     // Shows the frame the renderer just finished.
     virtual void Present() = 0;
+    // The mouse pointer's look from now on; a window without a mouse pointer ignores it.
+    virtual void SetCursor(CursorShape) {}
 };
 
 } // namespace engine

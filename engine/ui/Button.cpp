@@ -98,6 +98,9 @@ void Button::Update()
             _pressedLook = IsSelfOrBelow(pointer->PointerEnter.Get(), Owner()) || WithinTolerance(*pointer);
         }
     }
+    const UiSystem* ui = GetEngine().Service<UiSystem>();
+    const PointerEventData* mouse = ui ? ui->Pointer(PointerEventData::MOUSE_POINTER_ID) : nullptr;
+    _hovered = mouse && IsInteractable() && IsSelfOrBelow(mouse->PointerEnter.Get(), Owner());
     RefreshLook();
 }
 
@@ -106,6 +109,7 @@ void Button::OnDisable()
     _pressingPointer.reset();
     _releasedPointer.reset();
     _pressedLook = false;
+    _hovered = false;
     RefreshLook();
 }
 

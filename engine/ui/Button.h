@@ -20,7 +20,9 @@ class Graphic;
 // scroll view a slide beyond the drag threshold scrolls instead and the press is dropped.
 // While pressed the target graphic (the image on the same object unless set) takes PressedColor
 // and the button's subtree is drawn at PressedScale about its pivot; a non-interactable button
-// (or one under a non-interactable canvas group) shows DisabledColor and ignores presses.
+// (or one under a non-interactable canvas group) shows DisabledColor and ignores presses. The
+// mouse resting over an interactable button draws it a little larger (HoverScale), so a desktop
+// player sees what a click would press; fingers never hover.
 class Button : public Component, public IPointerHandler {
 public:
     static constexpr float SLIDE_TOLERANCE = PointerRules::CLICK_SLIDE_TOLERANCE;
@@ -36,14 +38,17 @@ public:
     Color PressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color DisabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     float PressedScale = 0.94f;
+    float HoverScale = 1.06f;
 
     Graphic* TargetGraphic() const;
     void SetTargetGraphic(Graphic* graphic);
 
     // A press is held and the pointer is over the button or within the tolerance.
     bool IsPressed() const { return _pressingPointer.has_value() && _pressedLook; }
+    // The mouse rests over it and it could be pressed.
+    bool IsHovered() const { return _hovered; }
     // The scale the subtree is drawn at this frame.
-    float VisualScale() const { return IsPressed() ? PressedScale : 1.0f; }
+    float VisualScale() const { return IsPressed() ? PressedScale : _hovered ? HoverScale : 1.0f; }
 
     // Runs the click listeners as a tap would, if the button is interactable and shown.
     void Click();
@@ -66,6 +71,7 @@ private:
     // The pointer that just released a press, for the click that follows its release.
     std::optional<int> _releasedPointer;
     bool _pressedLook = false;
+    bool _hovered = false;
 };
 
 } // namespace engine

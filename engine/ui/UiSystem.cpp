@@ -78,6 +78,7 @@ UiSystem::UiSystem(Engine& engine) : _engine(engine), _material(std::make_shared
         AttachOverlay();
         Layout();
         RoutePointers();
+        UpdateCursor();
     });
     AttachOverlay();
 }
@@ -461,6 +462,26 @@ void UiSystem::ProcessRelease(PointerState& state, Vector2 position, bool cancel
     d.PointerDrag = nullptr;
     // A finger leaves with its release; the mouse stays where it is.
     UpdateHover(state, d.PointerId >= 0 ? nullptr : hit);
+}
+
+bool UiSystem::IsMouseOverButton() const
+{
+    const PointerEventData* mouse = Pointer(PointerEventData::MOUSE_POINTER_ID);
+    if (!mouse) return false;
+    for (const SceneObject* o = mouse->PointerEnter.Get(); o; o = o->Parent()) {
+        if (const Button* button = o->GetComponent<Button>()) return button->IsActiveAndEnabled() && button->IsInteractable();
+    }
+    return false;
+}
+
+void UiSystem::UpdateCursor()
+{
+    IWindow* window = _engine.Window();
+    if (!window) return;
+    const CursorShape wanted = IsMouseOverButton() ? CursorShape::Hand : CursorShape::Arrow;
+    if (wanted == _cursor) return;
+    _cursor = wanted;
+    window->SetCursor(wanted);
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/platform/IWindow.h"
 #include "engine/ui/PointerEvents.h"
 
 #include <cstdint>
@@ -76,6 +77,8 @@ public:
 
     // The state of a pointer the system tracks, or null.
     const PointerEventData* Pointer(int pointerId) const;
+    // Whether the mouse rests over a button that a click would press (shown, interactable).
+    bool IsMouseOverButton() const;
 
     // The material of interface quads (shader UI).
     const std::shared_ptr<Material>& UiMaterial() const { return _material; }
@@ -88,6 +91,8 @@ private:
     void UpdateHover(PointerState& state, SceneObject* over);
     float CanvasScaleAt(const SceneObject* object) const;
     void AttachOverlay();
+    // Gives the window the hand over a clickable button and the arrow elsewhere.
+    void UpdateCursor();
 
     Engine& _engine;
     int _hookId = 0;
@@ -95,6 +100,7 @@ private:
     int _overlayId = 0;
     std::map<int, std::unique_ptr<PointerState>> _pointers;
     std::shared_ptr<Material> _material;
+    CursorShape _cursor = CursorShape::Arrow;
     std::string _language = "en";
     std::uint64_t _languageRevision = 0;
 };

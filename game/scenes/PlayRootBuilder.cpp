@@ -9,6 +9,10 @@
 #include "game/gameplay/GameParticleSystem.h"
 #include "game/scenes/GameMenuBuilder.h"
 #include "game/gameplay/GameSaver.h"
+#include "game/gameplay/PlayTable.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -23,8 +27,9 @@ namespace {
 
 // The camera looks at the board's origin from in front of the pieces (which lie at z = 0).
 constexpr engine::Vector3 CAMERA_POSITION{0.0f, 0.0f, -10.0f};
-// A soft sky blue behind the table.
-constexpr engine::Color TABLE_COLOR{0.55f, 0.78f, 0.93f, 1.0f};
+// Behind the table picture, its own mean colour: where the picture is missing the table still
+// has its colour.
+constexpr engine::Color TABLE_COLOR{0.965f, 0.788f, 0.820f, 1.0f};
 // The preview lies under every piece and shadow.
 constexpr int SNAP_PREVIEW_SORTING_ORDER = -10;
 
@@ -52,6 +57,15 @@ Game& BuildPlayRoot(engine::Scene& scene, engine::SceneObject* parent)
     auto& layouter = layouterObject.AddComponent<PuzzleLayouter>();
     // The flights leave gently and settle softly on their resting places.
     layouter.SetSpawnAnimationCurve(engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f));
+
+    // The table under everything of the board.
+    engine::SceneObject& tableObject = scene.CreateObject("PlayTable", &root);
+    auto& tableRenderer = tableObject.AddComponent<engine::SpriteRenderer>();
+    std::optional<engine::Sprite> tableSprite = engine::Resources::LoadSprite("UI/play_table");
+    if (!tableSprite) engine::Log::Warning("PlayRootBuilder: missing sprite UI/play_table; the table is a flat colour");
+    tableRenderer.SetSprite(std::move(tableSprite));
+    tableRenderer.SetSortingOrder(PlayTable::SORTING_ORDER);
+    tableObject.AddComponent<PlayTable>();
 
     engine::SceneObject& previewObject = scene.CreateObject("SnapPreview", &root);
     auto& previewRenderer = previewObject.AddComponent<engine::SpriteRenderer>();

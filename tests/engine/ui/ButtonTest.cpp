@@ -161,6 +161,44 @@ TEST(ButtonTest, QuickTapsAndTheMouse)
     EXPECT_EQ(clicks, 2);
 }
 
+// The mouse over a button that can be pressed shows the hand and draws the button a little
+// larger; anywhere else, over a disabled button, or for a finger (which never hovers), the
+// arrow and the button's own size.
+TEST(ButtonTest, TheMouseOverAButtonShowsTheHandAndAHighlight)
+{
+    uitest::UiWorld world;
+    int clicks = 0;
+    engine::Button& button = world.MakeButton("Play", {1024.0f, 768.0f}, {300.0f, 200.0f}, &clicks);
+    world.Step();
+    EXPECT_EQ(world.Window().Cursor, engine::CursorShape::Arrow);
+
+    world.MouseMove({1000.0f, 760.0f});
+    world.Step(2);
+    EXPECT_EQ(world.Window().Cursor, engine::CursorShape::Hand);
+    EXPECT_TRUE(button.IsHovered());
+    EXPECT_FLOAT_EQ(button.VisualScale(), button.HoverScale);
+
+    button.SetInteractable(false);
+    world.Step(2);
+    EXPECT_EQ(world.Window().Cursor, engine::CursorShape::Arrow);
+    EXPECT_FLOAT_EQ(button.VisualScale(), 1.0f);
+    button.SetInteractable(true);
+    world.Step(2);
+    EXPECT_EQ(world.Window().Cursor, engine::CursorShape::Hand);
+
+    world.MouseMove({100.0f, 100.0f});
+    world.Step(2);
+    EXPECT_EQ(world.Window().Cursor, engine::CursorShape::Arrow);
+    EXPECT_FALSE(button.IsHovered());
+
+    world.TouchDown(0, {1024.0f, 768.0f});
+    world.Step(2);
+    EXPECT_EQ(world.Window().Cursor, engine::CursorShape::Arrow) << "a finger is no mouse";
+    EXPECT_FALSE(button.IsHovered());
+    world.TouchUp(0, {1024.0f, 768.0f});
+    world.Step();
+}
+
 // A click listener may destroy the button, or add listeners; neither disturbs the click.
 TEST(ButtonTest, ListenersMayChangeTheButton)
 {
