@@ -102,7 +102,7 @@ void Engine::Frame(double deltaSeconds)
         return;
     }
     _inFrame = true;
-    _work.RunQueued();
+    _work.RunQueued(MAIN_THREAD_WORK_BUDGET);
     _input.BeginFrame();
     if (_platform.window) _platform.window->PollInput(_input);
     _clock.Sample(deltaSeconds);

@@ -7,6 +7,7 @@
 #include "engine/time/Clock.h"
 #include "engine/tween/TweenSystem.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,7 +42,8 @@ struct Platform {
 enum class FrameStage { UiLayout, Render, Audio, AfterFrame };
 
 // Owns the systems and drives every frame. Frame(dt) runs, in this order:
-//   0. on the main-thread work queue, the background jobs queued before the frame
+//   0. on the main-thread work queue, the background jobs queued before the frame (for at most
+//   MAIN_THREAD_WORK_BUDGET); then the continuations of every background job that has ended
 //   1. poll the window into the input snapshot
 //   2. sample the clock once
 //   3. Start for components that have not started (active and enabled)
@@ -61,6 +63,10 @@ public:
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
+
+    // How long the main-thread work queue may run jobs at the start of a frame: half a frame at
+    // 60 frames a second, so a platform without threads keeps animating while it loads.
+    static constexpr std::chrono::milliseconds MAIN_THREAD_WORK_BUDGET{8};
 
     static Engine& Current();
     static Engine* TryCurrent();

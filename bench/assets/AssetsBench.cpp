@@ -1,5 +1,6 @@
 // Reading speed of the packaged content: opening the largest punch archive and decoding
-// every sprite in it, and loading one motif picture from the built-in resources.
+// every sprite in it on a work queue as the game does, and loading one motif picture from the
+// built-in resources.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "engine/assets/AssetArchive.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/core/WorkQueue.h"
 #include "engine/render/Texture.h"
 
 namespace {
@@ -24,12 +26,16 @@ void BM_OpenArchiveAndDecodeAllSprites_7x5(benchmark::State& state)
         return;
     }
     std::size_t sprites = 0;
+    engine::WorkQueue queue;
     for (auto _ : state) {
         auto archive = engine::AssetArchive::Open(*bytes, {}, path);
         if (!archive) {
             state.SkipWithError("the archive did not open");
             return;
         }
+        archive->StartDecoding(queue);
+        queue.WaitIdle();
+        queue.RunQueued();
         auto loose = archive->LoadAllSprites();
         auto atlases = archive->LoadAllAtlases();
         sprites = loose.size();
@@ -39,6 +45,7 @@ void BM_OpenArchiveAndDecodeAllSprites_7x5(benchmark::State& state)
     }
     state.counters["sprites"] = double(sprites);
     state.counters["archive_bytes"] = double(bytes->size());
+    state.counters["workers"] = double(queue.Workers());
 }
 BENCHMARK(BM_OpenArchiveAndDecodeAllSprites_7x5)->Unit(benchmark::kMillisecond);
 

@@ -2,8 +2,9 @@
 # Frames of the real window on this machine's GL (software GL under Xvfb): runs
 # window-frames.script at 1920x1080 and 2400x1080 as fast as frames can be made, again with
 # LP_NUM_THREADS=2 (a stand-in for a two-core device), with that on the real clock (a frame at
-# most every 1/60 s, as a player sees it), and once on the real clock with every core. Prints one tab-separated row per figure:
-# name, value, unit.
+# most every 1/60 s, as a player sees it), and once on the real clock with every core; then the
+# start-up with two GL threads on the real clock (startup.script, and the plain game until its
+# title is idle). Prints one tab-separated row per figure: name, value, unit.
 #   bench/render/window-frames.sh GAME [SECTION...]
 # Processor time is the whole process's, over all threads, from the script's marks.
 set -euo pipefail
@@ -69,8 +70,9 @@ measure() {
 
 # WINDOW_RUNS picks the runs (default all): fast (as fast as frames can be made), lp2 (the same
 # with LP_NUM_THREADS=2), lp2-real (LP_NUM_THREADS=2 on the real clock: a two-core device as its
-# player sees it), real (the peer-comparable figures below).
-runs=" ${WINDOW_RUNS:-fast lp2 lp2-real real} "
+# player sees it), real (the peer-comparable figures below), startup (the start-up figures at
+# the end).
+runs=" ${WINDOW_RUNS:-fast lp2 lp2-real real startup} "
 wanted() { [[ $runs == *" $1 "* ]]; }
 for screen in 1920x1080 2400x1080; do
     wanted fast && measure "$screen" --screen "$screen"
@@ -87,4 +89,60 @@ if wanted real && run "$out" --screen 1920x1080 --real-time; then
         printf 'window 1920x1080 real clock %s: repaints a second\t%s\tfps\n' "$section" "$fps"
         printf 'window 1920x1080 real clock %s: CPU\t%s\t%% of a core\n' "$section" "$percent"
     done
+fi
+
+# Start-up as a player meets it, with two GL threads: seconds from the program's start to its first
+# frame, to the title taking a tap, and the processor time of the frame that builds the main scene
+# (startup.script on the real clock); then the plain game (no script): seconds to a mapped window,
+# and the processor time (all threads) and seconds until the title is idle, the first moment from
+# which the process uses under 4 % of a core for 4 s.
+out="$work/startup.txt"
+start=$(date +%s.%N)
+if wanted startup && LP_NUM_THREADS=2 "$game" --script "$here/startup.script" --seed 1 --screen 1920x1080 --real-time >"$out" 2>"$out.log"; then
+    mark() { awk -v label="$1" -v key="$2" '$1 == "mark" && $2 == label {
+        for (i = 3; i <= NF; i++) { split($i, kv, "="); if (kv[1] == key) print kv[2] } }' "$out"; }
+    since() { awk -v a="$start" -v b="$(mark "$1" wall)" 'BEGIN { printf "%.2f", b - a }'; }
+    printf 'window start-up LP_NUM_THREADS=2: seconds to the first frame\t%s\ts\n' "$(since first-frame)"
+    printf 'window start-up LP_NUM_THREADS=2: seconds to an interactive title (real clock)\t%s\ts\n' "$(since interactive-title)"
+    printf 'window start-up LP_NUM_THREADS=2: CPU of the frame that builds the main scene (all threads)\t%s\tms\n' \
+        "$(awk -v a="$(mark main-scene-build-start cpu)" -v b="$(mark main-scene-build-end cpu)" 'BEGIN { printf "%.0f", (b - a) * 1000 }')"
+elif wanted startup; then
+    echo "window-frames: the start-up run failed:" >&2
+    tail -20 "$out.log" >&2
+fi
+
+if wanted startup; then
+    samples="$work/idle-samples"
+    start=$(date +%s.%N)
+    LP_NUM_THREADS=2 "$game" --screen 1920x1080 --prefs-dir "$work/prefs" >"$work/plain.log" 2>&1 &
+    plain=$!
+    mapped=
+    hz=$(getconf CLK_TCK)
+    : >"$samples"
+    end=$(awk -v a="$start" 'BEGIN { printf "%.3f", a + 14 }')
+    while kill -0 "$plain" 2>/dev/null; do
+        now=$(date +%s.%N)
+        awk -v a="$now" -v b="$end" 'BEGIN { exit !(a > b) }' && break
+        if [ -z "$mapped" ] && xwininfo -name Lurvanetto 2>/dev/null | grep -q IsViewable; then
+            mapped=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
+        fi
+        awk -v now="$now" -v a="$start" -v hz="$hz" '{ printf "%.3f %.3f\n", now - a, ($14 + $15) / hz }' "/proc/$plain/stat" >>"$samples" 2>/dev/null || true
+        sleep 0.05
+    done
+    kill "$plain" 2>/dev/null || true
+    wait "$plain" 2>/dev/null || true
+    [ -n "$mapped" ] && printf 'window start-up LP_NUM_THREADS=2: seconds to a mapped window (no script)\t%s\ts\n' "$mapped"
+    awk '{ t[NR] = $1; c[NR] = $2 }
+        END {
+            for (i = 1; i <= NR; i++) {
+                for (j = i; j <= NR && t[j] < t[i] + 4; j++) {}
+                if (j > NR) break
+                if (c[j] - c[i] < 0.04 * (t[j] - t[i])) {
+                    printf "window start-up LP_NUM_THREADS=2: CPU to an idle title (all threads, no script)\t%.2f\ts\n", c[i]
+                    printf "window start-up LP_NUM_THREADS=2: seconds to an idle title (no script)\t%.2f\ts\n", t[i]
+                    exit
+                }
+            }
+            print "window-frames: the title did not become idle within 10 s" > "/dev/stderr"
+        }' "$samples"
 fi

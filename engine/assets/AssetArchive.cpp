@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <set>
-#include <thread>
 
 #include "engine/assets/ImageData.h"
 #include "engine/assets/JsonFile.h"
@@ -43,32 +42,36 @@ std::unique_ptr<AssetArchive> AssetArchive::Open(std::vector<std::uint8_t> bytes
     return archive;
 }
 
-AssetArchive::~AssetArchive() = default;
+// One texture on its way from the archive to the cache; a decoding job fills Image or Error.
+struct AssetArchive::Decode {
+    std::string Texture;
+    std::string File;
+    std::vector<std::uint8_t> Bytes;
+    AssetLimits Limits;
+    std::optional<ImageData> Image;
+    std::string Error;
 
-void AssetArchive::DecodeTexturesFor(const std::vector<const ArchiveManifest::SpriteEntry*>& sprites)
+    void Run() { Image = DecodePngQuietly(Bytes, Limits, Error); }
+};
+
+AssetArchive::~AssetArchive() { CancelDecoding(); }
+
+std::vector<std::shared_ptr<AssetArchive::Decode>> AssetArchive::PrepareDecodes()
 {
-    struct Job {
-        std::string Texture;
-        std::string File;
-        std::vector<std::uint8_t> Bytes;
-        std::optional<ImageData> Image;
-        std::string Error;
-    };
-    std::vector<Job> jobs;
+    std::vector<std::shared_ptr<Decode>> decodes;
     std::set<std::string> queued;
-    for (const ArchiveManifest::SpriteEntry* s : sprites) {
-        if (_textures.count(s->Texture) || !queued.insert(s->Texture).second) continue;
-        const ArchiveManifest::TextureEntry* t = _manifest.FindTexture(s->Texture);
+    for (const ArchiveManifest::SpriteEntry& s : _manifest.Sprites) {
+        if (_textures.count(s.Texture) || !queued.insert(s.Texture).second) continue;
+        const ArchiveManifest::TextureEntry* t = _manifest.FindTexture(s.Texture);
         if (!t) {
-            Log::Warning("AssetArchive: '" + _name + "' lists no texture '" + s->Texture + "'");
-            _textures[s->Texture] = nullptr;
+            Log::Warning("AssetArchive: '" + _name + "' lists no texture '" + s.Texture + "'");
+            _textures[s.Texture] = nullptr;
             continue;
         }
-        // libzip handles are not shared between threads: inflate here, decode in parallel.
         auto bytes = _reader->Find(t->File) ? _reader->Read(t->File) : std::nullopt;
         if (!bytes) {
             Log::Warning("AssetArchive: '" + _name + "' lacks texture file '" + t->File + "'");
-            _textures[s->Texture] = nullptr;
+            _textures[s.Texture] = nullptr;
             continue;
         }
         // Check the decoded size against the archive's budget before spending it.
@@ -77,40 +80,72 @@ void AssetArchive::DecodeTexturesFor(const std::vector<const ArchiveManifest::Sp
         if (header && _decodedBytes + need > _limits.MaxDecodedBytes) {
             Log::Warning("AssetArchive: '" + _name + "/" + t->File + "' would exceed the decoded size limit of " +
                 std::to_string(_limits.MaxDecodedBytes) + " bytes");
-            _textures[s->Texture] = nullptr;
+            _textures[s.Texture] = nullptr;
             continue;
         }
         _decodedBytes += need;
-        jobs.push_back(Job{t->Name, t->File, std::move(*bytes), std::nullopt, {}});
+        auto decode = std::make_shared<Decode>();
+        decode->Texture = t->Name;
+        decode->File = t->File;
+        decode->Bytes = std::move(*bytes);
+        decode->Limits = _limits;
+        decodes.push_back(std::move(decode));
     }
+    return decodes;
+}
 
-    auto decode = [this](Job& job) { job.Image = DecodePngQuietly(job.Bytes, _limits, job.Error); };
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t workers = std::min<std::size_t>(jobs.size(), std::min(hardware, 8u));
-    if (workers <= 1) {
-        for (Job& job : jobs) decode(job);
-    } else {
-        std::vector<std::thread> threads;
-        for (std::size_t w = 0; w < workers; ++w) {
-            threads.emplace_back([&jobs, &decode, w, workers] {
-                for (std::size_t i = w; i < jobs.size(); i += workers) decode(jobs[i]);
-            });
-        }
-        for (std::thread& t : threads) t.join();
+void AssetArchive::Finish(Decode& decode)
+{
+    if (_decodesLeft > 0) --_decodesLeft;
+    if (!decode.Image) {
+        Log::Warning("AssetArchive: texture '" + _name + "/" + decode.File + "' " + decode.Error);
+        _textures[decode.Texture] = nullptr;
+        return;
     }
+    // The archive's bytes go after loading; the texture keeps its PNG (a small share of the
+    // decoded size) to decode again should the GPU lose the picture.
+    auto png = std::make_shared<const std::vector<std::uint8_t>>(std::move(decode.Bytes));
+    _textures[decode.Texture] = std::make_shared<Texture>(decode.Texture, std::move(*decode.Image),
+        [png, limits = _limits, name = _name + "/" + decode.File] { return DecodePng(*png, limits, name); });
+    decode.Image.reset();
+}
 
-    for (Job& job : jobs) {
-        if (!job.Image) {
-            Log::Warning("AssetArchive: texture '" + _name + "/" + job.File + "' " + job.Error);
-            _textures[job.Texture] = nullptr;
-            continue;
-        }
-        // The archive's bytes go after loading; the texture keeps its PNG (a small share of the
-        // decoded size) to decode again should the GPU lose the picture.
-        auto png = std::make_shared<const std::vector<std::uint8_t>>(std::move(job.Bytes));
-        _textures[job.Texture] = std::make_shared<Texture>(job.Texture, std::move(*job.Image),
-            [png, limits = _limits, name = _name + "/" + job.File] { return DecodePng(*png, limits, name); });
+void AssetArchive::StartDecoding(WorkQueue& queue)
+{
+    if (_started || IsUnloaded()) return;
+    _started = true;
+    _queue = &queue;
+    std::vector<std::shared_ptr<Decode>> decodes = PrepareDecodes();
+    _decodesLeft = decodes.size();
+    // One job per texture, so a pool decodes several at once and the main-thread queue spreads
+    // them over frames.
+    for (std::shared_ptr<Decode>& decode : decodes) {
+        _jobs.push_back(queue.Submit([decode] { decode->Run(); }, [this, decode] { Finish(*decode); }));
     }
+}
+
+void AssetArchive::DecodeAllTextures()
+{
+    if (_started) {
+        // Each wait runs the job's hand-over to the cache; jobs handed over already pass.
+        for (const WorkQueue::JobId id : _jobs) _queue->Wait(id);
+        _jobs.clear();
+        return;
+    }
+    _started = true;
+    for (const std::shared_ptr<Decode>& decode : PrepareDecodes()) {
+        decode->Run();
+        Finish(*decode);
+    }
+}
+
+void AssetArchive::CancelDecoding()
+{
+    if (_queue) {
+        for (const WorkQueue::JobId id : _jobs) _queue->Cancel(id);
+    }
+    _jobs.clear();
+    _decodesLeft = 0;
 }
 
 Sprite AssetArchive::MakeSprite(const ArchiveManifest::SpriteEntry& entry)
@@ -157,10 +192,6 @@ std::vector<SpriteAtlas> AssetArchive::LoadAllAtlases()
     }
     std::map<std::string, const ArchiveManifest::SpriteEntry*> byName;
     for (const auto& s : _manifest.Sprites) byName[s.Name] = &s;
-    std::vector<const ArchiveManifest::SpriteEntry*> members;
-    for (const auto& atlas : _manifest.Atlases) {
-        for (const std::string& name : atlas.Sprites) members.push_back(byName.at(name));
-    }
     DecodeAllTextures();
     for (const auto& atlas : _manifest.Atlases) {
         std::vector<Sprite> sprites;
@@ -171,18 +202,9 @@ std::vector<SpriteAtlas> AssetArchive::LoadAllAtlases()
     return result;
 }
 
-void AssetArchive::DecodeAllTextures()
-{
-    // The loader takes the loose sprites and then the atlases; decoding every texture in
-    // one parallel pass at the first call keeps the big atlas from waiting for the rest.
-    std::vector<const ArchiveManifest::SpriteEntry*> all;
-    all.reserve(_manifest.Sprites.size());
-    for (const auto& s : _manifest.Sprites) all.push_back(&s);
-    DecodeTexturesFor(all);
-}
-
 void AssetArchive::Unload()
 {
+    CancelDecoding();
     _reader.reset();
     _textures.clear();
 }

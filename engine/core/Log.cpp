@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 namespace engine {
 
@@ -20,6 +22,13 @@ struct LogState {
     LogLevel shown = LogLevel::Warning;
     LogSink sink = WriteToStderr;
     std::function<double()> timeSource;
+    // The time source reads the frame loop's clock, so only its own thread calls it; lines from
+    // other threads (background jobs) take the stamp of the last line it wrote.
+    std::thread::id timeThread;
+    double lastTime = 0.0;
+    // One lock for everything above: worker threads log too, and a line is kept and handed to
+    // the sink whole.
+    std::mutex mutex;
 };
 
 LogState& State()
@@ -37,41 +46,75 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 void Log::Write(LogLevel level, std::string_view text)
 {
     LogState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
     LogEntry entry;
     entry.Level = level;
     entry.Text = std::string(text);
-    entry.GameTime = s.timeSource ? s.timeSource() : 0.0;
+    if (s.timeSource && s.timeThread == std::this_thread::get_id()) s.lastTime = s.timeSource();
+    entry.GameTime = s.timeSource ? s.lastTime : 0.0;
     if (s.echo && level >= s.shown) s.sink(level, entry.Text);
     s.counts[static_cast<std::size_t>(level)]++;
     s.entries.push_back(std::move(entry));
     if (s.entries.size() > HISTORY_LIMIT) s.entries.pop_front();
 }
 
-const std::deque<LogEntry>& Log::Entries() { return State().entries; }
+std::deque<LogEntry> Log::Entries()
+{
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return State().entries;
+}
 
-std::size_t Log::Count(LogLevel level) { return State().counts[static_cast<std::size_t>(level)]; }
+std::size_t Log::Count(LogLevel level)
+{
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return State().counts[static_cast<std::size_t>(level)];
+}
 
 bool Log::Contains(LogLevel level, std::string_view text)
 {
+    std::lock_guard<std::mutex> lock(State().mutex);
     for (const LogEntry& e : State().entries) {
         if (e.Level == level && e.Text.find(text) != std::string::npos) return true;
     }
     return false;
 }
 
-void Log::SetEcho(bool echoToStderr) { State().echo = echoToStderr; }
+void Log::SetEcho(bool echoToStderr)
+{
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().echo = echoToStderr;
+}
 
-void Log::SetShownLevel(LogLevel lowest) { State().shown = lowest; }
+void Log::SetShownLevel(LogLevel lowest)
+{
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().shown = lowest;
+}
 
-LogLevel Log::ShownLevel() { return State().shown; }
+LogLevel Log::ShownLevel()
+{
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return State().shown;
+}
 
-void Log::SetSink(LogSink sink) { State().sink = sink ? std::move(sink) : LogSink(WriteToStderr); }
+void Log::SetSink(LogSink sink)
+{
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().sink = sink ? std::move(sink) : LogSink(WriteToStderr);
+}
 
-void Log::SetTimeSource(std::function<double()> source) { State().timeSource = std::move(source); }
+void Log::SetTimeSource(std::function<double()> source)
+{
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().timeSource = std::move(source);
+    State().timeThread = std::this_thread::get_id();
+    State().lastTime = 0.0;
+}
 
 void Log::Reset()
 {
     LogState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
     s.entries.clear();
     s.counts = {};
 }

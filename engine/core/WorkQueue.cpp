@@ -5,93 +5,175 @@
 
 namespace engine {
 
-WorkQueue::WorkQueue(Mode mode) : _mode(mode) {}
+namespace {
+
+// The queue and job the calling thread is running, if any: a job that waits on its own queue
+// must not wait for itself, and continuations never run inside a job.
+thread_local const WorkQueue* t_queue = nullptr;
+thread_local WorkQueue::JobId t_job = 0;
+
+constexpr unsigned MAX_DEFAULT_WORKERS = 4;
+
+} // namespace
+
+WorkQueue::WorkQueue(Mode mode, unsigned workers)
+    : _mode(mode), _maxWorkers(mode == Mode::MainThread ? 1u : (workers > 0 ? workers : DefaultWorkers()))
+{
+}
 
 WorkQueue::~WorkQueue()
 {
+    std::deque<Entry> queued;
+    std::deque<Entry> ended;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _stopping = true;
-        _queued.clear();
+        queued.swap(_queued);
+        ended.swap(_ended);
     }
     _changed.notify_all();
-    if (_worker.joinable()) _worker.join();
+    // The captures go outside the lock: they may hold requests that cancel their jobs.
+    queued.clear();
+    ended.clear();
+    for (std::thread& worker : _workers) worker.join();
 }
 
-WorkQueue::JobId WorkQueue::Submit(std::function<void()> job)
+unsigned WorkQueue::DefaultWorkers()
+{
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return std::clamp(hardware > 1 ? hardware - 1 : 1u, 1u, MAX_DEFAULT_WORKERS);
+}
+
+WorkQueue::JobId WorkQueue::Submit(Job job, Job then)
 {
     std::lock_guard<std::mutex> lock(_mutex);
     const JobId id = _nextId++;
-    _queued.push_back(Entry{id, std::move(job)});
-    // The thread starts with the first job, so an engine that never reads in the background
-    // never has one.
-    if (_mode == Mode::WorkerThread && !_worker.joinable()) _worker = std::thread(&WorkQueue::WorkerLoop, this);
+    _queued.push_back(Entry{id, std::move(job), std::move(then)});
+    StartWorkerIfNeeded();
     _changed.notify_all();
     return id;
+}
+
+void WorkQueue::StartWorkerIfNeeded()
+{
+    if (_mode != Mode::WorkerThread || _stopping) return;
+    // A thread is added only when every one there is has a job, up to the cap.
+    if (_idleWorkers >= _queued.size() || _workers.size() >= _maxWorkers) return;
+    _workers.emplace_back(&WorkQueue::WorkerLoop, this);
 }
 
 std::size_t WorkQueue::Pending() const
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    return _queued.size() + (_running != 0 ? 1 : 0);
+    return _queued.size() + _running.size();
 }
 
 bool WorkQueue::IsPending(JobId id) const
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (_running == id) return true;
+    return IsRunning(id) || IsQueued(id);
+}
+
+bool WorkQueue::IsRunning(JobId id) const { return std::find(_running.begin(), _running.end(), id) != _running.end(); }
+
+bool WorkQueue::IsQueued(JobId id) const
+{
     return std::any_of(_queued.begin(), _queued.end(), [id](const Entry& e) { return e.Id == id; });
 }
+
+bool WorkQueue::TakeQueued(JobId id, Entry& out)
+{
+    const auto found = std::find_if(_queued.begin(), _queued.end(), [id](const Entry& e) { return e.Id == id; });
+    if (found == _queued.end()) return false;
+    out = std::move(*found);
+    _queued.erase(found);
+    return true;
+}
+
+bool WorkQueue::InJob() const { return t_queue == this && t_job != 0; }
 
 void WorkQueue::Cancel(JobId id)
 {
     std::unique_lock<std::mutex> lock(_mutex);
-    const auto found = std::find_if(_queued.begin(), _queued.end(), [id](const Entry& e) { return e.Id == id; });
-    if (found != _queued.end()) {
-        _queued.erase(found);
+    Entry dropped;
+    if (TakeQueued(id, dropped)) {
         _changed.notify_all();
+        lock.unlock();
+        // The job's captures go outside the lock: they may hold requests that use the queue.
         return;
     }
-    if (OnRunningThread()) return;
-    _changed.wait(lock, [&] { return _running != id; });
+    if (InJob() && t_job == id) return;
+    _changed.wait(lock, [&] { return !IsRunning(id); });
+    const auto ended = std::find_if(_ended.begin(), _ended.end(), [id](const Entry& e) { return e.Id == id; });
+    if (ended == _ended.end()) return;
+    dropped = std::move(*ended);
+    _ended.erase(ended);
+    lock.unlock();
 }
 
 void WorkQueue::Wait(JobId id)
 {
     std::unique_lock<std::mutex> lock(_mutex);
-    if (_mode == Mode::MainThread) {
-        const auto found = std::find_if(_queued.begin(), _queued.end(), [id](const Entry& e) { return e.Id == id; });
-        if (found == _queued.end()) return;
-        Entry entry = std::move(*found);
-        _queued.erase(found);
+    if (InJob() && t_job == id) return;
+    // A job still queued runs at once on the caller rather than behind the others.
+    Entry entry;
+    if (TakeQueued(id, entry)) {
         RunEntry(std::move(entry), lock);
-        return;
+    } else {
+        _changed.wait(lock, [&] { return !IsRunning(id) && !IsQueued(id); });
     }
-    if (OnRunningThread()) return;
-    _changed.wait(lock, [&] {
-        return _running != id && std::none_of(_queued.begin(), _queued.end(), [id](const Entry& e) { return e.Id == id; });
-    });
+    if (!InJob()) RunContinuation(id, lock);
+}
+
+void WorkQueue::RunContinuation(JobId id, std::unique_lock<std::mutex>& lock)
+{
+    const auto ended = std::find_if(_ended.begin(), _ended.end(), [id](const Entry& e) { return e.Id == id; });
+    if (ended == _ended.end()) return;
+    Job then = std::move(ended->Then);
+    _ended.erase(ended);
+    lock.unlock();
+    if (then) then();
+    then = nullptr;
+    lock.lock();
 }
 
 void WorkQueue::WaitIdle()
 {
-    // The main-thread queue runs at the start of the next frame, which is where a worker's
-    // results would be seen too.
-    if (_mode == Mode::MainThread) return;
     std::unique_lock<std::mutex> lock(_mutex);
-    if (OnRunningThread()) return;
-    _changed.wait(lock, [&] { return _queued.empty() && _running == 0; });
+    if (InJob()) return;
+    if (_mode == Mode::MainThread) {
+        while (!_queued.empty()) {
+            Entry entry = std::move(_queued.front());
+            _queued.pop_front();
+            RunEntry(std::move(entry), lock);
+        }
+        return;
+    }
+    _changed.wait(lock, [&] { return _queued.empty() && _running.empty(); });
 }
 
-void WorkQueue::RunQueued()
+void WorkQueue::RunQueued(std::chrono::nanoseconds budget)
 {
-    if (_mode != Mode::MainThread) return;
     std::unique_lock<std::mutex> lock(_mutex);
-    if (OnRunningThread()) return;
-    for (std::size_t count = _queued.size(); count > 0 && !_queued.empty(); --count) {
-        Entry entry = std::move(_queued.front());
-        _queued.pop_front();
-        RunEntry(std::move(entry), lock);
+    if (InJob()) return;
+    if (_mode == Mode::MainThread) {
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t count = _queued.size(); count > 0 && !_queued.empty(); --count) {
+            Entry entry = std::move(_queued.front());
+            _queued.pop_front();
+            RunEntry(std::move(entry), lock);
+            if (std::chrono::steady_clock::now() - start >= budget) break;
+        }
+    }
+    // Only those ended so far: a continuation that submits and waits for a job handles that
+    // job's continuation itself.
+    for (std::size_t count = _ended.size(); count > 0 && !_ended.empty(); --count) {
+        Job then = std::move(_ended.front().Then);
+        _ended.pop_front();
+        lock.unlock();
+        if (then) then();
+        then = nullptr;
+        lock.lock();
     }
 }
 
@@ -99,7 +181,9 @@ void WorkQueue::WorkerLoop()
 {
     std::unique_lock<std::mutex> lock(_mutex);
     for (;;) {
+        ++_idleWorkers;
         _changed.wait(lock, [&] { return _stopping || !_queued.empty(); });
+        --_idleWorkers;
         if (_stopping) return;
         Entry entry = std::move(_queued.front());
         _queued.pop_front();
@@ -109,18 +193,31 @@ void WorkQueue::WorkerLoop()
 
 void WorkQueue::RunEntry(Entry entry, std::unique_lock<std::mutex>& lock)
 {
-    _running = entry.Id;
-    _runningOn = std::this_thread::get_id();
+    _running.push_back(entry.Id);
+    const WorkQueue* outerQueue = t_queue;
+    const JobId outerJob = t_job;
+    t_queue = this;
+    t_job = entry.Id;
     lock.unlock();
-    entry.Job();
+    if (entry.Work) entry.Work();
     // The job's captures go before anyone hears it has ended.
-    entry.Job = nullptr;
+    entry.Work = nullptr;
+    t_queue = outerQueue;
+    t_job = outerJob;
+    Job then = std::move(entry.Then);
     lock.lock();
-    _running = 0;
-    _runningOn = std::thread::id();
+    _running.erase(std::find(_running.begin(), _running.end(), entry.Id));
+    if (then && !_stopping) {
+        _ended.push_back(Entry{entry.Id, nullptr, std::move(then)});
+        then = nullptr;
+    }
     _changed.notify_all();
+    if (then) {
+        // A queue being destroyed drops the continuation, outside the lock like every capture.
+        lock.unlock();
+        then = nullptr;
+        lock.lock();
+    }
 }
-
-bool WorkQueue::OnRunningThread() const { return _running != 0 && _runningOn == std::this_thread::get_id(); }
 
 } // namespace engine

@@ -110,6 +110,9 @@ engine::Routine PuzzleLoader::PreloadAssetsSequence()
     }
     request.Dispose();
     ++_archiveReads;
+    // The textures decode as background jobs; the frame loop goes on meanwhile.
+    archive->StartDecoding(engine::Engine::Current().Work());
+    while (!archive->IsDecoded()) co_await engine::NextFrame{};
     _sprites.emplace();
 
     for (engine::Sprite& sprite : archive->LoadAllSprites()) _sprites->push_back(std::move(sprite));

@@ -107,6 +107,46 @@ TEST_F(AssetArchiveTest, AtlasMembersComeOnlyThroughTheirAtlasAndShareOneTexture
     EXPECT_FLOAT_EQ(uv.U1, 8.0f / 12.0f);
 }
 
+TEST_F(AssetArchiveTest, TexturesDecodeAsJobsOfTheQueueInBothModes)
+{
+    for (const engine::WorkQueue::Mode mode : {engine::WorkQueue::Mode::WorkerThread, engine::WorkQueue::Mode::MainThread}) {
+        engine::WorkQueue queue(mode);
+        auto archive = AssetArchive::Open(LooseArchive(), {}, "loose");
+        ASSERT_NE(archive, nullptr);
+        EXPECT_FALSE(archive->IsDecoded());
+        archive->StartDecoding(queue);
+        // One job per texture; the cache fills at the frame's start, not from the workers.
+        EXPECT_LE(queue.Pending(), 2u);
+        queue.WaitIdle();
+        EXPECT_FALSE(archive->IsDecoded());
+        queue.RunQueued();
+        EXPECT_TRUE(archive->IsDecoded());
+        const std::vector<Sprite> sprites = archive->LoadAllSprites();
+        ASSERT_EQ(sprites.size(), 2u);
+        ASSERT_TRUE(sprites[0].HasTexture() && sprites[1].HasTexture());
+        EXPECT_EQ(sprites[0].GetTexture()->Image().Pixels.size(), 6u * 4u * 4u);
+        EXPECT_EQ(sprites[1].GetTexture()->Width(), 4);
+    }
+
+    // Loading before the jobs have run waits for them (running the queued ones on the caller);
+    // an archive dropped with jobs queued takes them along.
+    engine::WorkQueue queue(engine::WorkQueue::Mode::MainThread);
+    auto archive = AssetArchive::Open(AtlasArchive(), {}, "packed");
+    ASSERT_NE(archive, nullptr);
+    archive->StartDecoding(queue);
+    EXPECT_EQ(queue.Pending(), 1u);
+    ASSERT_EQ(archive->LoadAllAtlases().size(), 1u);
+    EXPECT_TRUE(archive->LoadAllAtlases()[0].GetSprites()[0].HasTexture());
+    EXPECT_EQ(queue.Pending(), 0u);
+    auto dropped = AssetArchive::Open(LooseArchive(), {}, "loose");
+    dropped->StartDecoding(queue);
+    EXPECT_EQ(queue.Pending(), 2u);
+    dropped.reset();
+    EXPECT_EQ(queue.Pending(), 0u);
+    queue.RunQueued();
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 0u);
+}
+
 TEST_F(AssetArchiveTest, UnloadKeepsHandedOutSpritesAndTexturesAlive)
 {
     auto archive = AssetArchive::Open(LooseArchive(), {}, "loose");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -78,4 +80,48 @@ TEST(Log, LevelNamesParseInAnyCase)
     EXPECT_EQ(Log::ParseLevel("WARNING"), LogLevel::Warning);
     EXPECT_EQ(Log::ParseLevel("Error"), LogLevel::Error);
     for (const char* bad : {"", "warn", "debug", "info "}) EXPECT_EQ(Log::ParseLevel(bad), std::nullopt) << bad;
+}
+
+TEST(Log, LinesFromSeveralThreadsArriveWholeAndTheTimeSourceIsReadOnItsOwnThread)
+{
+    Log::Reset();
+    std::vector<std::string> sunk;
+    // No lock here: the log hands the sink one line at a time.
+    Log::SetSink([&](LogLevel, std::string_view text) { sunk.emplace_back(text); });
+    std::thread::id timeReadOn;
+    Log::SetTimeSource([&] {
+        timeReadOn = std::this_thread::get_id();
+        return 7.0;
+    });
+    Log::Warning("from the frame loop");
+    constexpr int THREADS = 4;
+    constexpr int LINES = 500;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < THREADS; ++t) {
+        writers.emplace_back([t] {
+            for (int i = 0; i < LINES; ++i) Log::Warning("worker " + std::to_string(t) + " line " + std::to_string(i));
+        });
+    }
+    for (std::thread& w : writers) w.join();
+
+    EXPECT_EQ(timeReadOn, std::this_thread::get_id());
+    EXPECT_EQ(Log::Count(LogLevel::Warning), std::size_t(THREADS * LINES + 1));
+    ASSERT_EQ(sunk.size(), std::size_t(THREADS * LINES + 1));
+    const auto entries = Log::Entries();
+    ASSERT_EQ(entries.size(), sunk.size());
+    std::vector<int> next(THREADS, 0);
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].Text, sunk[i]);
+        // Worker lines take the frame loop's last stamp; each worker's lines keep their order.
+        EXPECT_DOUBLE_EQ(entries[i].GameTime, 7.0);
+        int t = -1;
+        int line = -1;
+        ASSERT_EQ(std::sscanf(entries[i].Text.c_str(), "worker %d line %d", &t, &line), 2) << entries[i].Text;
+        ASSERT_TRUE(t >= 0 && t < THREADS);
+        EXPECT_EQ(line, next[std::size_t(t)]++);
+    }
+
+    Log::SetTimeSource(nullptr);
+    Log::SetSink(nullptr);
+    Log::Reset();
 }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,7 +50,8 @@ struct Gate {
 TEST(WorkQueue, RunsJobsInOrderAndReportsWhatIsPendingInBothModes)
 {
     for (const WorkQueue::Mode mode : MODES) {
-        WorkQueue queue(mode);
+        // One worker runs the jobs one at a time, in the order they came.
+        WorkQueue queue(mode, 1);
         std::mutex mutex;
         std::vector<int> order;
         std::vector<WorkQueue::JobId> ids;
@@ -58,18 +61,107 @@ TEST(WorkQueue, RunsJobsInOrderAndReportsWhatIsPendingInBothModes)
                 order.push_back(i);
             }));
         }
-        queue.WaitIdle();
         if (mode == WorkQueue::Mode::MainThread) {
-            // Nothing runs until the frame loop asks.
+            // Nothing runs until the frame loop or the scripted clock asks.
             EXPECT_EQ(queue.Pending(), 5u);
             EXPECT_TRUE(queue.IsPending(ids[4]));
             EXPECT_TRUE(order.empty());
-            queue.RunQueued();
         }
+        queue.WaitIdle();
         EXPECT_EQ(queue.Pending(), 0u) << Name(mode);
         EXPECT_FALSE(queue.IsPending(ids[0])) << Name(mode);
         EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4})) << Name(mode);
     }
+}
+
+TEST(WorkQueue, ContinuationsRunOnTheMainThreadAtTheNextFrameInBothModes)
+{
+    for (const WorkQueue::Mode mode : MODES) {
+        WorkQueue queue(mode);
+        const std::thread::id caller = std::this_thread::get_id();
+        std::vector<std::string> seen;
+        std::thread::id continuedOn;
+        int decoded = 0;
+        // A read whose job starts a decode, as a loader chains them: both end before the next
+        // frame in either mode, so a scripted run sees the result in the same frame.
+        queue.Submit(
+            [&] {
+                queue.Submit([&] { decoded = 42; }, [&] { seen.push_back("decoded " + std::to_string(decoded)); });
+            },
+            [&] {
+                continuedOn = std::this_thread::get_id();
+                seen.push_back("read");
+            });
+        queue.WaitIdle();
+        EXPECT_EQ(queue.Pending(), 0u) << Name(mode);
+        EXPECT_TRUE(seen.empty()) << "continuations wait for the frame (" << Name(mode) << ")";
+        queue.RunQueued();
+        // In the order the jobs ended, which a pool leaves open.
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, (std::vector<std::string>{"decoded 42", "read"})) << Name(mode);
+        EXPECT_EQ(continuedOn, caller) << Name(mode);
+
+        // Waiting for a job runs its continuation at once; a cancelled job's never runs.
+        bool waitedFor = false;
+        bool cancelled = false;
+        const WorkQueue::JobId wanted = queue.Submit([] {}, [&] { waitedFor = true; });
+        const WorkQueue::JobId unwanted = queue.Submit([] {}, [&] { cancelled = true; });
+        queue.Wait(wanted);
+        EXPECT_TRUE(waitedFor) << Name(mode);
+        queue.WaitIdle();
+        queue.Cancel(unwanted);
+        queue.RunQueued();
+        EXPECT_FALSE(cancelled) << Name(mode);
+    }
+}
+
+TEST(WorkQueue, TheMainThreadQueueSpreadsItsJobsOverFramesByTheBudget)
+{
+    WorkQueue queue(WorkQueue::Mode::MainThread);
+    int ran = 0;
+    for (int i = 0; i < 3; ++i) queue.Submit([&] { ++ran; });
+    // No time to spare: one job a frame, never none.
+    queue.RunQueued(std::chrono::nanoseconds(0));
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(queue.Pending(), 2u);
+    queue.RunQueued(std::chrono::nanoseconds(0));
+    EXPECT_EQ(ran, 2);
+    queue.RunQueued(std::chrono::seconds(1));
+    EXPECT_EQ(ran, 3);
+    EXPECT_EQ(queue.Pending(), 0u);
+}
+
+TEST(WorkQueue, APoolRunsJobsAtOnceAndCountsEachRunningOne)
+{
+    WorkQueue queue(WorkQueue::Mode::WorkerThread, 3);
+    EXPECT_EQ(queue.Workers(), 3u);
+    Gate gates[3];
+    for (Gate& gate : gates) queue.Submit(gate.Job());
+    std::atomic<bool> fourth{false};
+    queue.Submit([&] { fourth = true; });
+    // All three hold a worker at the same time; the fourth waits for a free one.
+    for (Gate& gate : gates) gate.started.get_future().wait();
+    EXPECT_EQ(queue.Pending(), 4u);
+    EXPECT_FALSE(fourth);
+    for (Gate& gate : gates) gate.release.set_value();
+    queue.WaitIdle();
+    EXPECT_TRUE(fourth);
+    EXPECT_EQ(queue.Pending(), 0u);
+
+    // A job that waits for one queued behind it runs that one itself, so a busy pool cannot
+    // wait on itself.
+    WorkQueue single(WorkQueue::Mode::WorkerThread, 1);
+    std::promise<WorkQueue::JobId> later;
+    std::shared_future<WorkQueue::JobId> laterId = later.get_future().share();
+    std::atomic<bool> innerDone{false};
+    std::atomic<bool> outerDone{false};
+    single.Submit([&] {
+        single.Wait(laterId.get());
+        outerDone = innerDone.load();
+    });
+    later.set_value(single.Submit([&] { innerDone = true; }));
+    single.WaitIdle();
+    EXPECT_TRUE(outerDone);
 }
 
 TEST(WorkQueue, TheMainThreadQueueRunsInTheFrameOnlyWhatWasQueuedBeforeIt)
@@ -107,16 +199,20 @@ TEST(WorkQueue, TheMainThreadQueueRunsInTheFrameOnlyWhatWasQueuedBeforeIt)
 TEST(WorkQueue, TheWorkerThreadQueueIgnoresTheFrameAndWaitEndsWithTheJob)
 {
     WorkQueue queue(WorkQueue::Mode::WorkerThread);
-    std::atomic<bool> done{false};
+    Gate gate;
     std::thread::id ranOn;
     const WorkQueue::JobId id = queue.Submit([&] {
         ranOn = std::this_thread::get_id();
-        done = true;
+        gate.Job()();
     });
+    gate.started.get_future().wait();
     queue.RunQueued();
+    EXPECT_FALSE(gate.finished);
+    std::thread releaser = gate.ReleaseSoon();
     queue.Wait(id);
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(gate.finished) << "wait returned while the job still ran";
     EXPECT_NE(ranOn, std::this_thread::get_id());
+    releaser.join();
 }
 
 TEST(WorkQueue, CancelDropsAQueuedJobAndWaitsForARunningOne)
@@ -135,8 +231,8 @@ TEST(WorkQueue, CancelDropsAQueuedJobAndWaitsForARunningOne)
         EXPECT_TRUE(kept);
         queue.Cancel(id); // ended or unknown: nothing
     }
-    // Worker: one job running, one queued behind it.
-    WorkQueue queue(WorkQueue::Mode::WorkerThread);
+    // One worker: one job running, one queued behind it.
+    WorkQueue queue(WorkQueue::Mode::WorkerThread, 1);
     Gate gate;
     const WorkQueue::JobId running = queue.Submit(gate.Job());
     std::atomic<bool> dropped{false};
@@ -179,7 +275,7 @@ TEST(WorkQueue, DestroyingTheQueueFinishesTheRunningJobAndDropsTheQueued)
     std::atomic<int> ranAfter{0};
     std::thread releaser;
     {
-        WorkQueue queue(WorkQueue::Mode::WorkerThread);
+        WorkQueue queue(WorkQueue::Mode::WorkerThread, 1);
         queue.Submit(gate.Job());
         for (int i = 0; i < 3; ++i) queue.Submit([&] { ++ranAfter; });
         gate.started.get_future().wait();

@@ -105,7 +105,8 @@ TEST(LabelTest, ShrinkingIsBoundedAndReported)
     EXPECT_EQ(label.AppliedFontSize(), 14.0f);
     world.Step(3);
     EXPECT_TRUE(world.LogContains(engine::LogLevel::Warning, "Label: the text of Tiny does not fit"));
-    const auto count = std::count_if(engine::Log::Entries().begin(), engine::Log::Entries().end(),
+    const auto entries = engine::Log::Entries();
+    const auto count = std::count_if(entries.begin(), entries.end(),
                                      [](const auto& e) { return e.Text.find("Tiny does not fit") != std::string::npos; });
     EXPECT_EQ(count, 1) << "warned once, not every frame";
 
