@@ -32,6 +32,11 @@ struct PngHeader {
 // header is malformed (zero or oversized sides, bad chunk layout).
 std::optional<PngHeader> ReadPngHeader(std::span<const std::uint8_t> bytes);
 
+// The checks made before any pixel is decoded: a readable header, sides and pixels within the
+// limits, a known colour type, chunks that fit the data and enough compressed data for the
+// pixels. Cheap: only the chunk headers are read. None on failure, `error` saying why.
+std::optional<PngHeader> CheckPng(std::span<const std::uint8_t> bytes, const AssetLimits& limits, std::string& error);
+
 // Decodes a PNG into RGBA8 (every colour type is widened to four channels). The
 // header is checked against the limits before any pixel memory is allocated. None
 // on any failure; `nameForMessages` (when not empty) makes the warning name the file.

@@ -43,7 +43,9 @@ DataRequest::DataRequest(WorkQueue& queue, std::string_view path, const AssetLim
     : _path(PackagedData::Resolve(path)), _queue(queue)
 {
     const std::uint64_t maxBytes = limits.MaxFileBytes;
-    _job = _queue.Submit([this, maxBytes] { Run(maxBytes); });
+    // Done only once the frame loop hears of it (at the start of the frame after the read), never
+    // in the middle of the frame that asked: a load takes the same frames however fast the disk.
+    _job = _queue.Submit([this, maxBytes] { Run(maxBytes); }, [this] { _done.store(true, std::memory_order_release); });
 }
 
 DataRequest::~DataRequest() { Dispose(); }
@@ -57,7 +59,6 @@ void DataRequest::Run(std::uint64_t maxBytes)
     } else {
         _error = "DataRequest: could not read '" + _path + "': " + why;
     }
-    _done.store(true, std::memory_order_release);
 }
 
 void DataRequest::Wait() { _queue.Wait(_job); }

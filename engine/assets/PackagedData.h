@@ -24,7 +24,8 @@ public:
 };
 
 // Reads one file of the packaged-data folder as a job of the engine's work queue, so the
-// frame loop never waits for the disk. Poll IsDone() once per frame; afterwards Bytes() holds
+// frame loop never waits for the disk. Poll IsDone() once per frame (it turns true at the start
+// of the frame after the read has ended, or in Wait()); afterwards Bytes() holds
 // the content, or Error() says why there is none. The owner reads the results only after
 // IsDone() is true, so it needs no locks. Dispose() (or the destructor) drops a read that has
 // not started, waits for one that has, and drops the bytes; the queue must outlive the request.

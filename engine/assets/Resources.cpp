@@ -138,8 +138,6 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view path)
     return JsonFile::Parse(*text, FullPath(path, TextExtensions()).value_or(std::string(path)));
 }
 
-namespace {
-
 std::optional<ImageData> ReadPngFile(const std::string& file, const AssetLimits& limits)
 {
     std::string error;
@@ -150,8 +148,6 @@ std::optional<ImageData> ReadPngFile(const std::string& file, const AssetLimits&
     }
     return DecodePng(*bytes, limits, file);
 }
-
-} // namespace
 
 std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path)
 {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetLimits.h"
+#include "engine/assets/ImageData.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -68,6 +69,9 @@ public:
     // paths, backslashes, NUL and drive letters.
     static bool IsSafeRelativePath(std::string_view path, bool allowEmpty = false);
 };
+
+// Reads and decodes a PNG file; none after a warning naming it when either fails.
+std::optional<ImageData> ReadPngFile(const std::string& file, const AssetLimits& limits);
 
 // Reads a whole file when it is no larger than `maxBytes`; `error` (if given) says why not.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& filePath, std::uint64_t maxBytes,

@@ -44,11 +44,17 @@ unsigned WorkQueue::DefaultWorkers()
     return std::clamp(hardware > 1 ? hardware - 1 : 1u, 1u, MAX_DEFAULT_WORKERS);
 }
 
-WorkQueue::JobId WorkQueue::Submit(Job job, Job then)
+WorkQueue::Sequence WorkQueue::NewSequence()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _nextSequence++;
+}
+
+WorkQueue::JobId WorkQueue::Submit(Job job, Job then, Sequence sequence)
 {
     std::lock_guard<std::mutex> lock(_mutex);
     const JobId id = _nextId++;
-    _queued.push_back(Entry{id, std::move(job), std::move(then)});
+    _queued.push_back(Entry{id, std::move(job), std::move(then), sequence});
     StartWorkerIfNeeded();
     _changed.notify_all();
     return id;
@@ -74,7 +80,40 @@ bool WorkQueue::IsPending(JobId id) const
     return IsRunning(id) || IsQueued(id);
 }
 
-bool WorkQueue::IsRunning(JobId id) const { return std::find(_running.begin(), _running.end(), id) != _running.end(); }
+bool WorkQueue::IsRunning(JobId id) const
+{
+    return std::any_of(_running.begin(), _running.end(), [id](const Running& r) { return r.Id == id; });
+}
+
+std::deque<WorkQueue::Entry>::iterator WorkQueue::NextStartable()
+{
+    std::vector<Sequence> blocked;
+    for (const Running& r : _running) {
+        if (r.InSequence != 0) blocked.push_back(r.InSequence);
+    }
+    for (auto it = _queued.begin(); it != _queued.end(); ++it) {
+        if (it->InSequence == 0) return it;
+        if (std::find(blocked.begin(), blocked.end(), it->InSequence) != blocked.end()) continue;
+        return it;
+    }
+    return _queued.end();
+}
+
+bool WorkQueue::TakeStartable(JobId id, Entry& out)
+{
+    const auto found = std::find_if(_queued.begin(), _queued.end(), [id](const Entry& e) { return e.Id == id; });
+    if (found == _queued.end()) return false;
+    const Sequence sequence = found->InSequence;
+    if (sequence != 0) {
+        if (std::any_of(_running.begin(), _running.end(), [sequence](const Running& r) { return r.InSequence == sequence; }))
+            return false;
+        if (std::any_of(_queued.begin(), found, [sequence](const Entry& e) { return e.InSequence == sequence; }))
+            return false;
+    }
+    out = std::move(*found);
+    _queued.erase(found);
+    return true;
+}
 
 bool WorkQueue::IsQueued(JobId id) const
 {
@@ -115,13 +154,23 @@ void WorkQueue::Wait(JobId id)
 {
     std::unique_lock<std::mutex> lock(_mutex);
     if (InJob() && t_job == id) return;
-    // A job still queued runs at once on the caller rather than behind the others.
+    // A job still queued runs at once on the caller rather than behind the others, unless a
+    // job of its sequence must run first. The main-thread queue runs those first, in order.
     Entry entry;
-    if (TakeQueued(id, entry)) {
-        RunEntry(std::move(entry), lock);
-    } else {
-        _changed.wait(lock, [&] { return !IsRunning(id) && !IsQueued(id); });
+    while (IsQueued(id)) {
+        if (TakeStartable(id, entry)) {
+            RunEntry(std::move(entry), lock);
+            break;
+        }
+        if (_mode != Mode::MainThread) break;
+        const auto waited = std::find_if(_queued.begin(), _queued.end(), [id](const Entry& e) { return e.Id == id; });
+        const Sequence sequence = waited->InSequence;
+        const auto ahead = std::find_if(_queued.begin(), waited, [sequence](const Entry& e) { return e.InSequence == sequence; });
+        Entry earlier = std::move(*ahead);
+        _queued.erase(ahead);
+        RunEntry(std::move(earlier), lock);
     }
+    _changed.wait(lock, [&] { return !IsRunning(id) && !IsQueued(id); });
     if (!InJob()) RunContinuation(id, lock);
 }
 
@@ -182,18 +231,19 @@ void WorkQueue::WorkerLoop()
     std::unique_lock<std::mutex> lock(_mutex);
     for (;;) {
         ++_idleWorkers;
-        _changed.wait(lock, [&] { return _stopping || !_queued.empty(); });
+        _changed.wait(lock, [&] { return _stopping || NextStartable() != _queued.end(); });
         --_idleWorkers;
         if (_stopping) return;
-        Entry entry = std::move(_queued.front());
-        _queued.pop_front();
+        const auto next = NextStartable();
+        Entry entry = std::move(*next);
+        _queued.erase(next);
         RunEntry(std::move(entry), lock);
     }
 }
 
 void WorkQueue::RunEntry(Entry entry, std::unique_lock<std::mutex>& lock)
 {
-    _running.push_back(entry.Id);
+    _running.push_back(Running{entry.Id, entry.InSequence});
     const WorkQueue* outerQueue = t_queue;
     const JobId outerJob = t_job;
     t_queue = this;
@@ -206,7 +256,7 @@ void WorkQueue::RunEntry(Entry entry, std::unique_lock<std::mutex>& lock)
     t_job = outerJob;
     Job then = std::move(entry.Then);
     lock.lock();
-    _running.erase(std::find(_running.begin(), _running.end(), entry.Id));
+    _running.erase(std::find_if(_running.begin(), _running.end(), [&](const Running& r) { return r.Id == entry.Id; }));
     if (then && !_stopping) {
         _ended.push_back(Entry{entry.Id, nullptr, std::move(then)});
         then = nullptr;

@@ -11,9 +11,10 @@
 
 namespace engine {
 
-// The engine's background work (file reads, decoding). Jobs start in the order they were
+// The engine's background work (file reads, decoding, saving). Jobs start in the order they were
 // submitted, either on a small pool of worker threads or, where the platform has no threads,
-// on the main thread when the frame loop calls RunQueued(). Pending() reports how many jobs
+// on the main thread when the frame loop calls RunQueued(). Jobs of one sequence (writes to one
+// store, say) run one at a time, in the order they were submitted. Pending() reports how many jobs
 // are queued or running, so a scripted clock can wait for them and a load takes the same frames
 // in every run. Jobs must not touch engine state: they fill buffers, and the owner reads them
 // in the job's continuation, which runs on the main thread at the start of the frame after the
@@ -23,6 +24,8 @@ public:
     enum class Mode { WorkerThread, MainThread };
     using JobId = std::uint64_t;
     using Job = std::function<void()>;
+    // 0 is no sequence: such a job may run beside any other.
+    using Sequence = std::uint64_t;
 
     // `workers` is the most worker threads that run jobs at once (0: DefaultWorkers()); they
     // start as jobs arrive, so an engine that never works in the background has none. A
@@ -40,9 +43,11 @@ public:
     // How many jobs may run at once: the worker threads allowed, 1 on the main thread.
     unsigned Workers() const { return _maxWorkers; }
 
+    // A new sequence, for jobs that must not overlap and must keep their order.
+    Sequence NewSequence();
     // `then` (optional) runs on the main thread once the job has ended: at the next
     // RunQueued(), or in Wait() for this job.
-    JobId Submit(Job job, Job then = nullptr);
+    JobId Submit(Job job, Job then = nullptr, Sequence sequence = 0);
     // Jobs queued or running (continuations waiting for the frame are not counted).
     std::size_t Pending() const;
     bool IsPending(JobId id) const;
@@ -69,6 +74,11 @@ private:
         JobId Id = 0;
         Job Work;
         Job Then;
+        Sequence InSequence = 0;
+    };
+    struct Running {
+        JobId Id = 0;
+        Sequence InSequence = 0;
     };
 
     void WorkerLoop();
@@ -77,7 +87,11 @@ private:
     // exit, released while the job runs. Its continuation joins `_ended` in the same locked
     // step that ends the job, so Pending() never misses a job between the two.
     void RunEntry(Entry entry, std::unique_lock<std::mutex>& lock);
-    // Takes the entry out of `_queued`; false when it is not queued.
+    // The first queued entry that may start now (none of its sequence running), or end().
+    std::deque<Entry>::iterator NextStartable();
+    // Takes the entry out of `_queued` when it may start now (it is queued, and no job of its
+    // sequence runs or is queued before it); false otherwise.
+    bool TakeStartable(JobId id, Entry& out);
     bool TakeQueued(JobId id, Entry& out);
     bool IsRunning(JobId id) const;
     bool IsQueued(JobId id) const;
@@ -91,10 +105,11 @@ private:
     mutable std::mutex _mutex;
     std::condition_variable _changed;
     std::deque<Entry> _queued;
-    std::vector<JobId> _running;
+    std::vector<Running> _running;
     // Ended jobs whose continuation has not run yet.
     std::deque<Entry> _ended;
     JobId _nextId = 1;
+    Sequence _nextSequence = 1;
     bool _stopping = false;
     unsigned _idleWorkers = 0;
     std::vector<std::thread> _workers;

@@ -35,14 +35,18 @@ Texture::Texture(std::string name, ImageData image, PixelSource source)
 {
 }
 
+Texture::Texture(std::string name, int width, int height) : _name(std::move(name)), _width(width), _height(height) {}
+
 Texture::~Texture() { ReleaseGpu(); }
 
-void Texture::SetImage(ImageData image)
+void Texture::SetImage(ImageData image) { SetImage(std::move(image), nullptr); }
+
+void Texture::SetImage(ImageData image, PixelSource source)
 {
     _width = image.Width;
     _height = image.Height;
     _image = std::move(image);
-    _source = nullptr;
+    _source = std::move(source);
     _released = false;
     ++_revision;
 }

@@ -32,6 +32,9 @@ public:
 
     Texture() = default;
     Texture(std::string name, ImageData image, PixelSource source = {});
+    // A texture of this size whose pixels come later (SetImage); until then it has none and
+    // is drawn as nothing.
+    Texture(std::string name, int width, int height);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -48,6 +51,8 @@ public:
     // Replaces the pixels (and size) and asks the renderer to upload again. The pixel source
     // no longer describes them, so it is dropped and these pixels are kept.
     void SetImage(ImageData image);
+    // The same, with the way to make these pixels again (a picture decoded in the background).
+    void SetImage(ImageData image, PixelSource source);
     // The pixels of a picture changed in place (through EditImage), for the renderer to
     // upload again. The size stays.
     ImageData& EditImage() { return _image; }

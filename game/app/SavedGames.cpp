@@ -103,6 +103,7 @@ void SavedGames::Reset()
     SavedGames& store = Instance();
     // The engine whose queue held the writes is gone by now; what it dropped is not waited for.
     store._work = nullptr;
+    store._sequence = 0;
     store._jobs.clear();
     store._writes.reset();
     store._games.clear();
@@ -146,6 +147,7 @@ bool SavedGames::Open(std::shared_ptr<engine::IPrivateStore> store, std::string 
     _store = std::move(store);
     _folder = std::move(folder);
     _work = work;
+    _sequence = 0;
     if (!_writes) _writes = std::make_shared<Writes>();
     for (const std::string& name : _store->List(_folder)) {
         if (EndsWith(name, FILE_EXTENSION)) LoadFile(name);
@@ -243,7 +245,10 @@ void SavedGames::Submit(const std::string& name)
         return;
     }
     // The job holds the store and the list of operations, so it may outlive a reset.
-    _jobs.push_back(_work->Submit([writes = _writes, store = _store, name] { writes->Perform(*store, name); }));
+    // One sequence: two writes of a file never overlap, and the later one lands last.
+    if (_sequence == 0) _sequence = _work->NewSequence();
+    _jobs.push_back(_work->Submit([writes = _writes, store = _store, name] { writes->Perform(*store, name); }, nullptr,
+        _sequence));
 }
 
 void SavedGames::RemoveAll()
@@ -302,6 +307,7 @@ void SavedGames::DetachWorkQueue()
 {
     Flush();
     _work = nullptr;
+    _sequence = 0;
 }
 
 std::vector<SavedGame> SavedGames::All() const

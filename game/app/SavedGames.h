@@ -91,6 +91,7 @@ private:
     std::string _folder;
     engine::WorkQueue* _work = nullptr;
     std::vector<engine::WorkQueue::JobId> _jobs;
+    engine::WorkQueue::Sequence _sequence = 0;
     std::shared_ptr<Writes> _writes;
     int _saves = 0;
 };

@@ -10,6 +10,7 @@
 #include "game/board/PuzzlePiece.h"
 #include "game/board/RestingPlaces.h"
 #include "game/board/SnapPreview.h"
+#include "game/core/BackgroundSprites.h"
 #include "game/gameplay/Game.h"
 #include "game/gameplay/GameInputController.h"
 #include "game/gameplay/GameParticleSystem.h"
@@ -81,10 +82,11 @@ std::shared_ptr<engine::Texture> PuzzleLoader::LoadMotif()
 {
     EnsureResetRegistered();
     if (_currentMotif) _currentMotif->Release();
-    // A grown-up's photo comes from its own store, every other motif from the game's data.
+    // A grown-up's photo comes from its own store, every other motif from the game's data,
+    // decoded in the background (whoever shows it waits for its pixels).
     const std::string& motif = Game::Setup.Motif;
     _currentMotif = OwnPhotos::IsPhoto(motif) ? OwnPhotos::Instance().LoadPicture(motif)
-                                              : engine::Resources::LoadTexture(Game::Setup.GetMotifPath());
+                                              : BackgroundSprites::LoadTexture(Game::Setup.GetMotifPath());
     return _currentMotif;
 }
 
@@ -144,6 +146,9 @@ engine::Routine PuzzleLoader::InitializeSequence(std::shared_ptr<engine::Materia
         engine::Routine preload = PreloadAssetsSequence();
         while (preload.StepOnce()) co_await engine::NextFrame{};
     }
+    // The play screen's own pictures (its menu, the celebration's stars) were asked for with the
+    // main scene; any still decoding are ready before the first piece is shown.
+    BackgroundSprites::WaitForAll();
     if (Game* game = Game::Instance()) game->Punch.Initialize();
     std::optional<std::vector<PuzzlePiece*>> pieces =
         LoadPuzzlePieces(std::move(puzzlePieceMaterial), std::move(puzzlePieceShadowMaterial), setup);
@@ -178,6 +183,7 @@ std::optional<std::vector<PuzzlePiece*>> PuzzleLoader::LoadPuzzlePieces(std::sha
     SetUpPunch(game->Punch, *config);
     // A motif released at the last quit (or never loaded) is loaded afresh for this game.
     if (!_currentMotif || _currentMotif->IsReleased()) LoadMotif();
+    if (_currentMotif) BackgroundSprites::WaitFor(*_currentMotif);
     material->SetTexture(engine::shaderprops::MOTIVE, _currentMotif);
     return CutPieces(*game, *config, material, shadowMaterial);
 }

@@ -2,6 +2,7 @@
 
 #include "game/board/PictureFrame.h"
 #include "game/board/PuzzlePiece.h"
+#include "game/core/BackgroundSprites.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
@@ -34,7 +35,7 @@ engine::ParticleEffect& GameParticleSystem::CreateDefaultEffect()
     settings.Gravity = {0.0f, -3.0f};
     settings.Drag = 1.5f;
     effect.SetSettings(settings);
-    std::optional<engine::Sprite> sprite = engine::Resources::LoadSprite("UI/particle_star");
+    std::optional<engine::Sprite> sprite = BackgroundSprites::Load("UI/particle_star");
     if (!sprite) engine::Log::Warning("GameParticleSystem: missing sprite UI/particle_star; the burst draws plain squares");
     effect.SetSprite(std::move(sprite));
     return effect;

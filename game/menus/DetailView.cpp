@@ -8,6 +8,7 @@
 #include "game/app/AudioManager.h"
 #include "game/app/PersistenceManager.h"
 #include "game/board/PuzzleLoader.h"
+#include "game/core/BackgroundSprites.h"
 #include "game/core/HardwareUtils.h"
 #include "game/gameplay/Game.h"
 #include "game/menus/GUIHelper.h"
@@ -121,6 +122,9 @@ engine::Routine DetailView::ShowDelayed(InteractionSpacer::Hold opening)
     co_await engine::WaitSeconds{GROW_DELAY};
     if (DetailView* view = self.Get()) {
         engine::SceneObject& panel = view->Owner();
+        // The motif and the panel's pictures decoded in the background meanwhile; whatever is
+        // still missing is decoded now, before the panel grows.
+        BackgroundSprites::WaitForPictures(panel);
         panel.SetActive(true);
         view->Tweens().ScaleLocal(panel, {1.0f, 1.0f, 1.0f}, ANIMATION_TIME).SetEase(engine::Ease::OutSine);
         view->Tweens().MoveLocal(panel, {0.0f, 0.0f, 0.0f}, ANIMATION_TIME).SetEase(engine::Ease::OutSine);

@@ -2,6 +2,7 @@
 
 #include "game/app/AudioManager.h"
 #include "game/app/OwnPhotos.h"
+#include "game/core/BackgroundSprites.h"
 #include "game/gameplay/Game.h"
 #include "game/menus/GUIHelper.h"
 #include "game/menus/MainMenu.h"
@@ -103,6 +104,9 @@ void GalleryView::ShowEdition(const std::string& editionName)
             ++entries;
         }
     }
+    // The thumbnails and the gallery's pictures decode in the background from the title on; a
+    // gallery opened before they are all in waits for the rest here.
+    BackgroundSprites::WaitForPictures(Owner());
     if (engine::ScrollView* scroll = _scrollRect.Get()) {
         if (engine::RectTransform* content = scroll->Content())
             content->SetSizeDelta({Layout.ContentWidth(entries), content->SizeDelta().y});

@@ -1,5 +1,7 @@
 #include "game/menus/GameEditionConfig.h"
 
+#include "game/core/BackgroundSprites.h"
+
 #include "engine/assets/JsonFile.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
@@ -33,7 +35,7 @@ GameEditionConfig GameEditionConfig::Parse(const std::string& text, const std::s
         }
         const std::string path = entry.get<std::string>();
         // The sprite is named after its file, which is the motif's identifier.
-        std::optional<engine::Sprite> sprite = engine::Resources::LoadSprite(path);
+        std::optional<engine::Sprite> sprite = BackgroundSprites::Load(path);
         if (!sprite) {
             engine::Log::Warning("GameEditionConfig: the thumbnail " + path + " of " + nameForMessages +
                                  " could not be loaded");

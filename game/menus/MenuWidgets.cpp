@@ -1,5 +1,6 @@
 #include "game/menus/MenuWidgets.h"
 
+#include "game/core/BackgroundSprites.h"
 #include "game/localisation/LocalizedText.h"
 
 #include "engine/assets/Resources.h"
@@ -20,7 +21,7 @@ namespace MenuWidgets {
 
 std::optional<engine::Sprite> LoadUiSprite(const std::string& name, engine::Vector2 pivot)
 {
-    std::optional<engine::Sprite> sprite = engine::Resources::LoadSprite("UI/" + name);
+    std::optional<engine::Sprite> sprite = BackgroundSprites::Load("UI/" + name);
     if (!sprite) {
         engine::Log::Warning("MenuWidgets: missing interface sprite UI/" + name);
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "generated/PrivacyOrigin.h"
 
 #include "game/app/AudioManager.h"
+#include "game/core/BackgroundSprites.h"
 #include "game/menus/GUIHelper.h"
 #include "game/menus/ParentalGate.h"
 
@@ -42,6 +43,7 @@ void PrivacyPolicyView::Initialize()
 void PrivacyPolicyView::SetVisible(bool visible)
 {
     Owner().SetActive(visible);
+    if (visible) BackgroundSprites::WaitForPictures(Owner());
     if (::ParentalGate* gate = _parentalGate.Get()) gate->ResetTargetHoldTime();
 }
 

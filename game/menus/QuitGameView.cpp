@@ -1,5 +1,6 @@
 #include "game/menus/QuitGameView.h"
 
+#include "game/core/BackgroundSprites.h"
 #include "game/menus/GUIHelper.h"
 
 #include "engine/core/Log.h"
@@ -35,6 +36,7 @@ void QuitGameView::SetVisible(bool visible, bool animated)
 {
     engine::SceneObject& dialog = Owner();
     dialog.SetActive(animated || visible);
+    if (visible) BackgroundSprites::WaitForPictures(dialog);
     // Without this, the completion of an earlier closing would hide a dialog opened since.
     Tweens().Cancel(dialog, _scaleTweenID);
     _scaleTweenID = -1;

@@ -1,5 +1,6 @@
 #include "game/scenes/DialogScaffold.h"
 
+#include "game/core/BackgroundSprites.h"
 #include "game/menus/AdjustView.h"
 #include "game/menus/MipMapBiasAdjuster.h"
 #include "game/menus/SafeAreaRect.h"
@@ -50,7 +51,7 @@ Parts Build(engine::Scene& scene, engine::SceneObject& root, engine::Color dim, 
 
 std::optional<engine::Sprite> LoadUiSprite(std::string_view owner, const std::string& name)
 {
-    std::optional<engine::Sprite> sprite = engine::Resources::LoadSprite("UI/" + name);
+    std::optional<engine::Sprite> sprite = BackgroundSprites::Load("UI/" + name);
     if (!sprite) engine::Log::Warning(std::string(owner) + ": missing interface sprite UI/" + name);
     return sprite;
 }

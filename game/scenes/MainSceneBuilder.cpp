@@ -1,6 +1,7 @@
 #include "game/scenes/MainSceneBuilder.h"
 
 #include "game/app/App.h"
+#include "game/core/BackgroundSprites.h"
 #include "game/gameplay/Game.h"
 #include "game/menus/DetailView.h"
 #include "game/menus/GalleryView.h"
@@ -50,6 +51,9 @@ void BuildMainScene(engine::Scene& scene)
     engine::Canvas& canvas = engine::CreateCanvas(scene, "MainMenuCanvas", MAIN_MENU_SORT_ORDER);
     MainMenu& menu = BuildMainMenuRoot(canvas.Owner());
     BuildMenuPanels(scene, menu);
+    // The title is shown first, so it comes with its pictures; the other screens' pictures
+    // decode in the background and each screen waits for what it lacks when it opens.
+    if (TitleScreenView* title = menu.TitleScreenView.Get()) BackgroundSprites::WaitForPictures(title->Owner());
 
     // Created last, so that every other component of the scene has awoken when the application
     // root's start-up initialises the menus and the play root.

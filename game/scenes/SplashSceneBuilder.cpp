@@ -1,6 +1,7 @@
 #include "game/scenes/SplashSceneBuilder.h"
 
 #include "game/app/SplashScene.h"
+#include "game/scenes/TitleScreenBuilder.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Color.h"
@@ -55,4 +56,6 @@ void BuildSplashScene(engine::Scene& scene)
     engine::Image& product = CreateLogo(scene, root, "product_logo", -LOGO_OFFSET_Y);
 
     root.AddComponent<SplashScene>().SetLogos(maker, product);
+    // The title comes straight after the splash: its pictures decode in the background meanwhile.
+    PrefetchTitleScreenPictures();
 }

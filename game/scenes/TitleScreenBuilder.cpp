@@ -1,5 +1,6 @@
 #include "game/scenes/TitleScreenBuilder.h"
 
+#include "game/core/BackgroundSprites.h"
 #include "game/localisation/LocalizationKeys.h"
 #include "game/menus/CoverBackground.h"
 #include "game/menus/MainMenu.h"
@@ -7,7 +8,6 @@
 #include "game/menus/SafeAreaRect.h"
 #include "game/menus/TitleScreenView.h"
 
-#include "engine/assets/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/tween/AnimationCurve.h"
@@ -38,6 +38,13 @@ constexpr engine::Vector2 LOGO_SIZE{700.0f, 350.0f};
 constexpr float LOGO_Y = 530.0f;
 constexpr engine::Vector2 PRIVACY_LABEL_SIZE{300.0f, 64.0f};
 constexpr float PRIVACY_LABEL_FONT = 40.0f;
+
+// The title's pictures (interface sprites by name under UI/, the logo by its path).
+constexpr const char* BACKGROUND_SPRITE = "title_background";
+constexpr const char* ANIMALS_SPRITE = "edition_animals";
+constexpr const char* COMICS_SPRITE = "edition_comics";
+constexpr const char* PRIVACY_SPRITE = "button_privacy";
+constexpr const char* LOGO_PATH = "Logos/product_logo";
 
 engine::Button& CreateEditionButton(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
     const std::string& sprite, float x, std::string_view labelKey)
@@ -76,31 +83,39 @@ TitleScreenView& BuildTitleScreen(engine::Scene& scene, engine::SceneObject& par
     // every button, so they do not reach the gallery beneath.
     engine::SceneObject& background =
         CreatePlaced(scene, root, "TitleBackground", {0.5f, 0.5f}, {0.0f, 0.0f}, BACKGROUND_SIZE);
-    MenuWidgets::AddImage(background, MenuWidgets::LoadUiSprite("title_background")).SetPreserveAspect(false);
+    MenuWidgets::AddImage(background, MenuWidgets::LoadUiSprite(BACKGROUND_SPRITE)).SetPreserveAspect(false);
     background.AddComponent<CoverBackground>();
 
     engine::SceneObject& safe = MenuWidgets::CreateStretched(scene, root, "SafeArea");
     safe.AddComponent<SafeAreaRect>();
 
     engine::SceneObject& logo = CreatePlaced(scene, safe, "Logo", {0.5f, 0.5f}, {0.0f, LOGO_Y}, LOGO_SIZE);
-    std::optional<engine::Sprite> logoSprite = engine::Resources::LoadSprite("Logos/product_logo");
+    std::optional<engine::Sprite> logoSprite = BackgroundSprites::Load(LOGO_PATH);
     MenuWidgets::AddImage(logo, logoSprite, false);
 
     TitleScreenView& title = root.AddComponent<TitleScreenView>();
     title.SetAnimationCurves(engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f),
         engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f));
     title.SetBackground(background);
-    title.PlayButtonAnimals = &CreateEditionButton(scene, safe, "PlayButtonAnimals", "edition_animals",
+    title.PlayButtonAnimals = &CreateEditionButton(scene, safe, "PlayButtonAnimals", ANIMALS_SPRITE,
         -EDITION_BUTTON_X, Kestrune::Internationalization::LocalizationKeys::TITLE_EDITION_ANIMALS);
-    title.PlayButtonComics = &CreateEditionButton(scene, safe, "PlayButtonComics", "edition_comics",
+    title.PlayButtonComics = &CreateEditionButton(scene, safe, "PlayButtonComics", COMICS_SPRITE,
         EDITION_BUTTON_X, Kestrune::Internationalization::LocalizationKeys::TITLE_EDITION_COMICS);
 
     // The grown-ups' button: small and out of the way in the top right corner.
-    engine::Button& privacy = MenuWidgets::CreateRoundButton(scene, safe, "PrivacyPolicyButton", "button_privacy",
+    engine::Button& privacy = MenuWidgets::CreateRoundButton(scene, safe, "PrivacyPolicyButton", PRIVACY_SPRITE,
         {1.0f, 1.0f}, {-MenuWidgets::CORNER_INSET, -MenuWidgets::CORNER_INSET});
     MenuWidgets::CreateLocalizedLabel(scene, privacy.Owner(), "PrivacyPolicyLabel",
         std::string(Kestrune::Internationalization::LocalizationKeys::TITLE_PRIVACY_BUTTON), {0.5f, 0.0f},
         {0.0f, -PRIVACY_LABEL_SIZE.y * 0.5f}, PRIVACY_LABEL_SIZE, PRIVACY_LABEL_FONT, MenuWidgets::TEXT_COLOR);
     title.PrivacyPolicyButton = &privacy;
     return title;
+}
+
+void PrefetchTitleScreenPictures()
+{
+    for (const char* sprite : {BACKGROUND_SPRITE, ANIMALS_SPRITE, COMICS_SPRITE, PRIVACY_SPRITE}) {
+        BackgroundSprites::Prefetch(std::string("UI/") + sprite);
+    }
+    BackgroundSprites::Prefetch(LOGO_PATH);
 }

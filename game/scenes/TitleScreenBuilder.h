@@ -20,3 +20,7 @@ MainMenu& BuildMainMenuRoot(engine::SceneObject& object);
 // and the grown-ups' round button in the top right corner, clear of the bottom edge.
 // MainMenu::Initialize initialises it.
 TitleScreenView& BuildTitleScreen(engine::Scene& scene, engine::SceneObject& parent);
+
+// Starts decoding the title screen's pictures in the background (the splash does, so they are
+// ready when the main scene is built); the title builder then takes them.
+void PrefetchTitleScreenPictures();

@@ -105,18 +105,25 @@ protected:
     void TearDown() override { _gl.reset(); }
 
     double Now() const { return _gl->Engine().Time().GameTime(); }
+    // One frame after the background work of the last, as a scripted clock steps, so the punch's
+    // read and decoding take the same frames however busy the machine is.
+    void Step(double frame)
+    {
+        _gl->Engine().Work().WaitIdle();
+        _gl->Engine().Frame(frame);
+    }
     // Frames of 0.1 s while nothing is looked at: software GL draws every frame.
     void Wait(double seconds, double frame = 0.1)
     {
         const double end = Now() + seconds;
-        while (Now() < end - 1e-9) _gl->Engine().Frame(std::min(frame, end - Now()));
+        while (Now() < end - 1e-9) Step(std::min(frame, end - Now()));
     }
     bool WaitUntil(const std::function<bool()>& condition, double seconds)
     {
         const double end = Now() + seconds;
         while (!condition()) {
             if (Now() > end) return false;
-            _gl->Engine().Frame(0.1);
+            Step(0.1);
         }
         return true;
     }
@@ -127,11 +134,11 @@ protected:
             else if (phase == 1) in.PointerMove(finger, at);
             else in.PointerUp(finger, at);
         });
-        _gl->Engine().Frame(1.0 / 60.0);
+        Step(1.0 / 60.0);
     }
     Frame Shot(const std::string& name)
     {
-        _gl->Engine().Frame(1.0 / 60.0);
+        Step(1.0 / 60.0);
         Frame f;
         f.rgba = _gl->Pixels();
         EXPECT_TRUE(_gl->Save(name + ".png"));

@@ -162,9 +162,13 @@ TEST_F(ResourcesTest, OversizedFilesAreRefused)
     EXPECT_TRUE(Log::Contains(LogLevel::Warning, "larger than 4 bytes"));
 }
 
-bool WaitDone(const DataRequest& request)
+// Polls as the frame loop does: the request is done at the start of a frame after its read.
+bool WaitDone(engine::WorkQueue& queue, const DataRequest& request)
 {
-    for (int i = 0; i < 500 && !request.IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 500 && !request.IsDone(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        queue.RunQueued();
+    }
     return request.IsDone();
 }
 
@@ -175,7 +179,9 @@ TEST_F(ResourcesTest, DataRequestReadsRelativeAndFullPathsInTheBackground)
     engine::WorkQueue queue;
     for (const std::string& path : {std::string("Lurvanetto/punch_3x2"), (_root / "Lurvanetto/punch_3x2").string()}) {
         DataRequest request(queue, path);
-        ASSERT_TRUE(WaitDone(request)) << path;
+        queue.WaitIdle();
+        EXPECT_FALSE(request.IsDone()) << "done only at a frame's start, not in the middle of one";
+        ASSERT_TRUE(WaitDone(queue, request)) << path;
         EXPECT_TRUE(request.Succeeded());
         EXPECT_EQ(request.Error(), "");
         EXPECT_EQ(request.Bytes(), (fixture::Bytes{1, 2, 3}));

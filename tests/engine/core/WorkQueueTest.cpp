@@ -293,3 +293,42 @@ TEST(WorkQueue, DestroyingTheQueueFinishesTheRunningJobAndDropsTheQueued)
     }
     EXPECT_FALSE(ran);
 }
+
+TEST(WorkQueue, JobsOfOneSequenceNeverOverlapAndKeepTheirOrder)
+{
+    for (const WorkQueue::Mode mode : MODES) {
+        WorkQueue queue(mode, 4);
+        const WorkQueue::Sequence writes = queue.NewSequence();
+        std::mutex mutex;
+        std::vector<int> order;
+        std::atomic<int> inside{0};
+        std::atomic<bool> overlapped{false};
+        std::vector<WorkQueue::JobId> ids;
+        for (int i = 0; i < 20; ++i) {
+            ids.push_back(queue.Submit(
+                [&, i] {
+                    if (++inside > 1) overlapped = true;
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        order.push_back(i);
+                    }
+                    --inside;
+                },
+                nullptr, writes));
+            // Free jobs beside them may run at any time.
+            queue.Submit([] { std::this_thread::sleep_for(std::chrono::microseconds(100)); });
+        }
+        // Waiting for a late one first still runs the ones before it first.
+        queue.Wait(ids[10]);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            EXPECT_GE(order.size(), 11u) << Name(mode);
+        }
+        queue.WaitIdle();
+        EXPECT_FALSE(overlapped) << Name(mode);
+        std::vector<int> expected(20);
+        for (int i = 0; i < 20; ++i) expected[std::size_t(i)] = i;
+        EXPECT_EQ(order, expected) << Name(mode);
+    }
+}

@@ -1,0 +1,146 @@
+#include "engine/assets/TextureLoader.h"
+
+#include "engine/assets/ImageData.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+
+#include <utility>
+
+namespace engine {
+
+// One texture on its way to its pixels; the job fills Image or Error, the frame loop hands
+// them over.
+struct TextureLoader::Decode {
+    std::shared_ptr<Texture> Target;
+    std::string File;
+    std::vector<std::uint8_t> Bytes;
+    AssetLimits Limits;
+    std::optional<ImageData> Image;
+    std::string Error;
+    WorkQueue::JobId Job = 0;
+
+    void Run()
+    {
+        Image = DecodePngQuietly(Bytes, Limits, Error);
+        std::vector<std::uint8_t>().swap(Bytes);
+    }
+};
+
+TextureLoader::TextureLoader(WorkQueue& queue) : _queue(queue) {}
+
+TextureLoader::~TextureLoader()
+{
+    for (auto& [texture, decode] : _loads) {
+        if (decode->Job != 0) _queue.Cancel(decode->Job);
+    }
+}
+
+std::shared_ptr<TextureLoader::Decode> TextureLoader::Start(std::string_view path)
+{
+    const std::optional<std::string> file = Resources::FullPath(path, Resources::TextureExtensions());
+    if (!file) return nullptr;
+    std::string error;
+    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(*file, Resources::Limits().MaxFileBytes, &error);
+    if (!bytes) {
+        Log::Warning("TextureLoader: could not read '" + *file + "': " + error);
+        return nullptr;
+    }
+    // The size is known from the header at once, so layout and sprites need not wait; a file
+    // the checks before decoding refuse is refused here, as a decode at once would be.
+    const std::optional<PngHeader> header = CheckPng(*bytes, Resources::Limits(), error);
+    if (!header) {
+        Log::Warning("TextureLoader: '" + *file + "' " + error);
+        return nullptr;
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    auto decode = std::make_shared<Decode>();
+    decode->Target = std::make_shared<Texture>(name, header->Width, header->Height);
+    decode->File = *file;
+    decode->Bytes = std::move(*bytes);
+    decode->Limits = Resources::Limits();
+    _loads[decode->Target.get()] = decode;
+    return decode;
+}
+
+std::shared_ptr<Texture> TextureLoader::Load(std::string_view path)
+{
+    if (const auto found = _prefetched.find(path); found != _prefetched.end()) {
+        std::shared_ptr<Texture> texture = std::move(found->second);
+        _prefetched.erase(found);
+        return texture;
+    }
+    std::shared_ptr<Decode> decode = Start(path);
+    if (!decode) return nullptr;
+    _requested.push_back(decode);
+    return decode->Target;
+}
+
+std::optional<Sprite> TextureLoader::LoadSprite(std::string_view path, float pixelsPerUnit)
+{
+    std::shared_ptr<Texture> texture = Load(path);
+    if (!texture) return std::nullopt;
+    const std::string name = texture->Name();
+    return Sprite::WholeTexture(name, std::move(texture), pixelsPerUnit);
+}
+
+void TextureLoader::Prefetch(std::string_view path)
+{
+    if (_prefetched.count(path)) return;
+    std::shared_ptr<Decode> decode = Start(path);
+    if (!decode) return;
+    _prefetched.emplace(std::string(path), decode->Target);
+    Submit(decode);
+}
+
+void TextureLoader::Submit(const std::shared_ptr<Decode>& decode)
+{
+    decode->Job = _queue.Submit([decode] { decode->Run(); }, [this, decode] { Deliver(*decode); });
+}
+
+void TextureLoader::SubmitRequested()
+{
+    std::vector<std::shared_ptr<Decode>> requested;
+    requested.swap(_requested);
+    for (const std::shared_ptr<Decode>& decode : requested) Submit(decode);
+}
+
+void TextureLoader::Deliver(Decode& decode)
+{
+    if (decode.Image) {
+        // The file is read again should the GPU lose the picture once its CPU copy is gone.
+        decode.Target->SetImage(std::move(*decode.Image),
+            [file = decode.File, limits = decode.Limits] { return ReadPngFile(file, limits); });
+    } else {
+        Log::Warning("TextureLoader: '" + decode.File + "' " + decode.Error);
+    }
+    decode.Image.reset();
+    // Last: the entry may hold the only reference to the decode.
+    _loads.erase(decode.Target.get());
+}
+
+bool TextureLoader::IsLoading(const Texture& texture) const { return _loads.count(&texture) > 0; }
+
+void TextureLoader::Wait(const Texture& texture)
+{
+    const auto found = _loads.find(&texture);
+    if (found == _loads.end()) return;
+    const std::shared_ptr<Decode> decode = found->second;
+    if (decode->Job == 0) {
+        std::erase(_requested, decode);
+        Submit(decode);
+    }
+    // Runs the decode here when no worker has taken it yet, then hands the pixels over.
+    _queue.Wait(decode->Job);
+}
+
+void TextureLoader::WaitAll()
+{
+    SubmitRequested();
+    std::vector<WorkQueue::JobId> jobs;
+    for (const auto& [texture, decode] : _loads) jobs.push_back(decode->Job);
+    for (const WorkQueue::JobId job : jobs) _queue.Wait(job);
+}
+
+} // namespace engine

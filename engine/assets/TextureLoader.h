@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/WorkQueue.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+class Texture;
+
+// Loads PNG resources (paths as for Resources) with their pixels decoded in the background. A
+// texture comes back at once with its size from the file's header and no pixels yet (drawn as
+// nothing); its decoding job goes to the work queue when the frame that asked for it has been
+// shown, so a frame that builds a screen is not slowed by decoding the pictures of others; the
+// pixels join the texture at the start of the frame after the job has ended, or at once when a
+// screen about to show it waits for it. The queue must outlive the loader.
+class TextureLoader {
+public:
+    explicit TextureLoader(WorkQueue& queue);
+    ~TextureLoader();
+    TextureLoader(const TextureLoader&) = delete;
+    TextureLoader& operator=(const TextureLoader&) = delete;
+
+    // None when the file is missing (no message, as Resources) or fails the checks made before
+    // decoding (no PNG, too large, chunks past its end: a warning naming it); a picture that
+    // fails to decode later keeps no pixels, with a warning naming it.
+    std::shared_ptr<Texture> Load(std::string_view path);
+    // A sprite over the whole texture, pivot in the centre.
+    std::optional<Sprite> LoadSprite(std::string_view path, float pixelsPerUnit = 100.0f);
+    // Starts decoding now; the next Load of the path takes this texture (once).
+    void Prefetch(std::string_view path);
+
+    // Queues the decodes asked for since the last call; the engine calls it after each frame.
+    void SubmitRequested();
+    // True while the texture waits for its pixels from this loader.
+    bool IsLoading(const Texture& texture) const;
+    // Until the texture has its pixels (or has failed); a decode not yet run runs now, here.
+    void Wait(const Texture& texture);
+    void WaitAll();
+    // Textures still waiting for their pixels.
+    std::size_t Loading() const { return _loads.size(); }
+
+private:
+    struct Decode;
+
+    std::shared_ptr<Decode> Start(std::string_view path);
+    void Submit(const std::shared_ptr<Decode>& decode);
+    void Deliver(Decode& decode);
+
+    WorkQueue& _queue;
+    // Every texture waiting for its pixels, by texture; the ones not yet handed to the queue
+    // in the order they were asked for.
+    std::map<const Texture*, std::shared_ptr<Decode>> _loads;
+    std::vector<std::shared_ptr<Decode>> _requested;
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> _prefetched;
+};
+
+} // namespace engine

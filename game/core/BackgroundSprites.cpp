@@ -1,0 +1,59 @@
+#include "game/core/BackgroundSprites.h"
+
+#include "engine/Engine.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/TextureLoader.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Image.h"
+
+namespace BackgroundSprites {
+
+namespace {
+
+engine::TextureLoader* Loader()
+{
+    engine::Engine* engine = engine::Engine::TryCurrent();
+    return engine ? engine->Service<engine::TextureLoader>() : nullptr;
+}
+
+} // namespace
+
+std::optional<engine::Sprite> Load(const std::string& path, float pixelsPerUnit)
+{
+    if (engine::TextureLoader* loader = Loader()) return loader->LoadSprite(path, pixelsPerUnit);
+    return engine::Resources::LoadSprite(path, pixelsPerUnit);
+}
+
+std::shared_ptr<engine::Texture> LoadTexture(const std::string& path)
+{
+    if (engine::TextureLoader* loader = Loader()) return loader->Load(path);
+    return engine::Resources::LoadTexture(path);
+}
+
+void WaitFor(const engine::Texture& texture)
+{
+    if (engine::TextureLoader* loader = Loader()) loader->Wait(texture);
+}
+
+void Prefetch(const std::string& path)
+{
+    if (engine::TextureLoader* loader = Loader()) loader->Prefetch(path);
+}
+
+void WaitForPictures(engine::SceneObject& root)
+{
+    engine::TextureLoader* loader = Loader();
+    if (!loader || loader->Loading() == 0) return;
+    for (engine::Image* image : root.GetComponentsInChildren<engine::Image>(true)) {
+        const std::optional<engine::Sprite>& sprite = image->GetSprite();
+        if (sprite && sprite->HasTexture()) loader->Wait(*sprite->GetTexture());
+    }
+}
+
+void WaitForAll()
+{
+    if (engine::TextureLoader* loader = Loader()) loader->WaitAll();
+}
+
+} // namespace BackgroundSprites

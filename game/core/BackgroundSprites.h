@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/render/Sprite.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+class SceneObject;
+class Texture;
+} // namespace engine
+
+// The game's pictures through the engine's background texture loader: a sprite comes at once
+// with its size, its pixels a frame or so later; a screen about to be shown waits for the
+// pictures under it. Without a loader (a test world without the engine's services) the
+// pictures are decoded at once.
+namespace BackgroundSprites {
+
+// A sprite over the whole picture at a resource path; none when missing or unreadable.
+std::optional<engine::Sprite> Load(const std::string& path, float pixelsPerUnit = 100.0f);
+// The picture itself, for a material or a sprite of its own.
+std::shared_ptr<engine::Texture> LoadTexture(const std::string& path);
+// Starts decoding a picture a later screen shows first, so it is ready when asked for.
+void Prefetch(const std::string& path);
+// Until the texture has its pixels (nothing for one that has them).
+void WaitFor(const engine::Texture& texture);
+// Until every image under `root` (hidden ones too) shows its picture's pixels.
+void WaitForPictures(engine::SceneObject& root);
+// Until every picture asked for so far has its pixels.
+void WaitForAll();
+
+} // namespace BackgroundSprites

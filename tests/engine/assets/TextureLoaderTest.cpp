@@ -1,0 +1,144 @@
+#include "engine/assets/TextureLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "ArchiveFixture.h"
+#include "engine/assets/GameFiles.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+#include "support/MemoryFileSystem.h"
+
+using engine::Log;
+using engine::LogLevel;
+using engine::TextureLoader;
+using engine::WorkQueue;
+
+namespace {
+
+constexpr WorkQueue::Mode MODES[] = {WorkQueue::Mode::WorkerThread, WorkQueue::Mode::MainThread};
+
+// Pictures under an in-memory root: two good ones, a file that is no PNG, one too large and one
+// whose header and chunks are fine but whose compressed data is not.
+class TextureLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Log::SetEcho(false);
+        Log::Reset();
+        auto files = std::make_shared<test::MemoryFileSystem>();
+        files->Add("root/UI/wide.png", fixture::MakePng(6, 4));
+        files->Add("root/UI/small.png", fixture::MakePng(2, 2));
+        files->Add("root/UI/text.png", std::string("no picture at all"));
+        files->Add("root/UI/huge.png", fixture::MakePng(9000, 2));
+        // Garbled compressed data under an intact chunk layout: only decoding finds it.
+        fixture::Bytes garbled = fixture::MakePng(16, 16);
+        const std::string_view tag("IDAT");
+        const auto at = std::search(garbled.begin(), garbled.end(), tag.begin(), tag.end());
+        for (auto p = at + 4; p != garbled.end() && p < at + 12; ++p) *p = 0xFF;
+        files->Add("root/UI/garbled.png", garbled);
+        engine::GameFiles::Set(files);
+        engine::Resources::SetRoot("root");
+    }
+    void TearDown() override
+    {
+        engine::Resources::Reset();
+        engine::GameFiles::Set(nullptr);
+        Log::SetEcho(true);
+    }
+};
+
+TEST_F(TextureLoaderTest, ATextureComesAtOnceWithItsSizeAndItsPixelsAFrameAfterItsDecode)
+{
+    for (const WorkQueue::Mode mode : MODES) {
+        WorkQueue queue(mode);
+        TextureLoader loader(queue);
+        const std::optional<engine::Sprite> sprite = loader.LoadSprite("UI/wide", 2.0f);
+        ASSERT_TRUE(sprite && sprite->HasTexture());
+        const engine::Texture& texture = *sprite->GetTexture();
+        EXPECT_EQ(sprite->Name(), "wide");
+        EXPECT_EQ(texture.Width(), 6);
+        EXPECT_EQ(texture.Height(), 4);
+        EXPECT_EQ(sprite->Size().X, 3.0f);
+        EXPECT_TRUE(texture.Image().Pixels.empty());
+        EXPECT_TRUE(loader.IsLoading(texture));
+        // Nothing is queued while the frame that asked is still being made.
+        EXPECT_EQ(queue.Pending(), 0u);
+        loader.SubmitRequested();
+        queue.WaitIdle();
+        EXPECT_TRUE(texture.Image().Pixels.empty()) << "pixels arrive on the main thread, at the frame's start";
+        queue.RunQueued();
+        EXPECT_EQ(texture.Image().Pixels.size(), 6u * 4u * 4u);
+        // It can make its pixels again, so they need not stay on the CPU side after an upload.
+        EXPECT_TRUE(texture.HasPixelSource());
+        EXPECT_EQ(texture.ReadImage()->Pixels, texture.Image().Pixels);
+        EXPECT_FALSE(loader.IsLoading(texture));
+        EXPECT_EQ(loader.Loading(), 0u);
+    }
+}
+
+TEST_F(TextureLoaderTest, WaitingDecodesAtOnceAndAPrefetchedPictureIsTakenOnce)
+{
+    WorkQueue queue(WorkQueue::Mode::MainThread);
+    TextureLoader loader(queue);
+    const std::shared_ptr<engine::Texture> asked = loader.Load("UI/wide");
+    const std::shared_ptr<engine::Texture> other = loader.Load("UI/small");
+    ASSERT_TRUE(asked && other);
+    loader.Wait(*asked);
+    EXPECT_FALSE(asked->Image().Pixels.empty());
+    EXPECT_TRUE(other->Image().Pixels.empty()) << "only what was waited for";
+    loader.WaitAll();
+    EXPECT_FALSE(other->Image().Pixels.empty());
+
+    loader.Prefetch("UI/small");
+    EXPECT_EQ(queue.Pending(), 1u) << "a prefetch starts at once";
+    queue.WaitIdle();
+    queue.RunQueued();
+    const std::shared_ptr<engine::Texture> taken = loader.Load("UI/small");
+    ASSERT_TRUE(taken);
+    EXPECT_FALSE(taken->Image().Pixels.empty());
+    const std::shared_ptr<engine::Texture> fresh = loader.Load("UI/small");
+    EXPECT_NE(fresh, taken);
+    EXPECT_TRUE(fresh->Image().Pixels.empty());
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 0u);
+}
+
+TEST_F(TextureLoaderTest, MissingAndBrokenPicturesWarnNamingTheFileAndNothingIsLeftRunning)
+{
+    for (const WorkQueue::Mode mode : MODES) {
+        Log::Reset();
+        WorkQueue queue(mode);
+        {
+            TextureLoader loader(queue);
+            EXPECT_EQ(loader.Load("UI/absent"), nullptr);
+            EXPECT_EQ(Log::Count(LogLevel::Warning), 0u) << "a missing resource is the caller's to report";
+            EXPECT_EQ(loader.Load("UI/text"), nullptr);
+            EXPECT_TRUE(Log::Contains(LogLevel::Warning, "TextureLoader: 'root/UI/text.png' is not a readable PNG"));
+            // What the checks before decoding refuse is refused at once, not after a frame.
+            EXPECT_EQ(loader.Load("UI/huge"), nullptr);
+            EXPECT_TRUE(Log::Contains(LogLevel::Warning, "TextureLoader: 'root/UI/huge.png' is too large (9000x2"));
+
+            // The header promises a picture; the data does not hold it: no pixels, a warning.
+            const std::shared_ptr<engine::Texture> garbled = loader.Load("UI/garbled");
+            ASSERT_TRUE(garbled);
+            EXPECT_EQ(garbled->Width(), 16);
+            loader.WaitAll();
+            EXPECT_TRUE(garbled->Image().Pixels.empty());
+            EXPECT_TRUE(Log::Contains(LogLevel::Warning, "TextureLoader: 'root/UI/garbled.png' could not be decoded"));
+            EXPECT_EQ(loader.Loading(), 0u);
+
+            // A loader that goes with decodes queued takes them along.
+            loader.Load("UI/wide");
+            loader.Prefetch("UI/small");
+            loader.SubmitRequested();
+        }
+        queue.WaitIdle();
+        queue.RunQueued();
+        EXPECT_EQ(queue.Pending(), 0u);
+    }
+}
+
+} // namespace
