@@ -60,6 +60,7 @@ void OwnPhotos::UseMemoryOnly()
     _store.reset();
     _folder.clear();
     _ids.clear();
+    _thumbnails.clear();
     _inMemory.clear();
     _lastNumber = 0;
 }
@@ -96,6 +97,7 @@ bool OwnPhotos::Open(std::shared_ptr<engine::IPrivateStore> store, std::string f
         // files kept for a grown-up to rescue.
         if (!LoadThumbnail(id)) continue;
         if (_ids.size() == MAX_PHOTOS) {
+            _thumbnails.erase(id);
             engine::Log::Warning("OwnPhotos: more than " + std::to_string(MAX_PHOTOS) + " photos; " +
                                  _store->Where(FileOf(id, false)) + " is not shown");
             continue;
@@ -171,7 +173,14 @@ std::shared_ptr<engine::Texture> OwnPhotos::Load(const std::string& id, bool thu
 }
 
 std::shared_ptr<engine::Texture> OwnPhotos::LoadPicture(const std::string& id) const { return Load(id, false); }
-std::shared_ptr<engine::Texture> OwnPhotos::LoadThumbnail(const std::string& id) const { return Load(id, true); }
+std::shared_ptr<engine::Texture> OwnPhotos::LoadThumbnail(const std::string& id) const
+{
+    const auto it = _thumbnails.find(id);
+    if (it != _thumbnails.end()) return it->second;
+    std::shared_ptr<engine::Texture> thumbnail = Load(id, true);
+    if (thumbnail) _thumbnails.emplace(id, thumbnail);
+    return thumbnail;
+}
 
 std::optional<std::string> OwnPhotos::Add(std::span<const std::uint8_t> bytes, const std::string& fileName,
     engine::PhotoCrop crop, std::string& message)
@@ -233,6 +242,7 @@ void OwnPhotos::Remove(const std::string& id)
     const auto it = std::find(_ids.begin(), _ids.end(), id);
     if (it == _ids.end()) return;
     _ids.erase(it);
+    _thumbnails.erase(id);
     _inMemory.erase(id);
     if (_store) {
         // The thumbnail first, so a kill in between leaves the photo unlisted.

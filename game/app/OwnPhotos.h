@@ -67,7 +67,8 @@ public:
     void Remove(const std::string& id);
 
     // The photo's picture or thumbnail as a texture named by its identifier; none, with a
-    // warning naming the file, when it cannot be read.
+    // warning naming the file, when it cannot be read. A thumbnail is read once: Open reads
+    // each to check it, and later calls hand out that texture.
     std::shared_ptr<engine::Texture> LoadPicture(const std::string& id) const;
     std::shared_ptr<engine::Texture> LoadThumbnail(const std::string& id) const;
 
@@ -85,6 +86,7 @@ private:
     std::shared_ptr<engine::IPrivateStore> _store;
     std::string _folder;
     std::vector<std::string> _ids;
+    mutable std::map<std::string, std::shared_ptr<engine::Texture>> _thumbnails;
     // The files of a memory-only store.
     std::map<std::string, Files> _inMemory;
     int _lastNumber = 0;

@@ -201,8 +201,8 @@ const engine::Sprite* GalleryView::PhotoThumbnail(const std::string& id)
 void GalleryView::RefreshPhotos()
 {
     // Thumbnails of removed photos are let go; a later photo never reuses an identifier.
+    const auto& ids = OwnPhotos::Instance().Ids();
     for (auto it = _photoThumbnails.begin(); it != _photoThumbnails.end();) {
-        const auto& ids = OwnPhotos::Instance().Ids();
         it = std::find(ids.begin(), ids.end(), it->first) == ids.end() ? _photoThumbnails.erase(it) : std::next(it);
     }
     if (Owner().ActiveSelf()) ShowEdition(Game::Setup.Edition);

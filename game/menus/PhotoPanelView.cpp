@@ -155,8 +155,7 @@ void PhotoPanelView::Update()
     // Only past the gate: a file dropped anywhere else is not a grown-up's choice of photo.
     engine::SceneObject* chooser = _parts.Chooser.Get();
     if (!chooser || !chooser->ActiveSelf()) return;
-    const std::vector<std::string> dropped = GetInput().DroppedFiles();
-    for (const std::string& file : dropped) {
+    for (const std::string& file : GetInput().DroppedFiles()) {
         if (AddFile(file)) break;
     }
 }

@@ -71,6 +71,8 @@ TEST_F(OwnPhotosTest, APhotoIsKeptAcrossStartsAtMotifSizeAndRemovedWithItsStarsA
     EXPECT_EQ(picture->Width(), OwnPhotos::PICTURE_WIDTH);
     EXPECT_EQ(picture->Height(), OwnPhotos::PICTURE_HEIGHT);
     EXPECT_EQ(thumbnail->Width(), OwnPhotos::THUMBNAIL_WIDTH);
+    // Open read each thumbnail to check it; the gallery gets that texture, not a second decode.
+    EXPECT_EQ(again.LoadThumbnail("photo-2"), thumbnail);
     EXPECT_EQ(picture->Name(), "photo-1");
     // Its pixels can be let go once uploaded and made again from the stored file.
     picture->DropPixels();
