@@ -1,9 +1,11 @@
 // Checks the content the build writes into the data folder: the punch archives agree with the
-// punch records and their masks tile the picture, and every clip the game plays is there,
+// punch records and their masks tile the picture, every motif a gallery lists is a whole picture
+// that every punch cuts into pieces showing some of it, and every clip the game plays is there,
 // audible, within full scale, and long enough where it loops.
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/ImageData.h"
 #include "engine/audio/AudioDecoder.h"
 
 #include <nlohmann/json.hpp>
@@ -14,6 +16,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -193,6 +197,151 @@ INSTANTIATE_TEST_SUITE_P(Punches, PunchContent, ::testing::ValuesIn(PUNCHES),
         std::replace(name.begin(), name.end(), 'x', '_');
         return name;
     });
+
+struct EditionCase {
+    const char* name;
+    const char* record;
+};
+
+void PrintTo(const EditionCase& e, std::ostream* os) { *os << e.name; }
+
+const EditionCase EDITIONS[] = {
+    {"Animals", "game_edition_animals.json"},
+    {"Comics", "game_edition_comics.json"},
+};
+
+// The motif names an edition's gallery lists, read from its record as the gallery reads them.
+std::vector<std::string> EditionMotifs(const EditionCase& e)
+{
+    std::vector<std::string> names;
+    const std::vector<std::uint8_t> bytes = ReadFile(DATA / "Resources" / "Configs" / e.record);
+    const auto record = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (record.is_discarded() || !record.contains("Thumbnails")) return names;
+    for (const auto& entry : record["Thumbnails"]) {
+        const std::string path = entry.get<std::string>();
+        names.push_back(path.substr(path.rfind('/') + 1));
+    }
+    return names;
+}
+
+std::optional<engine::ImageData> ReadPng(const std::filesystem::path& path)
+{
+    const std::vector<std::uint8_t> bytes = ReadFile(path);
+    if (bytes.empty()) return std::nullopt;
+    return engine::DecodePng(bytes);
+}
+
+bool Opaque(const engine::ImageData& image)
+{
+    for (std::size_t i = 3; i < image.Pixels.size(); i += 4)
+        if (image.Pixels[i] != 255) return false;
+    return true;
+}
+
+double Luma(const std::uint8_t* rgb) { return 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2]; }
+
+// Mean difference per channel between a thumbnail and the motif shrunk to its size by averaging.
+double ThumbnailDifference(const engine::ImageData& motif, const engine::ImageData& thumbnail)
+{
+    const int bx = motif.Width / thumbnail.Width, by = motif.Height / thumbnail.Height;
+    double total = 0.0;
+    for (int y = 0; y < thumbnail.Height; ++y) {
+        for (int x = 0; x < thumbnail.Width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int j = 0; j < by; ++j)
+                    for (int i = 0; i < bx; ++i)
+                        sum += motif.Pixels[(std::size_t(y * by + j) * motif.Width + std::size_t(x * bx + i)) * 4 + c];
+                total += std::abs(double(sum) / (bx * by) - thumbnail.Pixels[(std::size_t(y) * thumbnail.Width + x) * 4 + c]);
+            }
+        }
+    }
+    return total / (3.0 * thumbnail.Width * thumbnail.Height);
+}
+
+// A motif is drawn at 1600x1200 and shown in the gallery at 400x300; the punches are cut for
+// the same 4:3 shape, so the picture maps onto them without stretching.
+constexpr int MOTIF_WIDTH = 1600, MOTIF_HEIGHT = 1200;
+constexpr int THUMBNAIL_WIDTH = 400, THUMBNAIL_HEIGHT = 300;
+// The thumbnail is the same drawing rendered smaller, so it differs from the averaged picture
+// only by edge smoothing (under 1 level); another motif's picture differs by 50 and more.
+constexpr double MAX_THUMBNAIL_DIFFERENCE = 6.0;
+// The least spread of brightness (standard deviation of the luma) a piece must show: a piece
+// of one flat colour could only be placed by its shape. The plainest pieces of the motifs, a
+// patch of graded sky with a little in it, spread by about 4; a flat one by nothing.
+constexpr double MIN_PIECE_SPREAD = 2.0;
+
+class MotifContent : public ::testing::TestWithParam<EditionCase> {};
+
+// Every motif of the gallery is a whole opaque picture with its own thumbnail, and every punch
+// cuts it into pieces that each show some of the drawing: no piece shows the table through a
+// hole nor one flat colour. (The masks tiling the picture is the punches' own check above.)
+TEST_P(MotifContent, EveryPunchCutsEveryMotifIntoPiecesShowingThePicture)
+{
+    const EditionCase& edition = GetParam();
+    const std::vector<std::string> motifs = EditionMotifs(edition);
+    ASSERT_FALSE(motifs.empty()) << edition.record;
+    std::vector<LoadedPunch> punches;
+    for (const PunchCase& p : PUNCHES) {
+        punches.push_back(Load(p));
+        ASSERT_TRUE(punches.back().archive) << p.id;
+        ASSERT_FALSE(punches.back().record.is_discarded()) << p.id;
+    }
+    const auto textures = DATA / "Resources" / "Textures";
+    for (const std::string& name : motifs) {
+        SCOPED_TRACE(name);
+        const auto motif = ReadPng(textures / ("Motifs_" + std::string(edition.name)) / (name + ".png"));
+        ASSERT_TRUE(motif);
+        ASSERT_EQ(motif->Width, MOTIF_WIDTH);
+        ASSERT_EQ(motif->Height, MOTIF_HEIGHT);
+        EXPECT_TRUE(Opaque(*motif));
+        const auto thumbnail = ReadPng(textures / ("Thumbnails_" + std::string(edition.name)) / (name + ".png"));
+        ASSERT_TRUE(thumbnail);
+        ASSERT_EQ(thumbnail->Width, THUMBNAIL_WIDTH);
+        ASSERT_EQ(thumbnail->Height, THUMBNAIL_HEIGHT);
+        EXPECT_TRUE(Opaque(*thumbnail));
+        EXPECT_LT(ThumbnailDifference(*motif, *thumbnail), MAX_THUMBNAIL_DIFFERENCE);
+
+        for (std::size_t k = 0; k < punches.size(); ++k) {
+            const PunchCase& p = PUNCHES[k];
+            const LoadedPunch& punch = punches[k];
+            const int width = punch.record.at("Width").get<int>();
+            const int height = punch.record.at("Height").get<int>();
+            ASSERT_EQ(width * MOTIF_HEIGHT, height * MOTIF_WIDTH) << p.id;
+            std::map<std::string, const engine::Sprite*> byName;
+            for (const engine::Sprite& s : punch.sprites) byName[s.Name()] = &s;
+            for (const auto& c : punch.record.at("_puzzlePieceConfigs")) {
+                const std::string piece = PieceName(p, c.at("column").get<int>(), c.at("row").get<int>());
+                const auto found = byName.find(piece);
+                ASSERT_NE(found, byName.end()) << piece;
+                const engine::Sprite& s = *found->second;
+                const engine::ImageData& mask = s.GetTexture()->Image();
+                const int rx = int(s.Rect().X), ry = int(s.Rect().Y), rw = int(s.Rect().Width), rh = int(s.Rect().Height);
+                const int px = c.at("X").get<int>(), py = c.at("Y").get<int>();
+                // The picture under the piece's solid inside, every third pixel.
+                double sum = 0.0, sumSq = 0.0;
+                int n = 0;
+                for (int y = 0; y < rh; y += 3) {
+                    for (int x = 0; x < rw; x += 3) {
+                        if (mask.Pixels[(std::size_t(ry + y) * mask.Width + std::size_t(rx + x)) * 4 + 3] != 255) continue;
+                        const int mx = (px + x) * MOTIF_WIDTH / width, my = (py + y) * MOTIF_HEIGHT / height;
+                        const double l = Luma(&motif->Pixels[(std::size_t(my) * MOTIF_WIDTH + std::size_t(mx)) * 4]);
+                        sum += l;
+                        sumSq += l * l;
+                        ++n;
+                    }
+                }
+                ASSERT_GT(n, 0) << piece;
+                const double mean = sum / n;
+                const double spread = std::sqrt(std::max(0.0, sumSq / n - mean * mean));
+                EXPECT_GE(spread, MIN_PIECE_SPREAD) << piece;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Galleries, MotifContent, ::testing::ValuesIn(EDITIONS),
+    [](const ::testing::TestParamInfo<EditionCase>& info) { return std::string(info.param.name); });
 
 struct ClipCase {
     const char* name;
