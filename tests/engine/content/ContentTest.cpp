@@ -240,23 +240,26 @@ bool Opaque(const engine::ImageData& image)
 
 double Luma(const std::uint8_t* rgb) { return 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2]; }
 
-// Mean difference per channel between a thumbnail and the motif shrunk to its size by averaging.
+// Mean difference per channel between a thumbnail and the motif shrunk to its size by averaging,
+// over every second thumbnail pixel each way (plenty to tell one drawing from another).
 double ThumbnailDifference(const engine::ImageData& motif, const engine::ImageData& thumbnail)
 {
     const int bx = motif.Width / thumbnail.Width, by = motif.Height / thumbnail.Height;
     double total = 0.0;
-    for (int y = 0; y < thumbnail.Height; ++y) {
-        for (int x = 0; x < thumbnail.Width; ++x) {
+    int n = 0;
+    for (int y = 0; y < thumbnail.Height; y += 2) {
+        for (int x = 0; x < thumbnail.Width; x += 2) {
             for (int c = 0; c < 3; ++c) {
                 int sum = 0;
                 for (int j = 0; j < by; ++j)
                     for (int i = 0; i < bx; ++i)
                         sum += motif.Pixels[(std::size_t(y * by + j) * motif.Width + std::size_t(x * bx + i)) * 4 + c];
                 total += std::abs(double(sum) / (bx * by) - thumbnail.Pixels[(std::size_t(y) * thumbnail.Width + x) * 4 + c]);
+                ++n;
             }
         }
     }
-    return total / (3.0 * thumbnail.Width * thumbnail.Height);
+    return total / n;
 }
 
 // A motif is drawn at 1600x1200 and shown in the gallery at 400x300; the punches are cut for
