@@ -119,7 +119,7 @@ ImageData Resample(const ImageData& picture, PixelRect from, int width, int heig
     return out;
 }
 
-std::optional<ImageData> ImportPhoto(std::span<const std::uint8_t> bytes, int width, int height, PhotoCrop crop,
+std::optional<ImageData> DecodePhoto(std::span<const std::uint8_t> bytes, int width, int height,
     const PhotoLimits& limits, std::string& error)
 {
     if (bytes.size() > limits.MaxFileBytes) {
@@ -127,27 +127,38 @@ std::optional<ImageData> ImportPhoto(std::span<const std::uint8_t> bytes, int wi
             std::to_string(limits.MaxFileBytes / (1024 * 1024)) + ")";
         return std::nullopt;
     }
-    ImageData upright;
     if (LooksLikeJpeg(bytes)) {
         // Decoded no smaller than the target on both sides whichever way it stands.
         const int side = std::max(width, height);
         std::optional<JpegPicture> jpeg = DecodeJpeg(bytes, limits, side, side, error);
         if (!jpeg) return std::nullopt;
-        upright = ApplyOrientation(std::move(jpeg->Image), jpeg->Turn);
-    } else if (ReadPngHeader(bytes)) {
+        return ApplyOrientation(std::move(jpeg->Image), jpeg->Turn);
+    }
+    if (ReadPngHeader(bytes)) {
         AssetLimits pngLimits;
         pngLimits.MaxImageSide = 8192;
         pngLimits.MaxImagePixels = limits.MaxDecodedPixels;
         std::optional<ImageData> png = DecodePngQuietly(bytes, pngLimits, error);
         if (!png) return std::nullopt;
-        upright = std::move(*png);
-        FlattenOnWhite(upright);
-    } else {
-        error = "is not a JPEG or PNG picture";
-        return std::nullopt;
+        FlattenOnWhite(*png);
+        return png;
     }
+    error = "is not a JPEG or PNG picture";
+    return std::nullopt;
+}
+
+ImageData CutPhoto(const ImageData& upright, int width, int height, PhotoCrop crop)
+{
     const PixelRect kept = CropToShape(upright.Width, upright.Height, width, height, crop);
     return Resample(upright, kept, width, height);
+}
+
+std::optional<ImageData> ImportPhoto(std::span<const std::uint8_t> bytes, int width, int height, PhotoCrop crop,
+    const PhotoLimits& limits, std::string& error)
+{
+    std::optional<ImageData> upright = DecodePhoto(bytes, width, height, limits, error);
+    if (!upright) return std::nullopt;
+    return CutPhoto(*upright, width, height, crop);
 }
 
 } // namespace engine

@@ -17,6 +17,15 @@ struct PhotoCrop {
     float CentreY = 0.5f;
 };
 
+// A JPEG or PNG photo decoded and turned upright (see-through parts on white), no smaller than
+// needed to cut `width` x `height` from it whichever way it stands. None on any failure, with
+// the reason in `error`, as for ImportPhoto.
+std::optional<ImageData> DecodePhoto(std::span<const std::uint8_t> bytes, int width, int height,
+    const PhotoLimits& limits, std::string& error);
+
+// The upright photo cut to the shape of `width` x `height` where `crop` says, scaled to it.
+ImageData CutPhoto(const ImageData& upright, int width, int height, PhotoCrop crop);
+
 // A JPEG or PNG photo turned upright, cut to the shape of `width` x `height` and scaled to it.
 // None on any failure, with the reason in `error` (a phrase that follows the file's name:
 // "is not a JPEG or PNG picture", "is too large (...)", "is damaged (...)").

@@ -23,6 +23,8 @@ AppSetup::AppSetup(AppOptions options)
 
     _engine = std::make_unique<engine::Engine>(options.Platform);
     engine::Log::SetTimeSource([this] { return _engine ? _engine->Time().GameTime() : 0.0; });
+    // Own photos are read, decoded and written off the frame.
+    OwnPhotos::Instance().SetWorkQueue(&_engine->Work());
     if (options.PrivateStore) {
         engine::Preferences::Instance().Open(options.PrivateStore, PREFS_FILE_NAME);
         // Games in progress live in the same private folder as the preferences.
@@ -50,6 +52,8 @@ AppSetup::~AppSetup()
 {
     // The queue goes with the engine and drops what it still holds: the saves are written first.
     SavedGames::Instance().DetachWorkQueue();
+    OwnPhotos::Instance().FinishStep();
+    OwnPhotos::Instance().SetWorkQueue(nullptr);
     if (_reportHook) _engine->RemoveStageHook(_reportHook);
     engine::Log::SetTimeSource(nullptr);
     // Modules unhook themselves from the engine, so they go before it (the services tear the
@@ -65,4 +69,6 @@ void AppSetup::Close()
 {
     _engine->GetInput().AppEventReceived(engine::AppEvent::Terminating);
     SavedGames::Instance().Flush();
+    // A photo on its way into the store is written before the game goes.
+    OwnPhotos::Instance().FinishStep();
 }

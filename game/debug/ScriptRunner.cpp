@@ -309,9 +309,25 @@ bool ScriptRunner::RunPhoto(const ScriptCommand& c)
 {
     OwnPhotos& photos = OwnPhotos::Instance();
     if (c.Ending == "add") {
+        // The two background steps a chosen photo takes, a frame or more each, as in the panel.
+        std::optional<std::string> id;
         std::string message;
-        const std::optional<std::string> id = photos.AddFile(c.Target, {c.Crop.x, c.Crop.y}, message);
-        if (!id) return Fail(c, message);
+        bool done = false;
+        const engine::PhotoCrop crop{c.Crop.x, c.Crop.y};
+        const bool started = photos.StartReading(c.Target,
+            [&](std::shared_ptr<PhotoDraft> draft, const std::string& problem) {
+                message = problem;
+                done = !draft || !photos.StartKeeping(std::move(draft), crop,
+                    [&](const std::optional<std::string>& added, const std::string& problem) {
+                        id = added;
+                        message = problem;
+                        done = true;
+                    });
+            });
+        if (!started) return Fail(c, "another photo is being added");
+        // Each step's outcome is handed over within a frame, so this ends.
+        while (!done && photos.IsBusy()) _host.Step();
+        if (!id) return Fail(c, message.empty() ? c.Target + " was not added" : message);
         engine::Log::Info("ScriptRunner: added " + c.Target + " as " + *id);
     } else {
         const auto& ids = photos.Ids();

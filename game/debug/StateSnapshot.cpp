@@ -14,6 +14,9 @@
 #include "game/gameplay/GameInputController.h"
 #include "game/localisation/InternationalizationManager.h"
 #include "game/menus/InteractionSpacer.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/PhotoCropView.h"
+#include "game/menus/PhotoPanelView.h"
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioClip.h"
@@ -267,6 +270,20 @@ Json PreferencesJson()
 }
 
 // Games in progress keyed "<motif>_<punch>", pieces keyed "<column>x<row>".
+// The own photos, and the photo panel's adding: whether a step is under way, and where the
+// grown-up has placed the frame while it is shown.
+Json PhotosJson()
+{
+    const OwnPhotos& photos = OwnPhotos::Instance();
+    Json out{{"count", photos.Ids().size()}, {"ids", photos.Ids()}, {"busy", photos.IsBusy()}};
+    MainMenu* menu = MainMenu::Instance();
+    const PhotoPanelView* panel = menu ? menu->PhotoPanelView.Get() : nullptr;
+    const PhotoCropView* crop = panel ? panel->Crop() : nullptr;
+    out["cropping"] = panel && panel->IsCropping();
+    if (crop && panel->IsCropping()) out["crop"] = Vec2({crop->Crop().CentreX, crop->Crop().CentreY});
+    return out;
+}
+
 Json SavedGamesJson()
 {
     const SavedGames& store = SavedGames::Instance();
@@ -373,7 +390,7 @@ StateSnapshot::Json StateSnapshot::Build(engine::Engine& engine, const Context& 
     if (wanted("effects")) out["effects"] = EffectsJson(engine);
     if (wanted("preferences")) out["preferences"] = PreferencesJson();
     if (wanted("savedGames")) out["savedGames"] = SavedGamesJson();
-    if (wanted("photos")) out["photos"] = Json{{"count", OwnPhotos::Instance().Ids().size()}, {"ids", OwnPhotos::Instance().Ids()}};
+    if (wanted("photos")) out["photos"] = PhotosJson();
     if (wanted("lifecycle")) out["lifecycle"] = LifecycleJson(engine);
     if (wanted("language")) out["language"] = LanguageJson();
     if (wanted("log")) out["log"] = LogJson();

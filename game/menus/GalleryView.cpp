@@ -77,6 +77,8 @@ void GalleryView::ShowEdition(const std::string& editionName)
     // The edition's motifs, then the grown-up's own photos, which every edition shows.
     std::vector<const engine::Sprite*> shown;
     for (const engine::Sprite& sprite : config.Thumbnails) shown.push_back(&sprite);
+    // The photos' thumbnails are read from the title on; a gallery opened sooner waits for them.
+    OwnPhotos::Instance().WaitUntilOpen();
     for (const std::string& id : OwnPhotos::Instance().Ids()) {
         if (const engine::Sprite* sprite = PhotoThumbnail(id)) shown.push_back(sprite);
     }
@@ -205,7 +207,14 @@ void GalleryView::RefreshPhotos()
     for (auto it = _photoThumbnails.begin(); it != _photoThumbnails.end();) {
         it = std::find(ids.begin(), ids.end(), it->first) == ids.end() ? _photoThumbnails.erase(it) : std::next(it);
     }
-    if (Owner().ActiveSelf()) ShowEdition(Game::Setup.Edition);
+    if (!Owner().ActiveSelf()) return;
+    // The row stays where the grown-up left it, by the entry that added the photo.
+    const float x = ContentX();
+    ShowEdition(Game::Setup.Edition);
+    if (engine::ScrollView* scroll = _scrollRect.Get()) {
+        if (engine::RectTransform* content = scroll->Content())
+            content->SetAnchoredPosition({x, content->AnchoredPosition().y});
+    }
 }
 
 void GalleryView::UpdateThumbnailStars()

@@ -5,12 +5,19 @@
 #include "game/app/PictureFolder.h"
 #include "game/menus/GUIHelper.h"
 #include "game/menus/ParentalGate.h"
+#include "game/menus/PhotoCropView.h"
 
+#include "engine/scene/Transform.h"
+
+#include "engine/time/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+
+#include <cmath>
 
 namespace {
 
@@ -31,6 +38,11 @@ void PhotoPanelView::SetParts(const Parts& parts)
     _parts.Chooser = parts.Chooser;
     _parts.NoneFound = parts.NoneFound;
     _parts.CannotUse = parts.CannotUse;
+    _parts.Busy = parts.Busy;
+    _parts.Cropping = parts.Cropping;
+    _parts.Crop = parts.Crop;
+    _parts.Confirm = parts.Confirm;
+    _parts.Cancel = parts.Cancel;
     for (std::size_t i = 0; i < LISTED_FILES; ++i) {
         _parts.Files[i] = parts.Files[i];
         _parts.FileNames[i] = parts.FileNames[i];
@@ -61,6 +73,16 @@ void PhotoPanelView::Initialize(std::function<void(const std::string& id, bool a
             view->AddFile(view->_listed[i]);
         });
     }
+    if (engine::Button* confirm = _parts.Confirm.Get()) {
+        GUIHelper::Connect(*confirm, [self] {
+            if (PhotoPanelView* view = self.Get()) view->Confirm();
+        });
+    }
+    if (engine::Button* cancel = _parts.Cancel.Get()) {
+        GUIHelper::Connect(*cancel, [self] {
+            if (PhotoPanelView* view = self.Get()) view->Cancel();
+        });
+    }
     if (ParentalGate* gate = _parts.Gate.Get()) {
         gate->Initialize();
         gate->SetCallbacks(
@@ -78,11 +100,14 @@ bool PhotoPanelView::IsOpen() const { return Owner().ActiveSelf(); }
 
 void PhotoPanelView::OpenToAdd()
 {
+    ++_opening;
     _removing.clear();
+    SetBusy(false);
     Owner().SetActive(true);
     SetShown(_parts.AddInstruction, true);
     SetShown(_parts.RemoveInstruction, false);
     SetShown(_parts.Chooser, false);
+    SetShown(_parts.Cropping, false);
     if (ParentalGate* gate = _parts.Gate.Get()) {
         gate->Owner().SetActive(true);
         gate->ResetTargetHoldTime();
@@ -99,8 +124,12 @@ void PhotoPanelView::OpenToRemove(const std::string& id)
 
 void PhotoPanelView::Close()
 {
+    ++_opening;
+    SetBusy(false);
     _removing.clear();
     _listed.clear();
+    _draft.reset();
+    if (PhotoCropView* crop = _parts.Crop.Get()) crop->Clear();
     if (ParentalGate* gate = _parts.Gate.Get()) gate->ResetTargetHoldTime();
     Owner().SetActive(false);
 }
@@ -124,6 +153,7 @@ void PhotoPanelView::ShowChooser()
     SetShown(_parts.AddInstruction, false);
     SetShown(_parts.Chooser, true);
     SetShown(_parts.CannotUse, false);
+    SetShown(_parts.Cropping, false);
     _listed = PictureFolder::Pictures(PictureFolder::Find(), LISTED_FILES);
     SetShown(_parts.NoneFound, _listed.empty());
     for (std::size_t i = 0; i < LISTED_FILES; ++i) {
@@ -135,23 +165,113 @@ void PhotoPanelView::ShowChooser()
     }
 }
 
+void PhotoPanelView::SetBusy(bool busy)
+{
+    _busy = busy;
+    SetShown(_parts.Busy, busy);
+    // Only the sign shows while busy: the list and drops wait, so a second choice is ignored,
+    // and the frame's buttons are not pressed twice.
+    if (busy) {
+        SetShown(_parts.Chooser, false);
+        SetShown(_parts.Cropping, false);
+    }
+}
+
+void PhotoPanelView::Refuse(const std::string& message)
+{
+    SetBusy(false);
+    engine::Log::Warning("PhotoPanelView: " + message);
+    SetShown(_parts.Chooser, true);
+    SetShown(_parts.CannotUse, true);
+}
+
 bool PhotoPanelView::AddFile(const std::filesystem::path& file)
 {
-    std::string message;
-    const std::optional<std::string> id = OwnPhotos::Instance().AddFile(file, {}, message);
-    if (!id) {
-        engine::Log::Warning("PhotoPanelView: " + message);
-        SetShown(_parts.CannotUse, true);
-        return false;
-    }
-    engine::Log::Info("PhotoPanelView: added " + file.string() + " as " + *id);
-    Close();
-    if (_changed) _changed(*id, true);
+    if (_busy) return false;
+    const engine::Ref<PhotoPanelView> self(this);
+    const std::uint64_t opening = _opening;
+    const bool started = OwnPhotos::Instance().StartReading(file,
+        [self, opening](std::shared_ptr<PhotoDraft> draft, const std::string& message) {
+            PhotoPanelView* view = self.Get();
+            // A photo read after its panel was closed is let go.
+            if (!view || view->_opening != opening) return;
+            if (!draft) {
+                view->Refuse(message);
+                return;
+            }
+            view->ShowCropping(std::move(draft));
+        });
+    if (!started) return false;
+    engine::Log::Info("PhotoPanelView: reading " + file.string());
+    SetBusy(true);
     return true;
+}
+
+bool PhotoPanelView::IsCropping() const
+{
+    const engine::SceneObject* cropping = _parts.Cropping.Get();
+    return cropping && cropping->ActiveSelf();
+}
+
+void PhotoPanelView::ShowCropping(std::shared_ptr<PhotoDraft> draft)
+{
+    SetBusy(false);
+    SetShown(_parts.Cropping, true);
+    if (PhotoCropView* crop = _parts.Crop.Get()) {
+        auto preview = std::make_shared<engine::Texture>("PhotoPreview", std::move(draft->Preview));
+        crop->Show(std::move(preview), draft->Upright.Width, draft->Upright.Height, OwnPhotos::PICTURE_WIDTH,
+            OwnPhotos::PICTURE_HEIGHT);
+    }
+    _draft = std::move(draft);
+}
+
+void PhotoPanelView::Cancel()
+{
+    if (_busy || !_draft) return;
+    AudioManager::PlayClick();
+    _draft.reset();
+    if (PhotoCropView* crop = _parts.Crop.Get()) crop->Clear();
+    ShowChooser();
+}
+
+void PhotoPanelView::Confirm()
+{
+    if (_busy || !_draft) return;
+    AudioManager::PlayClick();
+    const PhotoCropView* cropView = _parts.Crop.Get();
+    const engine::PhotoCrop crop = cropView ? cropView->Crop() : engine::PhotoCrop{};
+    const engine::Ref<PhotoPanelView> self(this);
+    const std::uint64_t opening = _opening;
+    const std::string fileName = _draft->FileName;
+    const bool started = OwnPhotos::Instance().StartKeeping(_draft, crop,
+        [self, opening, fileName](const std::optional<std::string>& id, const std::string& message) {
+            PhotoPanelView* view = self.Get();
+            if (!view) return;
+            const bool current = view->_opening == opening;
+            if (!id) {
+                if (current) view->Refuse(message);
+                else engine::Log::Warning("PhotoPanelView: " + message);
+                return;
+            }
+            engine::Log::Info("PhotoPanelView: added " + fileName + " as " + *id);
+            if (current) view->Close();
+            // The gallery shows the new photo even when the panel was closed meanwhile.
+            if (view->_changed) view->_changed(*id, true);
+        });
+    if (!started) return;
+    _draft.reset();
+    SetBusy(true);
 }
 
 void PhotoPanelView::Update()
 {
+    // The busy sign turns a full round every second and a half, in real time.
+    if (_busy) {
+        if (engine::SceneObject* busy = _parts.Busy.Get()) {
+            engine::Transform& turn = busy->Transform();
+            turn.SetLocalRotation(std::fmod(turn.LocalRotation() - 240.0f * Time().UnscaledDeltaTime(), 360.0f));
+        }
+    }
     // Only past the gate: a file dropped anywhere else is not a grown-up's choice of photo.
     engine::SceneObject* chooser = _parts.Chooser.Get();
     if (!chooser || !chooser->ActiveSelf()) return;

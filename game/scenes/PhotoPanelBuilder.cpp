@@ -1,6 +1,7 @@
 #include "game/scenes/PhotoPanelBuilder.h"
 
 #include "game/localisation/LocalizationKeys.h"
+#include "game/menus/PhotoCropView.h"
 #include "game/menus/PhotoPanelView.h"
 #include "game/scenes/DialogScaffold.h"
 #include "game/scenes/GrownUpPanelBuilder.h"
@@ -28,6 +29,16 @@ constexpr float ENTRY_WIDTH = 500.0f;
 constexpr float ENTRY_HEIGHT = 130.0f;
 constexpr float ENTRY_GAP = 22.0f;
 constexpr float ENTRY_SLICE = 48.0f;
+constexpr float BUSY_SIDE = 200.0f;
+// The frame placing screen, in panel pixels.
+constexpr float CROP_LEFT = 320.0f;
+constexpr float CROP_TOP = 240.0f;
+constexpr float CROP_RIGHT = 1110.0f;
+constexpr float CROP_BOTTOM = 930.0f;
+constexpr float CROP_BUTTON_X = 1245.0f;
+constexpr float CROP_BUTTON_SIDE = 190.0f;
+constexpr float FRAME_SLICE = 48.0f;
+const engine::Color CROP_SHADE{0.05f, 0.1f, 0.12f, 0.55f};
 const engine::Color MESSAGE_TEXT{0.62f, 0.18f, 0.08f, 1.0f};
 
 engine::SceneObject& Region(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, float left,
@@ -36,6 +47,50 @@ engine::SceneObject& Region(engine::Scene& scene, engine::SceneObject& parent, c
     engine::SceneObject& object = engine::CreateUiObject(scene, name, &parent);
     PlaceInPanel(engine::RectTransform::On(object), left, top, right, bottom);
     return object;
+}
+
+// The frame placing screen: the photo fills the body right of the back button, and the tick
+// (take this cut) and the cross (choose another) stand beside it on the right.
+void BuildCropping(engine::Scene& scene, engine::SceneObject& panel, PhotoPanelView::Parts& parts)
+{
+    engine::SceneObject& cropping = Region(scene, panel, "Cropping", 0.0f, 0.0f, GrownUpPanel::PIXELS.x,
+        GrownUpPanel::PIXELS.y);
+    parts.Cropping = &cropping;
+    engine::SceneObject& area = Region(scene, cropping, "CropArea", CROP_LEFT, CROP_TOP, CROP_RIGHT, CROP_BOTTOM);
+    auto& view = area.AddComponent<PhotoCropView>();
+    PhotoCropView::Parts crop;
+    engine::SceneObject& picture = engine::CreateUiObject(scene, "Picture", &area);
+    crop.Picture = &picture.AddComponent<engine::Image>();
+    // The shades and the frame lie over the picture and never take a touch: a drag anywhere on
+    // the photo moves the frame.
+    const char* shadeNames[] = {"ShadeLeft", "ShadeRight", "ShadeAbove", "ShadeBelow"};
+    for (std::size_t i = 0; i < crop.Shades.size(); ++i) {
+        engine::SceneObject& shade = engine::CreateUiObject(scene, shadeNames[i], &picture);
+        auto& image = shade.AddComponent<engine::Image>();
+        image.SetColor(CROP_SHADE);
+        image.SetRaycastTarget(false);
+        crop.Shades[i] = &image;
+    }
+    engine::SceneObject& frame = engine::CreateUiObject(scene, "Frame", &picture);
+    auto& frameImage = frame.AddComponent<engine::Image>();
+    frameImage.SetSprite(DialogScaffold::LoadUiSprite("PhotoPanelBuilder", "photo_crop_frame"));
+    frameImage.SetBorder(engine::SliceBorder{FRAME_SLICE, FRAME_SLICE, FRAME_SLICE, FRAME_SLICE});
+    frameImage.SetRaycastTarget(false);
+    crop.Frame = &frameImage;
+    view.SetParts(crop);
+    parts.Crop = &view;
+
+    const auto roundButton = [&](const std::string& name, const char* sprite, float centreY) {
+        engine::SceneObject& object = Region(scene, cropping, name, CROP_BUTTON_X - CROP_BUTTON_SIDE / 2.0f,
+            centreY - CROP_BUTTON_SIDE / 2.0f, CROP_BUTTON_X + CROP_BUTTON_SIDE / 2.0f, centreY + CROP_BUTTON_SIDE / 2.0f);
+        auto& image = object.AddComponent<engine::Image>();
+        image.SetSprite(DialogScaffold::LoadUiSprite("PhotoPanelBuilder", sprite));
+        image.SetPreserveAspect(true);
+        return &object.AddComponent<engine::Button>();
+    };
+    parts.Confirm = roundButton("ConfirmCrop", "button_yes", 420.0f);
+    parts.Cancel = roundButton("CancelCrop", "button_no", 760.0f);
+    cropping.SetActive(false);
 }
 
 } // namespace
@@ -97,6 +152,20 @@ PhotoPanelView& BuildPhotoPanel(engine::Scene& scene, engine::SceneObject& paren
         label.SetRaycastTarget(false);
         parts.FileNames[i] = &label;
     }
+    BuildCropping(scene, *panel.Panel, parts);
+
+    // The busy sign over the list's middle, turned by the view while a photo is read or stored.
+    const float busyX = LIST_LEFT + ENTRY_WIDTH + ENTRY_GAP / 2.0f;
+    const float busyY = LIST_TOP + 1.5f * ENTRY_HEIGHT + ENTRY_GAP;
+    engine::SceneObject& busy = Region(scene, *panel.Panel, "Busy", busyX - BUSY_SIDE / 2.0f, busyY - BUSY_SIDE / 2.0f,
+        busyX + BUSY_SIDE / 2.0f, busyY + BUSY_SIDE / 2.0f);
+    auto& busyImage = busy.AddComponent<engine::Image>();
+    busyImage.SetSprite(DialogScaffold::LoadUiSprite("PhotoPanelBuilder", "photo_busy"));
+    busyImage.SetPreserveAspect(true);
+    busyImage.SetRaycastTarget(false);
+    busy.SetActive(false);
+    parts.Busy = &busy;
+
     chooser.SetActive(false);
     view.SetParts(parts);
     return view;

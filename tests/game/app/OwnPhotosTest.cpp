@@ -5,6 +5,7 @@
 #include "game/app/SavedGames.h"
 
 #include "engine/Engine.h"
+#include "engine/core/WorkQueue.h"
 #include "engine/prefs/DiskPrivateStore.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/render/Texture.h"
@@ -140,6 +141,67 @@ TEST_F(OwnPhotosTest, FilesItCannotUseAndAFullStoreEachGiveTheirMessage)
     EXPECT_FALSE(store.Add(good, "one-more.jpg", {}, message));
     EXPECT_NE(message.find("one-more.jpg"), std::string::npos);
     EXPECT_EQ(store.Ids().size(), OwnPhotos::MAX_PHOTOS);
+}
+
+TEST_F(OwnPhotosTest, ReadingKeepingAndTheStartUpChecksRunOnTheWorkQueueInBothModes)
+{
+    const auto bytes = Photo();
+    for (const auto mode : {engine::WorkQueue::Mode::WorkerThread, engine::WorkQueue::Mode::MainThread}) {
+        SCOPED_TRACE(mode == engine::WorkQueue::Mode::MainThread ? "main thread" : "worker thread");
+        const std::string folder = mode == engine::WorkQueue::Mode::MainThread ? "main" : "worker";
+        engine::WorkQueue queue(mode);
+        OwnPhotos store;
+        store.SetWorkQueue(&queue);
+        ASSERT_TRUE(store.Open(Store(), folder));
+
+        std::shared_ptr<PhotoDraft> draft;
+        std::string message;
+        ASSERT_TRUE(store.StartReading(bytes, "pet.jpg", [&](std::shared_ptr<PhotoDraft> d, const std::string& m) {
+            draft = std::move(d);
+            message = m;
+        }));
+        EXPECT_TRUE(store.IsBusy());
+        // A second choice while the first is read is refused.
+        EXPECT_FALSE(store.StartReading(bytes, "car.jpg", nullptr));
+        // The outcome is handed over at the start of the frame after the job, in both modes.
+        queue.WaitIdle();
+        EXPECT_FALSE(draft);
+        queue.RunQueued();
+        ASSERT_TRUE(draft) << message;
+        EXPECT_FALSE(store.IsBusy());
+        EXPECT_EQ(draft->Upright.Width, 640);
+        EXPECT_EQ(draft->Preview.Height, 480);
+
+        std::optional<std::string> id;
+        ASSERT_TRUE(store.StartKeeping(draft, {0.0f, 0.5f}, [&](const std::optional<std::string>& i, const std::string& m) {
+            id = i;
+            message = m;
+        }));
+        queue.WaitIdle();
+        EXPECT_FALSE(id);
+        EXPECT_TRUE(store.Ids().empty());
+        queue.RunQueued();
+        ASSERT_EQ(id, "photo-1") << message;
+        EXPECT_EQ(store.Ids(), std::vector<std::string>{"photo-1"});
+        ASSERT_TRUE(store.LoadThumbnail("photo-1"));
+        EXPECT_EQ(store.LoadThumbnail("photo-1")->Width(), OwnPhotos::THUMBNAIL_WIDTH);
+
+        // Work under way when the photos are opened anew is not handed to them.
+        bool heard = false;
+        ASSERT_TRUE(store.StartKeeping(draft, {}, [&](const std::optional<std::string>&, const std::string&) { heard = true; }));
+        ASSERT_TRUE(store.Open(Store(), folder));
+        queue.WaitIdle();
+        queue.RunQueued();
+        EXPECT_FALSE(heard);
+
+        // At start-up each thumbnail is checked on the queue; the photos are listed once all are in.
+        OwnPhotos again;
+        again.SetWorkQueue(&queue);
+        ASSERT_TRUE(again.Open(Store(), folder));
+        EXPECT_TRUE(again.Ids().empty());
+        again.WaitUntilOpen();
+        EXPECT_EQ(again.Ids().front(), "photo-1");
+    }
 }
 
 } // namespace
