@@ -104,9 +104,9 @@ bool UsesMotif(ShaderKind k) { return k == ShaderKind::Piece || k == ShaderKind:
 
 } // namespace
 
-void Batcher::NoteFootprint(const engine::Texture* texture, std::uint32_t handle, float texelsPerPixel)
+void Batcher::NoteFootprint(const engine::Texture* texture, std::uint32_t handle, float texelsPerPixel, float minified)
 {
-    if (handle == 0 || texelsPerPixel * std::exp2(texture->MipMapBias()) <= MINIFIED_FOOTPRINT) return;
+    if (handle == 0 || texelsPerPixel * std::exp2(texture->MipMapBias()) <= minified) return;
     if (std::find(_minified.begin(), _minified.end(), handle) == _minified.end()) _minified.push_back(handle);
 }
 
@@ -256,13 +256,15 @@ void Batcher::Build(const engine::DrawList& list)
         const float dv = std::abs(q.Uv.V1 - q.Uv.V0);
         if (q.MainTexture) {
             NoteFootprint(q.MainTexture, mainTex,
-                std::max(du * float(q.MainTexture->Width()) / across, dv * float(q.MainTexture->Height()) / up));
+                std::max(du * float(q.MainTexture->Width()) / across, dv * float(q.MainTexture->Height()) / up),
+                program == ProgramKind::Board ? MINIFIED_FOOTPRINT : SPRITE_MINIFIED_FOOTPRINT);
         }
         if (motif != 0 && values.motifTexture) {
             const engine::Texture& m = *values.motifTexture;
             NoteFootprint(&m, motif,
                 std::max(du * std::abs(values.motifScale.x) * float(m.Width()) / across,
-                    dv * std::abs(values.motifScale.y) * float(m.Height()) / up));
+                    dv * std::abs(values.motifScale.y) * float(m.Height()) / up),
+                MINIFIED_FOOTPRINT);
         }
 
         // Texture uv per corner in memory order (v down): bl, br, tr, tl.

@@ -97,8 +97,14 @@ struct QuadFootprint {
 
 // Texels of a texture per screen pixel above which it is drawn minified: sampling then blends
 // in coarser mip levels, which must exist. A little above 1 so that a sprite drawn pixel for
-// pixel, give or take rounding, is not counted.
+// pixel, give or take rounding, is not counted. This holds for the board's textures (masks and
+// motifs), whose edges and shadows are read through their mip levels.
 inline constexpr float MINIFIED_FOOTPRINT = 1.001f;
+// The same for pictures and interface drawn by the sprite program: up to half as many texels
+// again as pixels, a bilinear read of the full picture looks the same as a mip-mapped one, so
+// a background or a panel drawn a little smaller than its pixels (a 2048x1536 picture on a
+// 1920x1080 screen) keeps no mip levels, which would cost a third more memory.
+inline constexpr float SPRITE_MINIFIED_FOOTPRINT = 1.5f;
 
 // Turns a draw list into vertices and batches, without touching GL, so the CPU side of a
 // frame can be tested and measured headless. World quads go through the camera, screen quads
@@ -118,8 +124,8 @@ public:
     const std::vector<QuadState>& QuadStates() const { return _states; }
     // One per quad, in drawing order.
     const std::vector<QuadFootprint>& Footprints() const { return _footprints; }
-    // GPU handles of the textures (sprite textures and motifs) some quad draws minified,
-    // counting each texture's mip-map bias; each handle once.
+    // GPU handles of the textures (sprite textures and motifs) some quad draws minified (past
+    // its program's footprint above), counting each texture's mip-map bias; each handle once.
     const std::vector<std::uint32_t>& MinifiedTextures() const { return _minified; }
     std::size_t QuadCount() const { return _vertices.size() / 4; }
     std::size_t CulledCount() const { return _culled; }
@@ -129,7 +135,7 @@ public:
     static ShaderKind KindOf(const std::string& shaderName);
 
 private:
-    void NoteFootprint(const engine::Texture* texture, std::uint32_t handle, float texelsPerPixel);
+    void NoteFootprint(const engine::Texture* texture, std::uint32_t handle, float texelsPerPixel, float minified);
 
     std::vector<QuadVertex> _vertices;
     std::vector<Batch> _batches;

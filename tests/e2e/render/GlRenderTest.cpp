@@ -619,8 +619,9 @@ TEST_F(GlRenderTest, BakedEdgesLookLikeEdgesFoundPerPixel)
     compare("minified", 48, 300);
 }
 
-// Mip levels cost memory and a trilinear read per pixel; they are made (once) only for a texture
-// some quad draws smaller than its texels, counting its mip-map bias.
+// Mip levels cost memory (a third more) and a trilinear read per pixel; they are made (once) only
+// for a picture some quad draws clearly smaller than its texels (more than half as many texels
+// again as pixels), counting its mip-map bias.
 TEST_F(GlRenderTest, MipLevelsAreMadeOnlyForTexturesDrawnMinified)
 {
     const struct {
@@ -631,8 +632,10 @@ TEST_F(GlRenderTest, MipLevelsAreMadeOnlyForTexturesDrawnMinified)
     } cases[] = {
         {"pixel for pixel", 64.0f, 0.0f, false},
         {"magnified", 128.0f, 0.0f, false},
+        {"a little smaller", 56.0f, 0.0f, false},
+        {"at two thirds", 40.0f, 0.0f, true},
         {"halved", 32.0f, 0.0f, true},
-        {"pixel for pixel with a bias", 64.0f, 0.5f, true},
+        {"pixel for pixel with a bias", 64.0f, 1.0f, true},
         {"magnified past its bias", 128.0f, 0.5f, false},
     };
     std::vector<std::shared_ptr<engine::Texture>> textures;
@@ -645,7 +648,7 @@ TEST_F(GlRenderTest, MipLevelsAreMadeOnlyForTexturesDrawnMinified)
         texture->SetMipMapBias(c.bias);
         auto& object = Scene().CreateObject(c.name);
         object.Transform().SetPosition({x, 0.0f, 0.0f});
-        x += 2.2f;
+        x += 1.6f;
         // The sprite is 64 texels at 64 pixels a unit; the camera shows PPU pixels a unit.
         const float scale = c.size / PPU;
         object.Transform().SetLocalScale({scale, scale, 1.0f});
@@ -653,7 +656,7 @@ TEST_F(GlRenderTest, MipLevelsAreMadeOnlyForTexturesDrawnMinified)
         textures.push_back(texture);
     }
     Render("e2e-render-mipmaps");
-    EXPECT_EQ(_gl->Renderer().LastFrameStats().mipmapsMade, 2);
+    EXPECT_EQ(_gl->Renderer().LastFrameStats().mipmapsMade, 3);
     for (std::size_t i = 0; i < textures.size(); ++i) {
         EXPECT_EQ(_gl->Renderer().HasMipmaps(textures[i]->GpuHandle()), cases[i].minified) << cases[i].name;
     }
