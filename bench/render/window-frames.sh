@@ -92,8 +92,10 @@ if wanted real && run "$out" --screen 1920x1080 --real-time; then
 fi
 
 # Start-up as a player meets it, with two GL threads: seconds from the program's start to its first
-# frame, to the title taking a tap, and the processor time of the frame that builds the main scene
-# (startup.script on the real clock); then the plain game (no script): seconds to a mapped window,
+# frame and the processor time of the frame that builds the main scene (startup.script on the real
+# clock); then the plain game (no script, so nothing waits for the background work): seconds to a
+# mapped window, to the title taking a tap, and from the splash's end to that (the game's info
+# lines saying so, stamped as they arrive),
 # and the processor time (all threads) and seconds until the title is idle, the first moment from
 # which the process uses under 4 % of a core for 4 s.
 out="$work/startup.txt"
@@ -103,7 +105,6 @@ if wanted startup && LP_NUM_THREADS=2 "$game" --script "$here/startup.script" --
         for (i = 3; i <= NF; i++) { split($i, kv, "="); if (kv[1] == key) print kv[2] } }' "$out"; }
     since() { awk -v a="$start" -v b="$(mark "$1" wall)" 'BEGIN { printf "%.2f", b - a }'; }
     printf 'window start-up LP_NUM_THREADS=2: seconds to the first frame\t%s\ts\n' "$(since first-frame)"
-    printf 'window start-up LP_NUM_THREADS=2: seconds to an interactive title (real clock)\t%s\ts\n' "$(since interactive-title)"
     printf 'window start-up LP_NUM_THREADS=2: CPU of the frame that builds the main scene (all threads)\t%s\tms\n' \
         "$(awk -v a="$(mark main-scene-build-start cpu)" -v b="$(mark main-scene-build-end cpu)" 'BEGIN { printf "%.0f", (b - a) * 1000 }')"
 elif wanted startup; then
@@ -114,7 +115,10 @@ fi
 if wanted startup; then
     samples="$work/idle-samples"
     start=$(date +%s.%N)
-    LP_NUM_THREADS=2 "$game" --screen 1920x1080 --prefs-dir "$work/prefs" >"$work/plain.log" 2>&1 &
+    # Each line of the log with the wall-clock time it arrived (a shell builtin, no process a line).
+    stamp() { while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done; }
+    LP_NUM_THREADS=2 LURVANETTO_LOG=info "$game" --screen 1920x1080 --prefs-dir "$work/prefs" \
+        >"$work/plain.out" 2> >(stamp >"$work/plain.log") &
     plain=$!
     mapped=
     hz=$(getconf CLK_TCK)
@@ -132,6 +136,15 @@ if wanted startup; then
     kill "$plain" 2>/dev/null || true
     wait "$plain" 2>/dev/null || true
     [ -n "$mapped" ] && printf 'window start-up LP_NUM_THREADS=2: seconds to a mapped window (no script)\t%s\ts\n' "$mapped"
+    taps=$(awk -v a="$start" '/the title takes taps/ { printf "%.2f", $1 - a; exit }' "$work/plain.log")
+    over=$(awk -v a="$start" '/the splash is over/ { printf "%.2f", $1 - a; exit }' "$work/plain.log")
+    if [ -n "$taps" ] && [ -n "$over" ]; then
+        printf 'window start-up LP_NUM_THREADS=2: seconds to an interactive title (real clock, no script)\t%s\ts\n' "$taps"
+        printf 'window start-up LP_NUM_THREADS=2: seconds from the end of the splash to an interactive title\t%s\ts\n' \
+            "$(awk -v a="$over" -v b="$taps" 'BEGIN { printf "%.2f", b - a }')"
+    else
+        echo "window-frames: the plain game never said its title takes taps" >&2
+    fi
     awk '{ t[NR] = $1; c[NR] = $2 }
         END {
             for (i = 1; i <= NR; i++) {

@@ -1,5 +1,6 @@
 #include "game/app/SplashScene.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/Image.h"
@@ -42,6 +43,8 @@ engine::Routine SplashScene::ShowLogos()
     }
     co_await engine::WaitSeconds{HOLD_TIME};
     co_await engine::NextFrame{};
+    // The start-up benchmark times the title from this line, as it does from the title's own.
+    engine::Log::Info("SplashScene: the splash is over");
     Scenes().LoadScene(MAIN_SCENE_NAME);
 }
 

@@ -3,6 +3,7 @@
 #include "game/app/AudioManager.h"
 #include "game/menus/GUIHelper.h"
 #include "game/menus/GalleryView.h"
+#include "game/menus/InteractionSpacer.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/PrivacyPolicyView.h"
 
@@ -40,6 +41,21 @@ void TitleScreenView::Initialize()
         if (TitleScreenView* title = self.Get()) title->OnPrivacyPolicyButton();
     });
     ScaleBackground();
+}
+
+bool TitleScreenView::TakesTaps() const
+{
+    const engine::Button* play = PlayButtonAnimals.Get();
+    return play && play->IsActiveAndEnabled() && play->IsInteractable() && !InteractionSpacer::Blocked();
+}
+
+void TitleScreenView::Update()
+{
+    // Said once, the first frame a tap would be taken: how long a player waits for the title is
+    // timed from this line (the start-up benchmark reads it on the real clock).
+    if (_saidItTakesTaps || !TakesTaps()) return;
+    _saidItTakesTaps = true;
+    engine::Log::Info("TitleScreenView: the title takes taps");
 }
 
 void TitleScreenView::SetVisible(bool visible)

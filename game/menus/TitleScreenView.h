@@ -30,9 +30,15 @@ public:
     // Called once from the main menu: alpha group, shown, buttons wired, background scaled.
     void Initialize();
     void SetVisible(bool visible);
+    // True when a tap on a play button would be taken now: the title is shown, its button
+    // pressable and no transition blocks the interface.
+    bool TakesTaps() const;
 
     // The background's scale for a screen of this many pixels (values below 1 count as 1).
     static float BackgroundScale(int screenWidth, int screenHeight);
+
+protected:
+    void Update() override;
 
 private:
     // The action of both play buttons: the edition's gallery is shown beneath, the title fades.
@@ -41,4 +47,5 @@ private:
     void ScaleBackground();
 
     engine::Ref<engine::SceneObject> _background;
+    bool _saidItTakesTaps = false;
 };
