@@ -101,9 +101,25 @@ void TextureLoader::Submit(const std::shared_ptr<Decode>& decode)
 
 void TextureLoader::SubmitRequested()
 {
+    if (_holdingBack) return;
     std::vector<std::shared_ptr<Decode>> requested;
     requested.swap(_requested);
     for (const std::shared_ptr<Decode>& decode : requested) Submit(decode);
+}
+
+void TextureLoader::HoldBackUntilNeeded() { _holdingBack = true; }
+
+void TextureLoader::StopHoldingBack()
+{
+    _holdingBack = false;
+    SubmitRequested();
+}
+
+void TextureLoader::Need(const Texture& texture)
+{
+    if (!_holdingBack) return;
+    const auto found = _loads.find(&texture);
+    if (found != _loads.end() && found->second->Job == 0) StopHoldingBack();
 }
 
 void TextureLoader::Deliver(Decode& decode)
@@ -128,8 +144,10 @@ void TextureLoader::Wait(const Texture& texture)
     if (found == _loads.end()) return;
     const std::shared_ptr<Decode> decode = found->second;
     if (decode->Job == 0) {
+        // The one needed first, then the others held back behind it.
         std::erase(_requested, decode);
         Submit(decode);
+        if (_holdingBack) StopHoldingBack();
     }
     // Runs the decode here when no worker has taken it yet, then hands the pixels over.
     _queue.Wait(decode->Job);
@@ -137,7 +155,7 @@ void TextureLoader::Wait(const Texture& texture)
 
 void TextureLoader::WaitAll()
 {
-    SubmitRequested();
+    StopHoldingBack();
     std::vector<WorkQueue::JobId> jobs;
     for (const auto& [texture, decode] : _loads) jobs.push_back(decode->Job);
     for (const WorkQueue::JobId job : jobs) _queue.Wait(job);

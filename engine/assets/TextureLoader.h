@@ -38,7 +38,16 @@ public:
     void Prefetch(std::string_view path);
 
     // Queues the decodes asked for since the last call; the engine calls it after each frame.
+    // Nothing while requests are held back.
     void SubmitRequested();
+    // From now on requests are held back rather than queued after their frame, until one of
+    // them is needed (waited for, or about to be drawn): then every one held goes to the queue at
+    // once. A start that builds every screen but shows only the title (whose pictures were
+    // prefetched) so decodes nothing else until another screen opens.
+    void HoldBackUntilNeeded();
+    bool HoldingBack() const { return _holdingBack; }
+    // The texture is about to be drawn: if it is held back, the held requests go to the queue.
+    void Need(const Texture& texture);
     // True while the texture waits for its pixels from this loader.
     bool IsLoading(const Texture& texture) const;
     // Until the texture has its pixels (or has failed); a decode not yet run runs now, here.
@@ -53,6 +62,7 @@ private:
     std::shared_ptr<Decode> Start(std::string_view path);
     void Submit(const std::shared_ptr<Decode>& decode);
     void Deliver(Decode& decode);
+    void StopHoldingBack();
 
     WorkQueue& _queue;
     // Every texture waiting for its pixels, by texture; the ones not yet handed to the queue
@@ -60,6 +70,7 @@ private:
     std::map<const Texture*, std::shared_ptr<Decode>> _loads;
     std::vector<std::shared_ptr<Decode>> _requested;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> _prefetched;
+    bool _holdingBack = false;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include "engine/Engine.h"
+#include "engine/assets/TextureLoader.h"
 #include "engine/platform/IDevice.h"
 #include "engine/platform/IRenderer.h"
 #include "engine/render/Camera.h"
@@ -93,7 +94,11 @@ void RenderSystem::Upload(Texture& texture)
     std::optional<ImageData> madeAgain;
     const ImageData* image = &texture.Image();
     if (image->Empty()) {
-        if (!texture.HasPixelSource()) return;
+        if (!texture.HasPixelSource()) {
+            // A picture still on its way: one held back until needed is needed now.
+            if (TextureLoader* loader = _engine.Service<TextureLoader>()) loader->Need(texture);
+            return;
+        }
         madeAgain = texture.ReadImage();
         if (!madeAgain) {
             texture.SetGpuRevision(texture.Revision()); // warned once; not tried every frame

@@ -56,4 +56,9 @@ void WaitForAll()
     if (engine::TextureLoader* loader = Loader()) loader->WaitAll();
 }
 
+void HoldBackUntilNeeded()
+{
+    if (engine::TextureLoader* loader = Loader()) loader->HoldBackUntilNeeded();
+}
+
 } // namespace BackgroundSprites

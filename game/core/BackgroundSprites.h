@@ -29,5 +29,8 @@ void WaitFor(const engine::Texture& texture);
 void WaitForPictures(engine::SceneObject& root);
 // Until every picture asked for so far has its pixels.
 void WaitForAll();
+// Pictures asked for from now on decode only once one of them is needed (a screen waits for
+// it, or it is drawn), then all of them in the background.
+void HoldBackUntilNeeded();
 
 } // namespace BackgroundSprites

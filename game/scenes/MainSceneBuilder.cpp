@@ -45,14 +45,19 @@ void BuildMenuPanels(engine::Scene& scene, MainMenu& menu)
 
 void BuildMainScene(engine::Scene& scene)
 {
+    // Every screen is built now, but only the title is shown: its pictures decode (the splash
+    // started them; a scene built without one starts them here), the others' once one of them
+    // is needed, so the title comes up and settles without decoding pictures nobody sees yet.
+    PrefetchTitleScreenPictures();
+    BackgroundSprites::HoldBackUntilNeeded();
     // The play root brings the main camera; it is hidden until a puzzle is played.
     Game& game = BuildPlayRoot(scene);
 
     engine::Canvas& canvas = engine::CreateCanvas(scene, "MainMenuCanvas", MAIN_MENU_SORT_ORDER);
     MainMenu& menu = BuildMainMenuRoot(canvas.Owner());
     BuildMenuPanels(scene, menu);
-    // The title is shown first, so it comes with its pictures; the other screens' pictures
-    // decode in the background and each screen waits for what it lacks when it opens.
+    // The title is shown first, so it comes with its pictures; each other screen waits for what
+    // it lacks when it opens.
     if (TitleScreenView* title = menu.TitleScreenView.Get()) BackgroundSprites::WaitForPictures(title->Owner());
 
     // Created last, so that every other component of the scene has awoken when the application

@@ -141,4 +141,51 @@ TEST_F(TextureLoaderTest, MissingAndBrokenPicturesWarnNamingTheFileAndNothingIsL
     }
 }
 
+TEST_F(TextureLoaderTest, HeldBackRequestsWaitUntilOneIsNeededThenAllGoAtOnce)
+{
+    // Needed by a wait, by a draw, or by a wait for everything.
+    enum class Need { Wait, Draw, WaitAll };
+    for (const Need need : {Need::Wait, Need::Draw, Need::WaitAll}) {
+        WorkQueue queue(WorkQueue::Mode::MainThread);
+        TextureLoader loader(queue);
+        loader.Prefetch("UI/wide");
+        loader.HoldBackUntilNeeded();
+        const std::shared_ptr<engine::Texture> first = loader.Load("UI/small");
+        const std::shared_ptr<engine::Texture> second = loader.Load("UI/garbled");
+        const std::shared_ptr<engine::Texture> prefetched = loader.Load("UI/wide");
+        ASSERT_TRUE(first && second && prefetched);
+        // Frames go by; only the prefetch decodes, and waiting for it lets nothing else go.
+        for (int frame = 0; frame < 3; ++frame) {
+            loader.SubmitRequested();
+            queue.WaitIdle();
+            queue.RunQueued();
+        }
+        loader.Wait(*prefetched);
+        loader.Need(*prefetched);
+        EXPECT_FALSE(prefetched->Image().Pixels.empty());
+        EXPECT_TRUE(loader.HoldingBack());
+        EXPECT_TRUE(loader.IsLoading(*first) && loader.IsLoading(*second));
+        EXPECT_EQ(queue.Pending(), 0u);
+
+        switch (need) {
+        case Need::Wait: loader.Wait(*second); break;
+        case Need::Draw: loader.Need(*second); break;
+        case Need::WaitAll: loader.WaitAll(); break;
+        }
+        EXPECT_FALSE(loader.HoldingBack());
+        queue.WaitIdle();
+        queue.RunQueued();
+        EXPECT_EQ(loader.Loading(), 0u) << "every held request went to the queue";
+        EXPECT_FALSE(first->Image().Pixels.empty());
+        EXPECT_TRUE(Log::Contains(LogLevel::Warning, "'root/UI/garbled.png' could not be decoded"));
+
+        // Afterwards requests go to the queue after their frame again.
+        const std::shared_ptr<engine::Texture> later = loader.Load("UI/small");
+        loader.SubmitRequested();
+        EXPECT_EQ(queue.Pending(), 1u);
+        loader.WaitAll();
+        Log::Reset();
+    }
+}
+
 } // namespace

@@ -33,16 +33,19 @@ std::vector<std::string> WithoutPixels(engine::SceneObject& root)
 TEST(PictureLoadingTest, TheTitleComesWithItsPicturesAndTheGalleryWaitsForItsOwnWhenOpened)
 {
     test::MenuWorld menus(1920, 1080);
-    // Built outside a frame, so nothing the other screens asked for has been decoded yet.
     menus.world.Scenes().LoadScene(MAIN_SCENE_NAME);
     EXPECT_EQ(WithoutPixels(menus.Title().Owner()), std::vector<std::string>{});
-    const std::vector<std::string> pending = WithoutPixels(menus.Gallery().Owner());
-    EXPECT_FALSE(pending.empty()) << "the gallery's pictures decode in the background";
+    // While only the title shows, the other screens' pictures are not decoded.
+    menus.world.Step(5);
+    EXPECT_EQ(WithoutPixels(menus.Title().Owner()), std::vector<std::string>{});
+    EXPECT_FALSE(WithoutPixels(menus.Gallery().Owner()).empty());
+    EXPECT_FALSE(WithoutPixels(menus.Menu().Owner()).empty());
 
     menus.Gallery().ShowEdition(GalleryView::EDITION_ANIMALS);
     EXPECT_EQ(WithoutPixels(menus.Gallery().Owner()), std::vector<std::string>{});
     menus.world.Step(2);
-    EXPECT_EQ(WithoutPixels(menus.Menu().Owner()), std::vector<std::string>{}) << "the rest came in the next frame";
+    EXPECT_EQ(WithoutPixels(menus.Menu().Owner()), std::vector<std::string>{})
+        << "the gallery's need let the other screens' pictures go to the background too";
 }
 
 } // namespace
