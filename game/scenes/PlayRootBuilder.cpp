@@ -2,6 +2,7 @@
 
 #include "game/board/PuzzleLayouter.h"
 #include "game/board/SnapPreview.h"
+#include "game/core/BackgroundSprites.h"
 #include "game/gameplay/Game.h"
 #include "game/gameplay/GameInputController.h"
 #include "game/gameplay/GameMenu.h"
@@ -11,7 +12,6 @@
 #include "game/gameplay/GameSaver.h"
 #include "game/gameplay/PlayTable.h"
 
-#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
 #include "engine/render/Camera.h"
@@ -61,7 +61,8 @@ Game& BuildPlayRoot(engine::Scene& scene, engine::SceneObject* parent)
     // The table under everything of the board.
     engine::SceneObject& tableObject = scene.CreateObject("PlayTable", &root);
     auto& tableRenderer = tableObject.AddComponent<engine::SpriteRenderer>();
-    std::optional<engine::Sprite> tableSprite = engine::Resources::LoadSprite("UI/play_table");
+    // Decoded in the background like the play screen's other pictures, which it waits for.
+    std::optional<engine::Sprite> tableSprite = BackgroundSprites::Load("UI/play_table");
     if (!tableSprite) engine::Log::Warning("PlayRootBuilder: missing sprite UI/play_table; the table is a flat colour");
     tableRenderer.SetSprite(std::move(tableSprite));
     tableRenderer.SetSortingOrder(PlayTable::SORTING_ORDER);
