@@ -100,6 +100,17 @@ QuadFootprint FootprintOf(const std::array<engine::Vector2, 4>& clip, const engi
 }
 
 bool Cullable(ShaderKind k) { return k == ShaderKind::Piece || k == ShaderKind::Shadow || k == ShaderKind::Preview; }
+
+// A board quad's look, with edges found per pixel: a piece shows edges while it has a highlight.
+BoardLook LookOf(const MaterialValues& v)
+{
+    switch (v.kind) {
+    case ShaderKind::Piece: return v.highlight.a > 0.0f || v.inner.a > 0.0f ? BoardLook::SearchedPiece : BoardLook::Piece;
+    case ShaderKind::Shadow: return BoardLook::SearchedShadow;
+    case ShaderKind::Preview: return BoardLook::Preview;
+    default: return BoardLook::Shared;
+    }
+}
 bool UsesMotif(ShaderKind k) { return k == ShaderKind::Piece || k == ShaderKind::Preview; }
 
 } // namespace
@@ -215,6 +226,7 @@ void Batcher::Build(const engine::DrawList& list)
         const bool usesMotif = UsesMotif(values.kind);
         const std::uint32_t motif = usesMotif ? values.motif : 0;
         const ProgramKind program = ProgramOf(values.kind);
+        const BoardLook look = _looksApart ? LookOf(values) : BoardLook::Shared;
         const std::uint32_t quadIndex = std::uint32_t(_vertices.size() / 4);
         // A quad that ignores the motif (a shadow) joins whatever motif the batch has bound; a
         // batch without a motif yet takes the first one a quad asks for. Sprite textures join
@@ -222,7 +234,8 @@ void Batcher::Build(const engine::DrawList& list)
         int slot = -1;
         if (!_batches.empty()) {
             const Batch& b = _batches.back();
-            if (b.program == program && b.clip == scissor && (!usesMotif || !_batchNeedsMotif || b.motifTexture == motif)) {
+            if (b.program == program && b.look == look && b.clip == scissor
+                && (!usesMotif || !_batchNeedsMotif || b.motifTexture == motif)) {
                 for (int i = 0; i < b.textureCount && slot < 0; ++i)
                     if (b.textures[std::size_t(i)] == mainTex) slot = i;
                 if (slot < 0 && b.textureCount < _slots.For(program)) slot = b.textureCount;
@@ -231,6 +244,7 @@ void Batcher::Build(const engine::DrawList& list)
         if (slot < 0) {
             Batch b;
             b.program = program;
+            b.look = look;
             b.motifTexture = motif;
             b.clip = scissor;
             b.firstQuad = quadIndex;

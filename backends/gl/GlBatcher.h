@@ -27,6 +27,21 @@ ProgramKind ProgramOf(ShaderKind kind);
 // texture, 1 text (coverage in alpha).
 float ModeOf(ShaderKind kind);
 
+// The board program made for one look of its quads, or for all of them (chosen per quad, by
+// the quad's mode and the batch's baked textures). A program of one look runs none of the
+// others' code: a software rasteriser runs every branch of a shader for every pixel, so the
+// shared program costs each pixel the texture reads of all looks.
+enum class BoardLook : std::uint8_t {
+    Shared = 0,
+    Piece = 1,          // a piece without highlights (finished): its shape filled with the motif
+    BakedPiece = 2,     // a piece with its rim and band read from its baked edges
+    SearchedPiece = 3,  // a piece with its rim and band found around each pixel
+    BakedShadow = 4,
+    SearchedShadow = 5,
+    Preview = 6,
+    Count = 7
+};
+
 // One vertex of a quad: clip-space position, the sprite texture's uv, the motif's uv (already
 // through the material's scale and offset), the sprite's uv rectangle (so edge searches stay
 // inside the sprite in an atlas) and the per-quad material values, so quads of many
@@ -71,6 +86,9 @@ struct Batch {
     int textureCount = 0;
     std::uint32_t motifTexture = 0; // used by pieces and the preview; others join any batch
     std::optional<ScissorRect> clip;
+    // Board batches when looks are kept apart: the one look of their quads, with edges as found
+    // per pixel (the renderer reads baked ones where its textures have them); Shared otherwise.
+    BoardLook look = BoardLook::Shared;
     std::uint32_t firstQuad = 0;
     std::uint32_t quadCount = 0;
 };
@@ -117,6 +135,10 @@ public:
     // Clamped to 1..MAX_BOARD_TEXTURES and 1..MAX_BATCH_TEXTURES.
     void SetTextureSlots(TextureSlots slots);
     TextureSlots Slots() const { return _slots; }
+    // Whether a board batch holds quads of one look only (see BoardLook), so that each can be
+    // drawn by a program of that look; off, pieces, shadows and the preview share batches.
+    void SetLooksApart(bool apart) { _looksApart = apart; }
+    bool LooksApart() const { return _looksApart; }
 
     const std::vector<QuadVertex>& Vertices() const { return _vertices; }
     const std::vector<Batch>& Batches() const { return _batches; }
@@ -143,6 +165,7 @@ private:
     std::vector<QuadFootprint> _footprints;
     std::vector<std::uint32_t> _minified;
     TextureSlots _slots;
+    bool _looksApart = false;
     std::size_t _culled = 0;
     std::size_t _skipped = 0;
     bool _batchNeedsMotif = false; // whether the last batch's motif was asked for by a quad

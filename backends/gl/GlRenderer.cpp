@@ -80,6 +80,7 @@ GlRenderer::GlRenderer(const Options& options)
                 name.find("SwiftShader") != std::string::npos;
     if (options.textureSlots) _batcher.SetTextureSlots(*options.textureSlots);
     else if (_software) _batcher.SetTextureSlots({1, 1});
+    _batcher.SetLooksApart(options.programPerLook.value_or(_software));
     _es = _version.find("OpenGL ES") != std::string::npos;
     F().GetIntegerv(MAX_TEXTURE_SIZE, &_maxTextureSize);
 
@@ -136,6 +137,8 @@ GlRenderer::~GlRenderer()
     if (_white) F().DeleteTextures(1, &_white);
     for (const Program& p : _programs)
         if (p.id) F().DeleteProgram(p.id);
+    for (const Program& p : _lookPrograms)
+        if (p.id) F().DeleteProgram(p.id);
     if (_vertexBuffer) F().DeleteBuffers(1, &_vertexBuffer);
     if (_indexBuffer) F().DeleteBuffers(1, &_indexBuffer);
     if (_vao) F().DeleteVertexArrays(1, &_vao);
@@ -145,6 +148,28 @@ GlRenderer::~GlRenderer()
     if (_bakeProgram) F().DeleteProgram(_bakeProgram);
 }
 
+bool GlRenderer::BuildProgram(unsigned vertex, const std::string& fragmentSource, const std::string& what, Program& p)
+{
+    const unsigned fragment = Compile(FRAGMENT_SHADER, fragmentSource, what.c_str());
+    if (!fragment) return false;
+    const GLuint program = Link(vertex, fragment, what);
+    if (!program) return false;
+    p.id = program;
+    p.bias = F().GetUniformLocation(program, std::string(uniforms::SPRITE_BIAS).c_str());
+    p.motiveBias = F().GetUniformLocation(program, std::string(uniforms::MOTIVE_BIAS).c_str());
+    p.baked = F().GetUniformLocation(program, std::string(uniforms::BAKED).c_str());
+    F().UseProgram(program);
+    // Sprite textures on units 0.., the motif on the unit after the board's four.
+    for (int unit = 0; unit < MAX_BATCH_TEXTURES; ++unit) {
+        const std::string name = SpriteTextureUniform(unit);
+        const GLint location = F().GetUniformLocation(program, name.c_str());
+        if (location >= 0) F().Uniform1i(location, unit);
+    }
+    const GLint motive = F().GetUniformLocation(program, std::string(uniforms::MOTIVE).c_str());
+    if (motive >= 0) F().Uniform1i(motive, MOTIF_UNIT);
+    return true;
+}
+
 bool GlRenderer::BuildPrograms()
 {
     const unsigned vertex = Compile(VERTEX_SHADER, VertexSource(_es), "vertex");
@@ -152,36 +177,45 @@ bool GlRenderer::BuildPrograms()
     bool ok = true;
     for (std::size_t k = 0; k < _programs.size() && ok; ++k) {
         const ProgramKind kind = ProgramKind(k);
-        const unsigned fragment = Compile(FRAGMENT_SHADER, FragmentSource(kind, _es, _batcher.Slots().For(kind)), KindName(kind));
-        if (!fragment) {
-            ok = false;
-            break;
-        }
-        const GLuint program = Link(vertex, fragment, KindName(kind));
-        if (!program) {
-            ok = false;
-            break;
-        }
-        Program& p = _programs[k];
-        p.id = program;
-        p.bias = F().GetUniformLocation(program, std::string(uniforms::SPRITE_BIAS).c_str());
-        p.motiveBias = F().GetUniformLocation(program, std::string(uniforms::MOTIVE_BIAS).c_str());
-        p.baked = F().GetUniformLocation(program, std::string(uniforms::BAKED).c_str());
-        F().UseProgram(program);
-        // Sprite textures on units 0.., the motif on the unit after the board's four.
-        for (int unit = 0; unit < MAX_BATCH_TEXTURES; ++unit) {
-            const std::string name = SpriteTextureUniform(unit);
-            const GLint location = F().GetUniformLocation(program, name.c_str());
-            if (location >= 0) F().Uniform1i(location, unit);
-        }
-        const GLint motive = F().GetUniformLocation(program, std::string(uniforms::MOTIVE).c_str());
-        if (motive >= 0) F().Uniform1i(motive, MOTIF_UNIT);
+        ok = BuildProgram(vertex, FragmentSource(kind, _es, _batcher.Slots().For(kind)), KindName(kind), _programs[k]);
     }
+    if (ok && _batcher.LooksApart()) BuildLookPrograms(vertex);
     // Without the bake program every piece's edges are found per pixel, as before.
     if (ok && !BuildBakeProgram(vertex)) engine::Log::Warning("GlRenderer: the edge bake does not build; edges are found per pixel");
     F().DeleteShader(vertex);
     F().UseProgram(0);
     return ok;
+}
+
+void GlRenderer::BuildLookPrograms(unsigned vertex)
+{
+    for (std::size_t look = 1; look < _lookPrograms.size(); ++look) {
+        const std::string source = FragmentSource(ProgramKind::Board, _es, _batcher.Slots().board, BoardLook(look));
+        if (BuildProgram(vertex, source, "board look " + std::to_string(look), _lookPrograms[look])) continue;
+        // Without them the shared program draws every look.
+        engine::Log::Warning("GlRenderer: a board program of one look does not build; the shared one draws every look");
+        for (Program& p : _lookPrograms)
+            if (p.id) F().DeleteProgram(p.id);
+        _lookPrograms = {};
+        _batcher.SetLooksApart(false);
+        return;
+    }
+    _batcher.SetLooksApart(true);
+}
+
+void GlRenderer::SetProgramPerLook(bool enabled)
+{
+    if (!_ok) return;
+    _batcher.SetLooksApart(false);
+    if (enabled && _lookPrograms[1].id == 0) {
+        const unsigned vertex = Compile(VERTEX_SHADER, VertexSource(_es), "vertex");
+        if (!vertex) return;
+        BuildLookPrograms(vertex);
+        F().DeleteShader(vertex);
+        F().UseProgram(0);
+    }
+    _batcher.SetLooksApart(enabled && _lookPrograms[1].id != 0);
+    _layer.valid = false;
 }
 
 bool GlRenderer::BuildBakeProgram(unsigned vertex)
@@ -471,7 +505,7 @@ void GlRenderer::Submit(const engine::DrawList& list)
         fromLayer = _layer.quads;
     } else if (_layerEnabled && (fromLayer = PatchLayer(quads, stable)) > 0) {
         _stats.layerPatched = true;
-    } else if (_layerEnabled && stable > 0 && stable < quads && EnsureLayerTarget()) {
+    } else if (_layerEnabled && stable > 0 && stable < quads && LayerPays(stable) && EnsureLayerTarget()) {
         // Drawn anew with every quad that has stayed the same (the frame's last quads, which
         // change, stay out: otherwise a frame that changes nothing would fill it).
         F().BindFramebuffer(FRAMEBUFFER, _layer.framebuffer);
@@ -544,6 +578,17 @@ bool SameRun(const std::vector<QuadVertex>& vertices, const std::vector<QuadStat
 }
 
 } // namespace
+
+bool GlRenderer::LayerPays(std::size_t stable) const
+{
+    const std::vector<QuadVertex>& vertices = _batcher.Vertices();
+    double area = 0.0;
+    for (std::size_t q = 0; q < stable; ++q) {
+        const ScissorRect box = PixelBounds(&vertices[q * 4], _width, _height);
+        area += double(box.width) * double(box.height);
+    }
+    return area >= LAYER_MIN_COVER * double(_width) * double(_height);
+}
 
 std::size_t GlRenderer::PatchLayer(std::size_t quads, std::size_t stable)
 {
@@ -634,6 +679,22 @@ std::size_t GlRenderer::PatchLayer(std::size_t quads, std::size_t stable)
     return m;
 }
 
+const GlRenderer::Program& GlRenderer::ProgramFor(const Batch& b) const
+{
+    if (b.program != ProgramKind::Board || b.look == BoardLook::Shared || _lookPrograms[std::size_t(b.look)].id == 0)
+        return _programs[std::size_t(b.program)];
+    BoardLook look = b.look;
+    if (look == BoardLook::SearchedPiece || look == BoardLook::SearchedShadow) {
+        // Baked edges are read where every texture of the batch has them; a batch of baked and
+        // unbaked masks takes the shared program, which chooses per texture.
+        int baked = 0;
+        for (int i = 0; i < b.textureCount; ++i) baked += _bakedNow.count(b.textures[std::size_t(i)]) != 0 ? 1 : 0;
+        if (baked > 0 && baked < b.textureCount) return _programs[std::size_t(b.program)];
+        if (baked > 0) look = look == BoardLook::SearchedPiece ? BoardLook::BakedPiece : BoardLook::BakedShadow;
+    }
+    return _lookPrograms[std::size_t(look)];
+}
+
 void GlRenderer::DrawQuads(std::size_t from, std::size_t to)
 {
     if (from >= to || _batcher.Batches().empty()) return;
@@ -648,7 +709,7 @@ void GlRenderer::DrawQuads(std::size_t from, std::size_t to)
     F().Enable(BLEND);
     F().BlendFunc(ONE, ONE_MINUS_SRC_ALPHA);
 
-    int current = -1;
+    unsigned current = 0;
     // Drawing inside a damaged rectangle of the layer clips every batch to it.
     std::optional<ScissorRect> clip = _damage;
     if (_damage) {
@@ -668,10 +729,10 @@ void GlRenderer::DrawQuads(std::size_t from, std::size_t to)
         std::optional<ScissorRect> want = b.clip;
         if (_damage) want = b.clip ? Intersection(*b.clip, *_damage) : *_damage;
         if (want && (want->width <= 0 || want->height <= 0)) continue; // clipped away entirely
-        const Program& p = _programs[std::size_t(b.program)];
-        if (int(b.program) != current) {
+        const Program& p = ProgramFor(b);
+        if (p.id != current) {
             F().UseProgram(p.id);
-            current = int(b.program);
+            current = p.id;
         }
         if (want != clip) {
             if (want) {

@@ -42,8 +42,12 @@ public:
     // Textures per draw call: several on a GPU, where calls cost and choosing among bound
     // textures per quad is cheap; one on a software rasteriser (Mesa's llvmpipe and softpipe,
     // SwiftShader), which runs every branch of a shader for every pixel. Automatic unless set.
+    // Board programs: one shared by every look (chosen per quad), as suits a GPU; or also one
+    // per look, so that a pixel runs only its own look's code, as a software rasteriser needs,
+    // which runs every branch for every pixel. Automatic unless set.
     struct Options {
         std::optional<TextureSlots> textureSlots;
+        std::optional<bool> programPerLook;
     };
 
     GlRenderer() : GlRenderer(Options{}) {}
@@ -99,11 +103,19 @@ public:
     // moved or laid down) is drawn again only where it was and is, when that is at most this
     // share of the screen, instead of drawing the whole layer anew.
     static constexpr std::size_t LAYER_PATCH_QUADS = 4;
+    // Copying the layer to the screen costs about as much as drawing a screen of quads: quads
+    // that stay the same but cover less than this many screens together (a logo on a plain
+    // colour) are drawn each frame instead.
+    static constexpr double LAYER_MIN_COVER = 1.0;
     static constexpr double LAYER_PATCH_AREA = 0.4;
     // Off draws every quad every frame (for comparing the two ways in tests).
     void SetLayerEnabled(bool enabled);
     // Off finds every piece's edges per pixel each frame (for comparing the two ways in tests).
     void SetBakingEnabled(bool enabled);
+    // Whether board quads are drawn by the program of their look (see Options), for comparing
+    // the two ways in tests.
+    void SetProgramPerLook(bool enabled);
+    bool ProgramPerLook() const { return _batcher.LooksApart(); }
     // Whether the texture was drawn from its baked edges in the last frame.
     bool DrawnBaked(engine::TextureId texture) const { return _bakedNow.count(texture) != 0; }
     // Frames the pieces must rest at another zoom before their edges are baked for it.
@@ -151,6 +163,11 @@ private:
         int seenFrames = 0;
     };
     bool BuildPrograms();
+    // Builds the board program of every look and keeps looks apart, or none and keeps them together.
+    void BuildLookPrograms(unsigned vertex);
+    bool BuildProgram(unsigned vertex, const std::string& fragmentSource, const std::string& what, Program& p);
+    // The program that draws a batch: its look's where there is one.
+    const Program& ProgramFor(const Batch& b) const;
     bool BuildBakeProgram(unsigned vertex);
     // Decides which masks are drawn from baked edges this frame, baking what is missing.
     void PrepareBakes();
@@ -172,6 +189,8 @@ private:
     // Draws the part of the layer a small change of its quads touched; the quads the layer
     // now holds, or 0 when the change is not small.
     std::size_t PatchLayer(std::size_t quads, std::size_t stable);
+    // Whether the first `stable` quads cover enough of the screen for a layer to save work.
+    bool LayerPays(std::size_t stable) const;
 
     bool _ok = false;
     bool _es = true;
@@ -181,6 +200,7 @@ private:
     int _width = 0;
     int _height = 0;
     std::array<Program, std::size_t(ProgramKind::Count)> _programs{};
+    std::array<Program, std::size_t(BoardLook::Count)> _lookPrograms{}; // [0] unused: the shared one
     unsigned _vao = 0;
     unsigned _vertexBuffer = 0;
     unsigned _indexBuffer = 0;

@@ -184,13 +184,19 @@ void main()
     vec2 motifDx = dFdx(vMotifUv) * motifScale;
     vec2 motifDy = dFdy(vMotifUv) * motifScale;
     // A baked texture holds the rim, the band and the shadow's soft shape beside the mask's
-    // alpha: one read gives all of them.
+    // alpha: one read gives all of them. A program made for one look knows both the mode and
+    // whether its edges are baked, and the compiler drops the code of every other look.
+#if LOOK == 0
     bool baked = uBaked[slot] > 0.5;
+    float mode = vParams.z;
+#else
+    const bool baked = LOOK == 2 || LOOK == 4;
+    const float mode = LOOK <= 3 ? 1.0 : (LOOK <= 5 ? 2.0 : 3.0);
+#endif
     vec4 texel = TexelsAt(vUv);
     // Texture-space size of one screen pixel, so rims and blur keep their width at every zoom.
     vec2 pixel = max(abs(dFdx(vUv)) + abs(dFdy(vUv)), vec2(1e-6));
     float alpha = texel.a;
-    float mode = vParams.z;
 
     if (mode < 1.5) {
         // Outside the shape nothing shows; skip the edge search.
@@ -202,6 +208,7 @@ void main()
         vec3 picture = motif.a > 0.0 ? motif.rgb / motif.a : vec3(0.0);
         vec3 color = mix(picture, vColor.rgb, vColor.a);
         // Finished pieces carry no highlight: skip the edge search.
+#if LOOK != 1
         if (vHighlight.a + vInner.a > 0.0) {
             float rim;
             float band;
@@ -215,6 +222,7 @@ void main()
             color = mix(color, vHighlight.rgb, vHighlight.a * rim);
             color = mix(color, vInner.rgb, vInner.a * band);
         }
+#endif
         if (vParams.x > 0.0 && alpha > vParams.x) alpha = 1.0;
         float a = alpha * vTint.a;
         fragColor = vec4(color * vTint.rgb * a, a);
@@ -293,10 +301,10 @@ std::string SpriteTextureUniform(int unit) { return std::string(uniforms::SPRITE
 
 std::string VertexSource(bool es) { return std::string(Header(es)) + VERTEX; }
 
-std::string FragmentSource(ProgramKind program, bool es, int textures)
+std::string FragmentSource(ProgramKind program, bool es, int textures, BoardLook look)
 {
     const std::string head = std::string(Header(es)) + "#define TEXTURES " + std::to_string(textures > 1 ? textures : 1) +
-                             "\n" + COMMON + Uniforms(program);
+                             "\n#define LOOK " + std::to_string(int(look)) + "\n" + COMMON + Uniforms(program);
     if (program == ProgramKind::Board) return head + BOARD + EDGES + BOARD_MAIN;
     return head + SPRITE;
 }

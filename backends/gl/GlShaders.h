@@ -35,7 +35,7 @@ std::string SpriteTextureUniform(int unit);
 // language ("#version 300 es" with float precision, or "#version 330 core").
 std::string VertexSource(bool es);
 // textures: how many sprite textures the program chooses between (1 compiles no choice at all).
-std::string FragmentSource(ProgramKind program, bool es, int textures);
+std::string FragmentSource(ProgramKind program, bool es, int textures, BoardLook look = BoardLook::Shared);
 // The program that bakes a mask's edges (one sprite texture, uTex0).
 std::string BakeFragmentSource(bool es);
 const char* AttributeName(unsigned attribute);

@@ -11,7 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 game=$1
 shift
-sections=${*:-"splash fade-to-gallery fade-into-game hint-hand drag-one drag-two celebration"}
+sections=${*:-"splash fade-to-gallery fade-into-game game-start hint-hand drag-one drag-two celebration"}
 work=$(mktemp -d)
 . "$here/../../scripts/virtual-display.sh"
 cleanup() {

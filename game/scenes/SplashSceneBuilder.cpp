@@ -6,6 +6,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Color.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -45,12 +46,11 @@ engine::Image& CreateLogo(engine::Scene& scene, engine::SceneObject& parent, con
 
 void BuildSplashScene(engine::Scene& scene)
 {
+    // The plain background is the colour the screen is cleared to, not a picture drawn over
+    // the whole screen each frame.
+    scene.CreateObject("Splash Camera").AddComponent<engine::Camera>().SetBackgroundColor(BACKGROUND_COLOR);
     engine::Canvas& canvas = engine::CreateCanvas(scene, "SplashCanvas");
     engine::SceneObject& root = canvas.Owner();
-
-    engine::SceneObject& background = engine::CreateUiObject(scene, "Background", &root);
-    engine::RectTransform::On(background).Stretch();
-    background.AddComponent<engine::Image>().SetColor(BACKGROUND_COLOR);
 
     engine::Image& maker = CreateLogo(scene, root, "maker_logo", LOGO_OFFSET_Y);
     engine::Image& product = CreateLogo(scene, root, "product_logo", -LOGO_OFFSET_Y);

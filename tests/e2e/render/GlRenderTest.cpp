@@ -195,6 +195,39 @@ protected:
         return renderer;
     }
 
+    // The preview: the whole picture, faint, under everything.
+    engine::SpriteRenderer& AddPreview()
+    {
+        const engine::Sprite& previewSprite = SpriteNamed("snap_preview");
+        auto& previewObject = Scene().CreateObject("SnapPreview");
+        auto& preview = previewObject.AddComponent<engine::SpriteRenderer>();
+        preview.SetSprite(previewSprite);
+        preview.SetSortingOrder(0);
+        preview.SetSharedMaterial(std::make_shared<engine::Material>(engine::shaders::PREVIEW));
+        preview.GetMaterial().SetTexture(engine::shaderprops::MOTIVE, _motif);
+        // The preview lies in a corner of the punch atlas: map the motif over its rectangle alone.
+        const float texW = float(previewSprite.GetTexture()->Width());
+        const float texH = float(previewSprite.GetTexture()->Height());
+        const auto& r = previewSprite.Rect();
+        const float trY = texH - (r.Y + r.Height);
+        preview.GetMaterial().SetTextureScale(engine::shaderprops::MOTIVE, {texW / float(_punchWidth), texH / float(_punchHeight)});
+        preview.GetMaterial().SetTextureOffset(engine::shaderprops::MOTIVE, {-r.X / float(_punchWidth), -trY / float(_punchHeight)});
+        return preview;
+    }
+
+    // A held piece's shadow, to the lower right and drawn just below it.
+    engine::SpriteRenderer& AddShadow(engine::SpriteRenderer& piece, Color color)
+    {
+        auto& shadowObject = Scene().CreateObject("shadow_" + piece.Owner().Name(), &piece.Owner());
+        shadowObject.Transform().SetLocalPosition({0.3f, -0.3f, 0.0f});
+        auto& shadow = shadowObject.AddComponent<engine::SpriteRenderer>();
+        shadow.SetSprite(piece.GetSprite());
+        shadow.SetSortingOrder(piece.SortingOrder() - 1);
+        shadow.SetSharedMaterial(std::make_shared<engine::Material>(engine::shaders::SHADOW));
+        shadow.SetColor(color);
+        return shadow;
+    }
+
     // The nearest world position at which the sprite's texels fall on whole screen pixels, so
     // sampling at pixel centres reads single texels.
     static Vector2 Aligned(const engine::Sprite& s, Vector2 position)
@@ -499,13 +532,21 @@ TEST_F(GlRenderTest, TheCachedLayerShowsWhatAWholeFrameShows)
         EXPECT_EQ(off, 0u) << what << ": the layered frame differs from the whole one, first at byte " << first << " ("
                            << int(layered[first]) << " against " << int(whole[first]) << ")";
     };
-    for (std::size_t i = 0; i < gl::GlRenderer::LAYER_STABLE_FRAMES + 2; ++i) {
+    auto dragAWhile = [&] {
+        for (std::size_t i = 0; i < gl::GlRenderer::LAYER_STABLE_FRAMES + 2; ++i) {
+            moveHeld();
+            Render("e2e-render-layer-drag");
+        }
         moveHeld();
-        Render("e2e-render-layer-drag");
-    }
-    moveHeld();
-    _gl->Engine().Frame(1.0 / 60.0);
-    EXPECT_EQ(renderer.LastFrameStats().layerQuads, 2) << "the two resting pieces come from the layer";
+        _gl->Engine().Frame(1.0 / 60.0);
+    };
+    // Two small pieces alone cost less to draw than copying a layer of the whole screen.
+    dragAWhile();
+    EXPECT_EQ(renderer.LastFrameStats().layerQuads, 0) << "small resting pieces are drawn each frame";
+    // Under a picture as large as the screen they come from the layer.
+    AddPreview();
+    dragAWhile();
+    EXPECT_EQ(renderer.LastFrameStats().layerQuads, 3) << "the preview and the two resting pieces come from the layer";
     EXPECT_FALSE(renderer.LastFrameStats().layerDrawn) << "and it was not drawn again";
     expectSameAsWhole("dragging");
 
@@ -575,13 +616,7 @@ TEST_F(GlRenderTest, BakedEdgesLookLikeEdgesFoundPerPixel)
     auto& held = AddPiece("3x2", {1.0f, -0.5f}, 20);
     held.GetMaterial().SetColor(engine::shaderprops::HIGHLIGHT_COLOR, {0.07f, 0.57f, 0.85f, 1.0f});
     held.GetMaterial().SetColor(engine::shaderprops::INNER_HIGHLIGHT_COLOR, {1.0f, 1.0f, 1.0f, 0.2f});
-    auto& shadowObject = Scene().CreateObject("shadow_3x2", &held.Owner());
-    shadowObject.Transform().SetLocalPosition({0.3f, -0.3f, 0.0f});
-    auto& shadow = shadowObject.AddComponent<engine::SpriteRenderer>();
-    shadow.SetSprite(held.GetSprite());
-    shadow.SetSortingOrder(19);
-    shadow.SetSharedMaterial(std::make_shared<engine::Material>(engine::shaders::SHADOW));
-    shadow.SetColor({0.2f, 0.2f, 0.2f, 0.6f});
+    AddShadow(held, {0.2f, 0.2f, 0.2f, 0.6f});
     // Filtering a bake blends neighbouring texels' edges where the per-pixel search reads the
     // mask at the pixel itself: a few steps on the rim's inner edge (more where the mask is read
     // minified, between mip levels), invisible side by side.
@@ -617,6 +652,41 @@ TEST_F(GlRenderTest, BakedEdgesLookLikeEdgesFoundPerPixel)
     EXPECT_EQ(baked, 2) << "both pieces baked again for the new zoom, once";
     EXPECT_TRUE(renderer.HasMipmaps(held.GetSprite()->GetTexture()->GpuHandle()));
     compare("minified", 48, 300);
+}
+
+// Where each look of the board (a finished piece, one with its rim, a shadow, the preview) has a
+// program of its own, the frame is the one the shared program draws, with baked edges and with
+// edges found per pixel.
+TEST_F(GlRenderTest, EachLookDrawnByItsOwnProgramLooksAsWithTheSharedOne)
+{
+    gl::GlRenderer& renderer = _gl->Renderer();
+    AddPreview();
+    auto& finished = AddPiece("1x1", {-2.0f, 0.5f}, 10);
+    finished.GetMaterial().SetFloat(engine::shaderprops::ALPHA_CEIL_THRESHOLD, 0.5f);
+    auto& idle = AddPiece("2x2", {-0.5f, -1.0f}, 11);
+    idle.GetMaterial().SetColor(engine::shaderprops::HIGHLIGHT_COLOR, {0.0f, 0.0f, 0.0f, 0.5f});
+    idle.GetMaterial().SetColor(engine::shaderprops::INNER_HIGHLIGHT_COLOR, {1.0f, 1.0f, 1.0f, 0.2f});
+    auto& held = AddPiece("3x2", {1.5f, 0.5f}, 20);
+    held.GetMaterial().SetColor(engine::shaderprops::HIGHLIGHT_COLOR, {0.07f, 0.57f, 0.85f, 1.0f});
+    AddShadow(held, {0.2f, 0.2f, 0.2f, 0.6f});
+    renderer.SetLayerEnabled(false);
+    for (const bool baking : {true, false}) {
+        const std::string what = baking ? "baked" : "per-pixel";
+        renderer.SetBakingEnabled(baking);
+        renderer.SetProgramPerLook(true);
+        ASSERT_TRUE(renderer.ProgramPerLook());
+        const std::vector<std::uint8_t> apart = Render("e2e-render-looks-" + what).rgba;
+        for (const gl::Batch& b : renderer.LastBatches().Batches()) {
+            if (b.program == gl::ProgramKind::Board) {
+                EXPECT_NE(b.look, gl::BoardLook::Shared) << what;
+            }
+        }
+        renderer.SetProgramPerLook(false);
+        const std::vector<std::uint8_t> shared = Render("e2e-render-looks-" + what + "-shared").rgba;
+        std::size_t off = 0;
+        for (std::size_t i = 0; i < apart.size(); ++i) off += std::abs(int(apart[i]) - int(shared[i])) > 1 ? 1 : 0;
+        EXPECT_EQ(off, 0u) << what;
+    }
 }
 
 // Mip levels cost memory (a third more) and a trilinear read per pixel; they are made (once) only
@@ -777,35 +847,14 @@ TEST_F(GlRenderTest, FinishedPiecesJoinWithoutSeams)
 TEST_F(GlRenderTest, ShadowAndPreviewAndCulledMirror)
 {
     engine::Material::SetGlobalInt(engine::shaderprops::PUNCH_CULL_MODE, 2);
-    // The preview: the whole picture, faint.
-    const engine::Sprite& previewSprite = SpriteNamed("snap_preview");
-    auto& previewObject = Scene().CreateObject("SnapPreview");
-    auto& preview = previewObject.AddComponent<engine::SpriteRenderer>();
-    preview.SetSprite(previewSprite);
-    preview.SetSortingOrder(0);
-    preview.SetSharedMaterial(std::make_shared<engine::Material>(engine::shaders::PREVIEW));
-    preview.GetMaterial().SetTexture(engine::shaderprops::MOTIVE, _motif);
-    // The preview lies in a corner of the punch atlas: map the motif over its rectangle alone.
-    {
-        const float texW = float(previewSprite.GetTexture()->Width());
-        const float texH = float(previewSprite.GetTexture()->Height());
-        const auto& r = previewSprite.Rect();
-        const float trY = texH - (r.Y + r.Height);
-        preview.GetMaterial().SetTextureScale(engine::shaderprops::MOTIVE, {texW / float(_punchWidth), texH / float(_punchHeight)});
-        preview.GetMaterial().SetTextureOffset(engine::shaderprops::MOTIVE, {-r.X / float(_punchWidth), -trY / float(_punchHeight)});
-    }
+    engine::SpriteRenderer& preview = AddPreview();
+    const engine::Sprite& previewSprite = *preview.GetSprite();
     const float faint = preview.GetMaterial().GetFloat(engine::shaderprops::FAINTNESS);
 
-    // A held piece with its shadow to the lower right, drawn just below it.
+    // A held piece with its shadow.
     const Vector2 at{2.5f, 1.0f};
     auto& piece = AddPiece("1x1", at, 10);
-    auto& shadowObject = Scene().CreateObject("shadow_1x1", &piece.Owner());
-    shadowObject.Transform().SetLocalPosition({0.3f, -0.3f, 0.0f});
-    auto& shadow = shadowObject.AddComponent<engine::SpriteRenderer>();
-    shadow.SetSprite(piece.GetSprite());
-    shadow.SetSortingOrder(9);
-    shadow.SetSharedMaterial(std::make_shared<engine::Material>(engine::shaders::SHADOW));
-    shadow.SetColor({0.4f, 0.4f, 0.4f, 0.7f});
+    auto& shadow = AddShadow(piece, {0.4f, 0.4f, 0.4f, 0.7f});
 
     // A mirrored piece faces away and is culled.
     auto& mirrored = AddPiece("5x3", {-2.5f, -1.5f}, 11);
@@ -813,8 +862,9 @@ TEST_F(GlRenderTest, ShadowAndPreviewAndCulledMirror)
 
     const Frame f = Render("e2e-render-board");
     EXPECT_EQ(_gl->Renderer().LastFrameStats().culled, 1);
-    // The preview, the pieces and the shadow, from the punch's atlas pages: a call per page at most.
-    EXPECT_LE(_gl->Renderer().LastFrameStats().drawCalls, 2);
+    // The preview, the pieces and the shadow, from the punch's atlas pages: a call per page at
+    // most, or a call per look and page where each look has its own program.
+    EXPECT_LE(_gl->Renderer().LastFrameStats().drawCalls, _gl->Renderer().ProgramPerLook() ? 6 : 2);
 
     // The preview over the background: motif times the faintness.
     Image previewMask{&Pixels(*previewSprite.GetTexture())};
@@ -897,7 +947,12 @@ TEST_F(GlCoreRenderTest, TintedSpritesAndTextInThreeScripts) { CheckSpritesAndTe
 // rasteriser of these tests picks one texture per call by itself).
 class GlMultiTextureRenderTest : public GlRenderTest {
 protected:
-    gl::GlRenderer::Options RendererOptions() const override { return {gl::TextureSlots{}}; }
+    gl::GlRenderer::Options RendererOptions() const override
+    {
+        gl::GlRenderer::Options options;
+        options.textureSlots = gl::TextureSlots{};
+        return options;
+    }
 };
 
 TEST_F(GlMultiTextureRenderTest, PieceShowsItsPartOfTheMotifInsideItsShape) { CheckPiece("e2e-render-multi-piece"); }
