@@ -54,6 +54,11 @@ void AudioManager::PlayWinJingle()
     PlayEffect(WIN_JINGLE);
 }
 
+void AudioManager::PlayWinStar()
+{
+    PlayEffect(WIN_STAR);
+}
+
 void AudioManager::PlayCloseView()
 {
     PlayEffect(CLOSE_VIEW);

@@ -16,6 +16,7 @@ public:
     static constexpr const char* CLICK = "kids_ok";
     static constexpr const char* CLOSE_VIEW = "kids_cancel";
     static constexpr const char* WIN_JINGLE = "kids_comics_win";
+    static constexpr const char* WIN_STAR = "kids_win_star";
 
     // Sets the player up (the first time also applies the stored music mute), then asks for the
     // title track.
@@ -26,6 +27,8 @@ public:
     // Plays the track unless it is the one asked for last and no restart is due.
     static void PlayMusic(const std::string& clipName, bool loop);
     static void PlayWinJingle();
+    // The big star of a won game setting off for the restart button.
+    static void PlayWinStar();
     static void PlayCloseView();
     static void PlayClick();
 

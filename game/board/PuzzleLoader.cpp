@@ -35,7 +35,6 @@ namespace {
 // Back faces are culled: the pieces are never seen from behind.
 constexpr int CULL_BACK = 2;
 constexpr engine::Vector3 SHADOW_START{0.2f, -0.2f, 0.0f};
-constexpr engine::Color SHADOW_TINT{0.4f, 0.4f, 0.4f, 0.7f};
 
 // Sprites copied out of an atlas carry "(Clone)" in their names; names are compared without it.
 std::string WithoutClone(std::string name)
@@ -295,7 +294,7 @@ void PuzzleLoader::AddShadow(PuzzlePiece& piece, const engine::Sprite& sprite,
     shadow.SetSharedMaterial(shadowMaterial);
     shadow.SetSprite(sprite);
     shadowMaterial->SetTexture(engine::shaderprops::MAIN_TEX, sprite.GetTexture());
-    shadow.SetColor(SHADOW_TINT);
+    shadow.SetColor(PuzzlePiece::HELD_SHADOW_TINT);
     piece.SetShadow(&shadow);
 }
 

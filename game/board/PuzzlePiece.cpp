@@ -54,6 +54,7 @@ bool PuzzlePiece::IsPickupEnabled() const
 void PuzzlePiece::SetIsPickupEnabled(bool enabled)
 {
     if (engine::BoxCollider2D* collider = GetComponent<engine::BoxCollider2D>()) collider->SetEnabled(enabled);
+    UpdateShadowLook(false, 0.0f);
 }
 
 void PuzzlePiece::InitializeMetaData()
@@ -185,7 +186,12 @@ void PuzzlePiece::CancelPop()
     _popTweenID = -1;
 }
 
-void PuzzlePiece::UpdateShadow(bool animated) { SetShadow(1.0f, -1.0f, animated); }
+void PuzzlePiece::UpdateShadow(bool animated)
+{
+    // At rest the shadow lies close under the piece; the standard offset is a held piece's.
+    if (_shadowRole == ShadowRole::Resting) SetShadow(RESTING_SHADOW_DISTANCE / SHADOW_DISTANCE, -RESTING_SHADOW_DISTANCE / SHADOW_DISTANCE, animated);
+    else SetShadow(1.0f, -1.0f, animated);
+}
 
 void PuzzlePiece::SetShadow(float x, float y, bool animated)
 {
@@ -274,7 +280,8 @@ void PuzzlePiece::SetRenderState(PuzzlePieceRenderState value)
 
 void PuzzlePiece::ForceRenderState(PuzzlePieceRenderState value, bool animated, float animationTime)
 {
-    if (engine::SpriteRenderer* shadow = _shadow.Get()) shadow->SetShown(value == PuzzlePieceRenderState::Selected);
+    _renderState = value;
+    UpdateShadowLook(animated, animationTime);
 
     switch (value) {
     case PuzzlePieceRenderState::Idle:
@@ -298,7 +305,42 @@ void PuzzlePiece::ForceRenderState(PuzzlePieceRenderState value, bool animated, 
         if (engine::Material* material = Material()) material->SetFloat(engine::shaderprops::ALPHA_CEIL_THRESHOLD, 0.5f);
         break;
     }
-    _renderState = value;
+}
+
+void PuzzlePiece::UpdateShadowLook(bool animated, float animationTime)
+{
+    engine::SpriteRenderer* shadow = _shadow.Get();
+    if (!shadow) return;
+    ShadowRole role = ShadowRole::None;
+    if (_renderState == PuzzlePieceRenderState::Selected) role = ShadowRole::Held;
+    else if (_renderState == PuzzlePieceRenderState::Idle && IsPickupEnabled()) role = ShadowRole::Resting;
+    engine::SceneObject& shadowObject = shadow->Owner();
+    const ShadowRole before = _shadowRole;
+    _shadowRole = role;
+    Tweens().Cancel(shadowObject, _shadowColorTweenID);
+    shadow->SetShown(role != ShadowRole::None);
+    if (role == ShadowRole::None) return;
+    const engine::Color tint = role == ShadowRole::Held ? HELD_SHADOW_TINT : RESTING_SHADOW_TINT;
+    if (role == ShadowRole::Resting && before == ShadowRole::None) {
+        // Newly shown at rest: no slide, it lies close under the piece at once.
+        Tweens().Cancel(shadowObject, _shadowTweenID);
+        const float d = RESTING_SHADOW_DISTANCE;
+        shadowObject.Transform().SetLocalPosition({GetPunch().MirrorScaleX * d, -GetPunch().MirrorScaleY * d, 0.0f});
+    } else if (role == ShadowRole::Resting && before == ShadowRole::Held) {
+        // Dropped loose: the drop shadow slides back under the piece.
+        UpdateShadow(animated);
+    }
+    // A shadow that appears fades in from nothing rather than popping up.
+    const engine::Color from = before == ShadowRole::None ? engine::Color(tint.r, tint.g, tint.b, 0.0f) : shadow->GetColor();
+    if (!animated || animationTime <= 0.0f) {
+        shadow->SetColor(tint);
+        return;
+    }
+    shadow->SetColor(from);
+    const engine::Ref<engine::SpriteRenderer> target(shadow);
+    _shadowColorTweenID = Tweens().ColorTo(shadowObject, from, tint, animationTime, [target](const engine::Color& c) {
+        if (engine::SpriteRenderer* s = target.Get()) s->SetColor(c);
+    });
 }
 
 engine::Rect PuzzlePiece::GetPieceRect() const

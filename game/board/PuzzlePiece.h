@@ -19,8 +19,9 @@ class Sprite;
 
 // One piece of the picture on the table: its grid cell and record, its looks per rendering state
 // through its own copy of the piece material (the motif mapped so that it shows its part of the
-// picture), the drop shadow of a held piece, the glide home when it snaps, and whether a finger
-// can still pick it up (its box collider).
+// picture), its shadow (a faint warm one close under a loose piece at rest, the drop shadow of a
+// held piece), the glide home when it snaps, and whether a finger can still pick it up (its box
+// collider).
 class Punch;
 
 class PuzzlePiece : public engine::Component {
@@ -80,6 +81,7 @@ public:
     // Ends a pop at once, the piece at its own size.
     void CancelPop();
 
+    // Moves a shown shadow to its offset for the piece's state (held or at rest).
     void UpdateShadow(bool animated);
     void ResetColor();
     void SetColor(const engine::Color& color, bool animated);
@@ -103,6 +105,14 @@ public:
 
     // The standard shadow offset (1, -1) scaled by this factor, in world units.
     static constexpr float SHADOW_DISTANCE = 0.3f;
+    // The drop shadow of a held piece.
+    static constexpr engine::Color HELD_SHADOW_TINT{0.4f, 0.4f, 0.4f, 0.7f};
+    // A loose piece at rest lies on the table with a soft, warm shadow close under its lower
+    // right edge (a darker rose of the paper, not grey), so that a piece the colour of the table
+    // still stands out from it. Snapped pieces lie flat in the picture without one, so the
+    // picture shows no seams beyond the pieces' own rims.
+    static constexpr engine::Color RESTING_SHADOW_TINT{0.42f, 0.18f, 0.22f, 0.65f};
+    static constexpr float RESTING_SHADOW_DISTANCE = 0.07f;
     // Seconds of the shadow's slide out to its offset.
     static constexpr float SHADOW_SLIDE_TIME = 1.0f;
     // Seconds of an animated colour change and of an animated turn.
@@ -117,6 +127,8 @@ public:
 
 private:
     void SetShadow(float x, float y, bool animated);
+    // Shows, hides and tints the shadow for the rendering state and whether the piece is loose.
+    void UpdateShadowLook(bool animated, float animationTime);
     void OnMoveAnimationDone();
     void SetColorForTween(const engine::Color& color);
     void SetHighlightColorForTween(const engine::Color& color);
@@ -130,6 +142,10 @@ private:
     std::optional<engine::Vector3> _tweenMoveTarget;
     int _moveTweenID = -1;
     int _shadowTweenID = -1;
+    int _shadowColorTweenID = -1;
+    // What the shadow shows now: nothing yet (or hidden), a piece at rest, or a held one.
+    enum class ShadowRole { None, Resting, Held };
+    ShadowRole _shadowRole = ShadowRole::None;
     int _popTweenID = -1;
     int _colorTweenID = -1;
     PuzzlePieceRenderState _renderState = PuzzlePieceRenderState::Idle;

@@ -97,7 +97,12 @@ void GameMenu::ShowWinStar(float seconds)
     const engine::Vector2 centre = camera->WorldToScreenPoint(camera->Owner().Transform().Position());
     const float grown = ::WinStar::GROWN_SHARE * static_cast<float>(std::min(camera->PixelWidth(), camera->PixelHeight()));
     const engine::Rect landing = engine::RectTransform::On(restart->Owner()).ScreenRect();
-    star->Play(centre, grown, landing, seconds, [centre, grown] { BurstAt(centre, grown); },
+    // The star sets off with its sparkle burst and its own sound.
+    star->Play(centre, grown, landing, seconds,
+        [centre, grown] {
+            BurstAt(centre, grown);
+            AudioManager::PlayWinStar();
+        },
         [landing] { BurstAt(landing.Center(), landing.width); });
 }
 

@@ -359,6 +359,7 @@ const ClipCase CLIPS[] = {
     {"kids_drag", false},
     {"kids_drop", false},
     {"kids_snap", false},
+    {"kids_win_star", false},
     {"kids_music_title", true},
     {"kids_music_game_1", true},
     {"kids_music_game_2", true},

@@ -68,7 +68,7 @@ TEST_F(AudioPlayerTest, SetUpMakesOneKeptRootWithTheMusicChannelAndTheNamedPool)
     }
     // Every clip of the folder is there under its asset name.
     for (const char* name : {"kids_ok", "kids_cancel", "kids_drag", "kids_drop", "kids_snap", "kids_start",
-             "kids_comics_win", "kids_music_title", "kids_music_game_1", "kids_music_game_2"}) {
+             "kids_comics_win", "kids_win_star", "kids_music_title", "kids_music_game_1", "kids_music_game_2"}) {
         EXPECT_NE(AudioPlayer::GetAudioClipByName(name), nullptr) << name;
     }
     EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning), 0u);

@@ -1,13 +1,18 @@
-// How far every piece of every motif and punch stands out from the play table: the CIE76
-// colour difference (delta-E in CIELAB, D65) between the piece's mean colour (the motif under
-// its mask, weighted by the mask) and the table's mean colour. Read from the built runtime
-// folder, as the game reads it.
+// How far every loose piece of every motif and punch stands out from the play table, measured
+// where the eye tells them apart, at the piece's edge: the CIE76 colour difference (delta-E in
+// CIELAB, D65) between the motif's colour in a thin band inside the piece's edge and what lies
+// just outside it, the table, or the table under the piece's soft resting shadow, whichever
+// differs more. A piece the colour of the table stands out by its shadow; a piece darker than
+// the shadow by the table beside it. Read from the built runtime folder, as the game reads it.
+#include "game/board/PuzzlePiece.h"
+
 #include "engine/assets/ImageData.h"
 #include "engine/assets/ZipReader.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -61,111 +66,175 @@ Lab MeanOf(const engine::ImageData& image)
     return ToLab(sum[0] / n / 255.0, sum[1] / n / 255.0, sum[2] / n / 255.0);
 }
 
-// The least difference of a piece's mean colour from the table's. Below about 10 two flat
+// The least difference of a piece's edge from what lies beside it. Below about 10 two flat
 // colours read as the same at a glance (the just noticeable is about 2.3); a sky piece on the
 // old sky-blue table was 0.6 from it.
 constexpr double MIN_DELTA_E = 10.0;
+// Width of the band inside the edge, in mask texels (two to three pixels at the play zoom).
+constexpr int EDGE_BAND = 4;
+// Share of the tint's opacity the shadow shows just outside a piece's lower edge (its blurred
+// shape, offset under the piece): a pixel out, 0.6 on a screenshot of the game at play zoom.
+constexpr double SHADOW_AT_EDGE = 0.6;
 
 struct Worst {
     double deltaE = 1e9;
     std::string where;
 };
 
+// One piece's mask: the weight of every second texel of its rectangle for the mean colour, and
+// the texels of the band inside its edge.
+struct PieceMask {
+    std::string name;
+    int x = 0, y = 0; // the rectangle's place in the picture, punch pixels from the top left
+    std::vector<std::array<int, 3>> all;  // x, y, alpha of every second texel inside the shape
+    std::vector<std::array<int, 2>> band; // x, y of every texel of the band
+};
+
+PieceMask MaskOf(const engine::ImageData& atlas, int ax, int ay, int w, int h)
+{
+    PieceMask m;
+    const auto alpha = [&](int x, int y) { return atlas.Pixels[(std::size_t(ay + y) * std::size_t(atlas.Width) + std::size_t(ax + x)) * 4 + 3]; };
+    // Outside the shape (or the rectangle), grown by the band's width one axis at a time.
+    const int pw = w + 2 * EDGE_BAND, ph = h + 2 * EDGE_BAND;
+    std::vector<std::uint8_t> outside(std::size_t(pw) * std::size_t(ph), 1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) outside[std::size_t(y + EDGE_BAND) * std::size_t(pw) + std::size_t(x + EDGE_BAND)] = alpha(x, y) < 128;
+    std::vector<std::uint8_t> rows(outside.size(), 0), grown(outside.size(), 0);
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x)
+            for (int d = -EDGE_BAND; d <= EDGE_BAND && !rows[std::size_t(y) * std::size_t(pw) + std::size_t(x)]; ++d)
+                if (x + d >= 0 && x + d < pw) rows[std::size_t(y) * std::size_t(pw) + std::size_t(x)] = outside[std::size_t(y) * std::size_t(pw) + std::size_t(x + d)];
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x)
+            for (int d = -EDGE_BAND; d <= EDGE_BAND && !grown[std::size_t(y) * std::size_t(pw) + std::size_t(x)]; ++d)
+                if (y + d >= 0 && y + d < ph) grown[std::size_t(y) * std::size_t(pw) + std::size_t(x)] = rows[std::size_t(y + d) * std::size_t(pw) + std::size_t(x)];
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int a = alpha(x, y);
+            if (a == 0) continue;
+            if (x % 2 == 0 && y % 2 == 0) m.all.push_back({x, y, a});
+            if (a >= 128 && grown[std::size_t(y + EDGE_BAND) * std::size_t(pw) + std::size_t(x + EDGE_BAND)]) m.band.push_back({x, y});
+        }
+    }
+    return m;
+}
+
+std::vector<std::uint8_t> ArchiveFile(engine::ZipReader& archive, const std::string& name)
+{
+    auto bytes = archive.Read(name);
+    EXPECT_TRUE(bytes) << name;
+    return bytes ? std::move(*bytes) : std::vector<std::uint8_t>{};
+}
+
+struct PunchMasks {
+    std::string id;
+    double width = 0, height = 0;
+    std::vector<PieceMask> pieces;
+};
+
+PunchMasks ReadPunch(const fs::path& data, const std::string& punch)
+{
+    const fs::path resources = data / "Resources";
+    PunchMasks out;
+    out.id = punch;
+    const auto record = nlohmann::json::parse(ReadFile(resources / "Configs" / ("punch_" + punch + ".json")));
+    out.width = record["Width"];
+    out.height = record["Height"];
+    auto archive = engine::ZipReader::Open(ReadFile(data / "StreamingAssets" / "Lurvanetto" / ("punch_" + punch)), {}, punch);
+    EXPECT_TRUE(archive) << punch;
+    if (!archive) return out;
+    // Every piece's mask: its rectangle of an atlas of the archive, named in the manifest.
+    const auto manifest = nlohmann::json::parse(ArchiveFile(*archive, "manifest.json"));
+    std::map<std::string, engine::ImageData> atlases;
+    for (const auto& texture : manifest["textures"]) {
+        auto image = engine::DecodePng(ArchiveFile(*archive, texture["file"].get<std::string>()));
+        EXPECT_TRUE(image) << texture["file"];
+        if (image) atlases[texture["name"]] = std::move(*image);
+    }
+    std::map<std::string, nlohmann::json> sprites;
+    for (const auto& sprite : manifest["sprites"]) sprites[sprite["name"]] = sprite;
+    for (const auto& piece : record["_puzzlePieceConfigs"]) {
+        const std::string cell = std::to_string(int(piece["column"])) + "x" + std::to_string(int(piece["row"]));
+        const std::string name = "punch_" + punch + "_" + cell;
+        EXPECT_TRUE(sprites.count(name)) << name;
+        if (!sprites.count(name)) continue;
+        const auto& sprite = sprites.at(name);
+        const auto& r = sprite["rect"];
+        PieceMask mask = MaskOf(atlases.at(sprite["texture"]), int(r[0]), int(r[1]), int(r[2]), int(r[3]));
+        mask.name = cell;
+        mask.x = piece["X"];
+        mask.y = piece["Y"];
+        out.pieces.push_back(std::move(mask));
+    }
+    return out;
+}
+
 } // namespace
 
-// Off in the suite until resting pieces carry a faint contour: with the motifs added since the
-// table was chosen the closest piece is 6.4 from it (run it with --gtest_also_run_disabled_tests).
-TEST(PieceContrast, DISABLED_EveryPieceStandsOutFromTheTable)
+TEST(PieceContrast, EveryLoosePieceStandsOutFromTheTable)
 {
     const fs::path data(LURV_DATA_DIR);
     const fs::path resources = data / "Resources";
     const auto table = engine::DecodePng(ReadFile(resources / "UI" / "play_table.png"));
     if (!table) GTEST_SKIP() << "the runtime folder has not been built";
     const Lab tableLab = MeanOf(*table);
+    // The table as it shows through the resting shadow just outside a piece's edge.
+    double tableRgb[3] = {0, 0, 0};
+    const std::size_t texels = std::size_t(table->Width) * std::size_t(table->Height);
+    for (std::size_t i = 0; i < texels; ++i)
+        for (int c = 0; c < 3; ++c) tableRgb[c] += table->Pixels[i * 4 + std::size_t(c)] / 255.0 / double(texels);
+    const engine::Color tint = PuzzlePiece::RESTING_SHADOW_TINT;
+    const double a = tint.a * SHADOW_AT_EDGE;
+    const Lab shadowed = ToLab(tableRgb[0] * (1 - a) + tint.r * a, tableRgb[1] * (1 - a) + tint.g * a, tableRgb[2] * (1 - a) + tint.b * a);
 
+    std::vector<PunchMasks> punches;
+    for (const char* punch : {"3x2", "4x3", "5x4", "7x5"}) punches.push_back(ReadPunch(data, punch));
     std::vector<fs::path> motifs;
     for (const char* edition : {"Motifs_Animals", "Motifs_Comics"})
         for (const auto& entry : fs::directory_iterator(resources / "Textures" / edition)) motifs.push_back(entry.path());
     ASSERT_GE(motifs.size(), 20u);
 
-    std::vector<std::pair<Lab, std::string>> all;
-    for (const char* punch : {"3x2", "4x3", "5x4", "7x5"}) {
-        const auto record = nlohmann::json::parse(ReadFile(resources / "Configs" / (std::string("punch_") + punch + ".json")));
-        const double width = record["Width"];
-        const double height = record["Height"];
-        auto archive = engine::ZipReader::Open(ReadFile(data / "StreamingAssets" / "Lurvanetto" / (std::string("punch_") + punch)),
-            {}, punch);
-        ASSERT_TRUE(archive) << punch;
-        // Every piece's mask: its rectangle of an atlas of the archive, named in the manifest.
-        const auto manifestBytes = archive->Read("manifest.json");
-        ASSERT_TRUE(manifestBytes) << punch;
-        const auto manifest = nlohmann::json::parse(*manifestBytes);
-        std::map<std::string, engine::ImageData> atlases;
-        for (const auto& texture : manifest["textures"]) {
-            const auto bytes = archive->Read(texture["file"].get<std::string>());
-            ASSERT_TRUE(bytes) << texture["file"];
-            auto image = engine::DecodePng(*bytes);
-            ASSERT_TRUE(image) << texture["file"];
-            atlases[texture["name"]] = std::move(*image);
-        }
-        struct Mask {
-            const engine::ImageData* atlas;
-            int x, y, w, h;
-        };
-        std::map<std::string, Mask> sprites;
-        for (const auto& sprite : manifest["sprites"]) {
-            const auto& r = sprite["rect"];
-            sprites[sprite["name"]] = {&atlases.at(sprite["texture"]), int(r[0]), int(r[1]), int(r[2]), int(r[3])};
-        }
-        std::vector<std::pair<nlohmann::json, Mask>> masks;
-        for (const auto& piece : record["_puzzlePieceConfigs"]) {
-            const std::string name = "punch_" + std::string(punch) + "_" + std::to_string(int(piece["column"])) + "x" +
-                                     std::to_string(int(piece["row"]));
-            ASSERT_TRUE(sprites.count(name)) << name;
-            masks.emplace_back(piece, sprites.at(name));
-        }
-        for (const fs::path& motifPath : motifs) {
-            const auto motif = engine::DecodePng(ReadFile(motifPath));
-            ASSERT_TRUE(motif) << motifPath;
-            const double sx = motif->Width / width;
-            const double sy = motif->Height / height;
-            for (const auto& [piece, mask] : masks) {
-                const int px = piece["X"];
-                const int py = piece["Y"];
-                double sum[3] = {0, 0, 0};
-                double weight = 0.0;
-                // Every second mask pixel is plenty for a mean.
-                for (int y = 0; y < mask.h; y += 2) {
-                    for (int x = 0; x < mask.w; x += 2) {
-                        const engine::ImageData& atlas = *mask.atlas;
-                        const std::size_t at = std::size_t(mask.y + y) * std::size_t(atlas.Width) + std::size_t(mask.x + x);
-                        const double a = atlas.Pixels[at * 4 + 3] / 255.0;
-                        if (a <= 0.0) continue;
-                        const int mx = std::min(motif->Width - 1, int((px + x) * sx));
-                        const int my = std::min(motif->Height - 1, int((py + y) * sy));
-                        const std::size_t i = (std::size_t(my) * std::size_t(motif->Width) + std::size_t(mx)) * 4;
-                        for (int c = 0; c < 3; ++c) sum[c] += a * motif->Pixels[i + std::size_t(c)];
-                        weight += a;
-                    }
+    Worst byMean, byEdge;
+    std::size_t pieces = 0;
+    for (const fs::path& motifPath : motifs) {
+        const auto motif = engine::DecodePng(ReadFile(motifPath));
+        ASSERT_TRUE(motif) << motifPath;
+        for (const PunchMasks& punch : punches) {
+            const double sx = motif->Width / punch.width;
+            const double sy = motif->Height / punch.height;
+            const auto texel = [&](const PieceMask& m, int x, int y) {
+                const int mx = std::min(motif->Width - 1, int((m.x + x) * sx));
+                const int my = std::min(motif->Height - 1, int((m.y + y) * sy));
+                return &motif->Pixels[(std::size_t(my) * std::size_t(motif->Width) + std::size_t(mx)) * 4];
+            };
+            for (const PieceMask& m : punch.pieces) {
+                double sum[3] = {0, 0, 0}, weight = 0;
+                for (const auto& [x, y, alpha] : m.all) {
+                    const std::uint8_t* p = texel(m, x, y);
+                    for (int c = 0; c < 3; ++c) sum[c] += alpha * p[c];
+                    weight += alpha;
                 }
-                ASSERT_GT(weight, 0.0);
-                const Lab lab = ToLab(sum[0] / weight / 255.0, sum[1] / weight / 255.0, sum[2] / weight / 255.0);
-                all.emplace_back(lab, motifPath.stem().string() + " " + punch + " piece " +
-                                          std::to_string(int(piece["column"])) + "x" + std::to_string(int(piece["row"])));
+                double edge[3] = {0, 0, 0};
+                for (const auto& [x, y] : m.band) {
+                    const std::uint8_t* p = texel(m, x, y);
+                    for (int c = 0; c < 3; ++c) edge[c] += p[c];
+                }
+                ASSERT_GT(weight, 0.0) << m.name;
+                ASSERT_FALSE(m.band.empty()) << m.name;
+                const double n = double(m.band.size()) * 255.0;
+                const Lab mean = ToLab(sum[0] / weight / 255.0, sum[1] / weight / 255.0, sum[2] / weight / 255.0);
+                const Lab edgeLab = ToLab(edge[0] / n, edge[1] / n, edge[2] / n);
+                const std::string where = motifPath.stem().string() + " " + punch.id + " piece " + m.name;
+                if (const double d = DeltaE(mean, tableLab); d < byMean.deltaE) byMean = {d, where};
+                const double standsOut = std::max(DeltaE(edgeLab, tableLab), DeltaE(edgeLab, shadowed));
+                if (standsOut < byEdge.deltaE) byEdge = {standsOut, where};
+                ++pieces;
             }
         }
     }
-    const auto closest = [&](const Lab& to) {
-        Worst w;
-        for (const auto& [lab, where] : all) {
-            const double d = DeltaE(lab, to);
-            if (d < w.deltaE) w = {d, where};
-        }
-        return w;
-    };
-    const Worst worst = closest(tableLab);
-    const std::size_t pieces = all.size();
-    std::printf("table L*a*b* (%.1f, %.1f, %.1f); %zu pieces; the closest: %s, delta-E %.1f\n", tableLab[0], tableLab[1],
-        tableLab[2], pieces, worst.where.c_str(), worst.deltaE);
-    EXPECT_GE(worst.deltaE, MIN_DELTA_E) << worst.where;
+    std::printf("table L*a*b* (%.1f, %.1f, %.1f), under the resting shadow (%.1f, %.1f, %.1f); %zu pieces; "
+                "closest mean colour: %s, delta-E %.1f; closest edge: %s, delta-E %.1f\n",
+        tableLab[0], tableLab[1], tableLab[2], shadowed[0], shadowed[1], shadowed[2], pieces, byMean.where.c_str(),
+        byMean.deltaE, byEdge.where.c_str(), byEdge.deltaE);
+    EXPECT_GE(byEdge.deltaE, MIN_DELTA_E) << byEdge.where << " melts into the table at its edge";
 }

@@ -138,10 +138,12 @@ TEST_F(LoaderTest, ALoosePunchBuildsOneHiddenPiecePerSprite)
         ASSERT_NE(shadow, nullptr);
         EXPECT_EQ(shadow->Owner().Name(), "shadow_" + name);
         EXPECT_EQ(shadow->Owner().Parent(), &piece->Owner());
-        EXPECT_EQ(shadow->Owner().Transform().LocalPosition(), engine::Vector3(0.2f, -0.2f, 0.0f));
-        EXPECT_EQ(shadow->GetColor(), engine::Color(0.4f, 0.4f, 0.4f, 0.7f));
+        // Loose and at rest: the resting shadow close under it, fading in.
+        const float d = PuzzlePiece::RESTING_SHADOW_DISTANCE;
+        EXPECT_EQ(shadow->Owner().Transform().LocalPosition(), engine::Vector3(d, -d, 0.0f));
+        EXPECT_TRUE(shadow->IsShown());
+        EXPECT_LT(shadow->GetColor().a, PuzzlePiece::RESTING_SHADOW_TINT.a);
         EXPECT_EQ(shadow->SortingOrder(), order - 1);
-        EXPECT_FALSE(shadow->IsShown());
         EXPECT_EQ(shadow->SharedMaterial(), game->PuzzlePieceShadowMaterial());
 
         // Its own material copy, holding its own texture and the motif.

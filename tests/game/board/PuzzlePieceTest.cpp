@@ -118,9 +118,10 @@ TEST_F(PieceWithShadow, RenderStatesSetTheirColours)
         bool shadowShown;
     };
     // Each state is entered from Idle, where the main colour is CLEAR_WHITE and the inner
-    // highlight white at 0.2, so "unchanged" reads as those.
+    // highlight white at 0.2, so "unchanged" reads as those. The piece is loose, so at rest it
+    // shows its resting shadow.
     const Case cases[] = {
-        {PuzzlePieceRenderState::Idle, CLEAR_WHITE, {0, 0, 0, 0.5f}, {1, 1, 1, 0.2f}, false},
+        {PuzzlePieceRenderState::Idle, CLEAR_WHITE, {0, 0, 0, 0.5f}, {1, 1, 1, 0.2f}, true},
         {PuzzlePieceRenderState::Selected, CLEAR_WHITE, PuzzlePiece::SelectedColor, {1, 1, 1, 0.2f}, true},
         {PuzzlePieceRenderState::SnappedToBackground, CLEAR_WHITE, {0, 0, 0, 0.5f}, {1, 1, 1, 0.2f}, false},
         {PuzzlePieceRenderState::Finished, CLEAR_WHITE, {0, 0, 0, 0}, {1, 1, 1, 0}, false},
@@ -189,9 +190,58 @@ TEST_F(PieceWithShadow, SelectedShadowSlidesOutOverOneSecond)
 
 TEST_F(PieceWithShadow, AHiddenShadowIsNotMoved)
 {
+    piece->SetIsPickupEnabled(false);
     piece->ForceRenderState(PuzzlePieceRenderState::Idle, false, 0.0f);
     piece->UpdateShadow(false);
     ExpectNear(shadow->Owner().Transform().LocalPosition(), {0.2f, -0.2f, 0.0f});
+}
+
+// Through a piece's life: loose at rest a faint warm shadow lies close under it; picked up it
+// darkens to the drop shadow and slides out; dropped loose it settles back; snapped (locked) or
+// finished the piece lies flat with none, so the picture shows no seams; unlocked again (a
+// restart) the resting shadow is back.
+TEST_F(PieceWithShadow, ALoosePieceAtRestHasASoftShadowASnappedOneNone)
+{
+    const float d = PuzzlePiece::RESTING_SHADOW_DISTANCE;
+    const engine::Vector3 resting{d, -d, 0.0f};
+    const engine::Vector3 held{PuzzlePiece::SHADOW_DISTANCE, -PuzzlePiece::SHADOW_DISTANCE, 0.0f};
+    piece->ForceRenderState(PuzzlePieceRenderState::Idle, false, 0.0f);
+    ASSERT_TRUE(shadow->IsShown());
+    ExpectNear(shadow->Owner().Transform().LocalPosition(), resting, "at rest");
+    ExpectColor(shadow->GetColor(), PuzzlePiece::RESTING_SHADOW_TINT, "at rest");
+    EXPECT_GT(shadow->GetColor().r, shadow->GetColor().b) << "warm, not grey";
+    piece->UpdateShadow(true);
+    world.Advance(PuzzlePiece::SHADOW_SLIDE_TIME + 0.05);
+    ExpectNear(shadow->Owner().Transform().LocalPosition(), resting, "kept at rest when the layouter asks");
+
+    piece->SetRenderState(PuzzlePieceRenderState::Selected);
+    world.Advance(PuzzlePiece::SHADOW_SLIDE_TIME + 0.05);
+    ExpectNear(shadow->Owner().Transform().LocalPosition(), held, "held");
+    ExpectColor(shadow->GetColor(), PuzzlePiece::HELD_SHADOW_TINT, "held");
+
+    piece->SetRenderState(PuzzlePieceRenderState::Idle);
+    world.Advance(0.1);
+    EXPECT_TRUE(shadow->IsShown());
+    EXPECT_GT(shadow->Owner().Transform().LocalPosition().x, d) << "settles back, no jump";
+    world.Advance(PuzzlePiece::SHADOW_SLIDE_TIME);
+    ExpectNear(shadow->Owner().Transform().LocalPosition(), resting, "dropped loose");
+    ExpectColor(shadow->GetColor(), PuzzlePiece::RESTING_SHADOW_TINT, "dropped loose");
+
+    piece->SetIsPickupEnabled(false);
+    EXPECT_FALSE(shadow->IsShown()) << "snapped";
+    piece->SetRenderState(PuzzlePieceRenderState::Idle);
+    EXPECT_FALSE(shadow->IsShown()) << "snapped, dropped";
+    piece->SetIsPickupEnabled(true);
+    EXPECT_TRUE(shadow->IsShown()) << "loose again";
+    piece->ForceRenderState(PuzzlePieceRenderState::Finished, true, 1.0f);
+    EXPECT_FALSE(shadow->IsShown()) << "finished";
+
+    // Shown as a game starts (the pieces leaving the whole picture), it fades in.
+    piece->ForceRenderState(PuzzlePieceRenderState::Idle, true, 1.0f);
+    EXPECT_TRUE(shadow->IsShown());
+    EXPECT_LT(shadow->GetColor().a, 0.05f);
+    world.Advance(1.05);
+    ExpectColor(shadow->GetColor(), PuzzlePiece::RESTING_SHADOW_TINT, "faded in");
 }
 
 TEST_F(PieceWithShadow, SortingOrderPutsTheShadowOneLower)

@@ -1,5 +1,6 @@
 #include "tests/game/gameplay/HandBoard.h"
 
+#include "game/app/AudioManager.h"
 #include "game/board/SnapPreview.h"
 #include "game/gameplay/GameMenu.h"
 #include "game/gameplay/GameModeController.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -150,6 +153,8 @@ TEST(Celebration, TheStarGrowsOverThePictureAndLandsWhereTheRestartButtonAppears
     const double pulses = GameModeController::CELEBRATION_DELAY + 1.4;
     board.world.Advance(pulses - 0.05);
     EXPECT_FALSE(star.IsShowing()) << "not during the pulses";
+    const std::vector<std::string> beforeStar = board.Effects();
+    EXPECT_EQ(std::count(beforeStar.begin(), beforeStar.end(), AudioManager::WIN_STAR), 0);
 
     // Grown (the pop's overshoot over), still in the middle.
     for (int frame = 0; frame < 30 && !star.IsShowing(); ++frame) board.world.Step();
@@ -167,6 +172,7 @@ TEST(Celebration, TheStarGrowsOverThePictureAndLandsWhereTheRestartButtonAppears
 
     // Landing: the star lies on the button's face as the button appears.
     while (!restart.ActiveSelf()) board.world.Step();
+    EXPECT_EQ(board.Effects(), std::vector<std::string>{AudioManager::WIN_STAR}) << "once, as it flies";
     const engine::Rect landed = engine::RectTransform::On(star.Owner()).ScreenRect();
     EXPECT_NEAR(landed.Center().x, button.Center().x, 2.0f);
     EXPECT_NEAR(landed.Center().y, button.Center().y, 2.0f);

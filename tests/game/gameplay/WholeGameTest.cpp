@@ -288,7 +288,8 @@ TEST_P(WholeGame, FromPlayToTheRestartButtonAndIntoTheNextGame)
     EXPECT_FLOAT_EQ(restart.Owner().Transform().LocalScale().x, 1.0f);
 
     // Restart: the same pieces, free again once the restart sequence ends 2 s later.
-    EXPECT_TRUE(gameplay_test::TakeEffects(mixer).empty()) << "the celebration itself is silent";
+    // The celebration's one sound after the jingle: the big star's as it flies.
+    EXPECT_EQ(gameplay_test::TakeEffects(mixer), std::vector<std::string>{AudioManager::WIN_STAR});
     restart.Click();
     const double restartedAt = Now();
     ASSERT_FALSE(gameplay_test::MusicStarted(mixer).empty()) << "a game track again after the jingle";
@@ -315,7 +316,8 @@ TEST_F(GameDriver, TheBackButtonWaitsForTheEndOfTheCelebration)
     Tap(back);
     world.Advance(1.5);
     EXPECT_TRUE(game->Owner().ActiveSelf());
-    EXPECT_TRUE(gameplay_test::TakeEffects(mixer).empty()) << "a refused tap makes no sound";
+    // The only sound meanwhile is the big star's as it flies; a refused tap makes none.
+    EXPECT_EQ(gameplay_test::TakeEffects(mixer), std::vector<std::string>{AudioManager::WIN_STAR});
     EXPECT_EQ(game->PuzzlePieces.size(), 6u);
 
     ASSERT_TRUE(StepUntil([&] { return game->GameMenu->RestartButton->Owner().ActiveInHierarchy(); }, 3.0));
