@@ -114,7 +114,10 @@ bool WindowedScriptHost::Open(const DesktopOptions& options, const AppPaths& pat
         error = "cannot open a window: " + _window->Error();
         return false;
     }
-    _renderer = std::make_unique<gl::GlRenderer>();
+    gl::GlRenderer::Options rendererOptions;
+    // Frames draw only what changed where the window's buffer still holds a recent one.
+    rendererOptions.targetAge = [window = _window.get()] { return window->TargetAge(); };
+    _renderer = std::make_unique<gl::GlRenderer>(rendererOptions);
     if (!_renderer->Ok()) {
         error = "the GL context cannot draw the game";
         return false;

@@ -37,7 +37,10 @@ bool WindowedApp::Open(const DesktopOptions& options, const AppPaths& paths, std
         return false;
     }
     WindowIcon::Apply(_window->Handle(), WindowIcon::FileIn(paths.DataDir));
-    _renderer = std::make_unique<gl::GlRenderer>();
+    gl::GlRenderer::Options rendererOptions;
+    // Frames draw only what changed where the window's buffer still holds a recent one.
+    rendererOptions.targetAge = [window = _window.get()] { return window->TargetAge(); };
+    _renderer = std::make_unique<gl::GlRenderer>(rendererOptions);
     if (!_renderer->Ok()) {
         error = "the GL context cannot draw the game";
         return false;

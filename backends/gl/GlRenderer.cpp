@@ -1,6 +1,7 @@
 #include "backends/gl/GlRenderer.h"
 
 #include "backends/gl/GlApi.h"
+#include "backends/gl/GlDamage.h"
 #include "backends/gl/GlShaders.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
@@ -78,6 +79,7 @@ GlRenderer::GlRenderer(const Options& options)
     const std::string name = rendererName ? rendererName : "";
     _software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
                 name.find("SwiftShader") != std::string::npos;
+    _targetAgeOf = options.targetAge;
     if (options.textureSlots) _batcher.SetTextureSlots(*options.textureSlots);
     else if (_software) _batcher.SetTextureSlots({1, 1});
     _batcher.SetLooksApart(options.programPerLook.value_or(_software));
@@ -215,7 +217,7 @@ void GlRenderer::SetProgramPerLook(bool enabled)
         F().UseProgram(0);
     }
     _batcher.SetLooksApart(enabled && _lookPrograms[1].id != 0);
-    _layer.valid = false;
+    PixelsChanged();
 }
 
 bool GlRenderer::BuildBakeProgram(unsigned vertex)
@@ -303,7 +305,7 @@ engine::TextureId GlRenderer::CreateTexture(const engine::TextureDesc& desc)
     info.mipmappable = desc.mipmaps;
     _textures[id] = info;
     ++_uploadsThisFrame;
-    _layer.valid = false; // a freed texture's name may come back with other pixels
+    PixelsChanged(); // a freed texture's name may come back with other pixels
     return id;
 }
 
@@ -315,7 +317,7 @@ void GlRenderer::DestroyTexture(engine::TextureId texture)
     F().DeleteTextures(1, &name);
     _textures.erase(it);
     FreeBake(texture);
-    _layer.valid = false;
+    PixelsChanged();
 }
 
 void GlRenderer::ForgetAllTextures()
@@ -328,7 +330,7 @@ void GlRenderer::ForgetAllTextures()
     _textures.clear();
     // The edges baked from them go too.
     while (!_bakes.empty()) FreeBake(_bakes.begin()->first);
-    _layer.valid = false;
+    PixelsChanged();
 }
 
 bool GlRenderer::HasMipmaps(engine::TextureId texture) const
@@ -340,13 +342,13 @@ bool GlRenderer::HasMipmaps(engine::TextureId texture) const
 void GlRenderer::SetLayerEnabled(bool enabled)
 {
     _layerEnabled = enabled;
-    _layer.valid = false;
+    PixelsChanged();
 }
 
 void GlRenderer::SetBakingEnabled(bool enabled)
 {
     _bakingEnabled = enabled;
-    _layer.valid = false;
+    PixelsChanged();
 }
 
 void GlRenderer::BeginFrame(int width, int height, const engine::Color& clearColor)
@@ -360,6 +362,13 @@ void GlRenderer::BeginFrame(int width, int height, const engine::Color& clearCol
     GLint target = 0;
     F().GetIntegerv(DRAW_FRAMEBUFFER_BINDING, &target);
     _target = unsigned(target);
+    _targetAge = _targetAgeOf ? _targetAgeOf() : 0;
+}
+
+void GlRenderer::PixelsChanged()
+{
+    _layer.valid = false;
+    _wholeFrameChanged = true;
 }
 
 void GlRenderer::ClearTarget(const engine::Color& color) const
@@ -381,7 +390,7 @@ void GlRenderer::MakeMipmaps()
         F().TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, LINEAR_MIPMAP_LINEAR);
         it->second.hasMipmaps = true;
         ++_mipmapsThisFrame;
-        _layer.valid = false;
+        PixelsChanged();
     }
     F().BindTexture(TEXTURE_2D, 0);
 }
@@ -461,12 +470,13 @@ bool GlRenderer::EnsureLayerTarget()
     return true;
 }
 
-void GlRenderer::CopyLayerToTarget() const
+void GlRenderer::CopyLayerToTarget(const ScissorRect& r) const
 {
     F().Disable(SCISSOR_TEST);
     F().BindFramebuffer(READ_FRAMEBUFFER, _layer.framebuffer);
     F().BindFramebuffer(DRAW_FRAMEBUFFER, _target);
-    F().BlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, COLOR_BUFFER_BIT, NEAREST);
+    F().BlitFramebuffer(r.x, r.y, r.x + r.width, r.y + r.height, r.x, r.y, r.x + r.width, r.y + r.height, COLOR_BUFFER_BIT,
+        NEAREST);
     F().BindFramebuffer(FRAMEBUFFER, _target);
 }
 
@@ -478,8 +488,11 @@ void GlRenderer::Submit(const engine::DrawList& list)
     _stats.culled = int(_batcher.CulledCount());
     _stats.skipped = int(_batcher.SkippedCount());
     if (!_ok) return;
+    const std::unordered_set<std::uint32_t> bakedBefore = _bakedNow;
     MakeMipmaps();
     PrepareBakes();
+    // Pieces now drawn from baked edges, or the other way, or from a new bake: other pixels.
+    if (_stats.piecesBaked > 0 || bakedBefore != _bakedNow) _wholeFrameChanged = true;
     _stats.textureUploads = _uploadsThisFrame;
     _stats.mipmapsMade = _mipmapsThisFrame;
     _uploadsThisFrame = 0;
@@ -494,6 +507,15 @@ void GlRenderer::Submit(const engine::DrawList& list)
     std::size_t stable = quads;
     for (std::size_t i = 0; i < _prefixCount; ++i) stable = std::min(stable, _prefixes[i]);
     if (_prefixCount < _prefixes.size()) stable = 0;
+    // Where this frame's pixels may differ from the last one's.
+    std::optional<Damage> changed;
+    if (_haveLast && !_wholeFrameChanged && _width == _lastWidth && _height == _lastHeight && SameColor(_clear, _lastClear))
+        changed = DamageBetween(_lastVertices, _lastStates, _batcher.Vertices(), _batcher.QuadStates(), _width, _height);
+    _history.Record(std::move(changed));
+    _wholeFrameChanged = false;
+    _lastWidth = _width;
+    _lastHeight = _height;
+    _lastClear = _clear;
     Remember(_lastVertices, _lastStates, quads);
     _haveLast = true;
 
@@ -522,48 +544,38 @@ void GlRenderer::Submit(const engine::DrawList& list)
         _layer.valid = _layer.valid && layerUsable;
     }
 
-    F().Viewport(0, 0, _width, _height);
-    if (fromLayer > 0) CopyLayerToTarget();
-    else ClearTarget(_clear);
     _cleared = true;
     _stats.layerQuads = int(fromLayer);
-    DrawQuads(fromLayer, quads);
+    F().Viewport(0, 0, _width, _height);
+    const ScissorRect screen{0, 0, _width, _height};
+    // The target still holds a recent frame: only what changed since is drawn again.
+    std::optional<Damage> redraw = _history.Since(_targetAge);
+    if (redraw && Area(*redraw) > DAMAGE_AREA * Area({screen})) redraw.reset();
+    if (redraw && redraw->size() > MAX_DAMAGE_RECTS) {
+        ScissorRect box;
+        for (const ScissorRect& r : *redraw) box = Union(box, r);
+        redraw = Damage{box};
+    }
+    const Damage& rects = redraw ? *redraw : Damage{screen};
+    for (const ScissorRect& r : rects) {
+        if (fromLayer > 0) {
+            CopyLayerToTarget(r);
+        } else {
+            F().Enable(SCISSOR_TEST);
+            F().Scissor(r.x, r.y, r.width, r.height);
+            F().ClearColor(_clear.r, _clear.g, _clear.b, _clear.a);
+            F().Clear(COLOR_BUFFER_BIT);
+            F().Disable(SCISSOR_TEST);
+        }
+        if (redraw) _damage = r;
+        DrawQuads(fromLayer, quads);
+        _damage.reset();
+    }
+    _stats.partial = redraw.has_value();
+    _stats.pixelsDrawn = std::int64_t(Area(rects));
 }
 
 namespace {
-
-// The screen pixels a quad can touch, from its corners in clip space (with a pixel to spare).
-ScissorRect PixelBounds(const QuadVertex* corners, int width, int height)
-{
-    float x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
-    for (int i = 1; i < 4; ++i) {
-        x0 = std::min(x0, corners[i].x);
-        x1 = std::max(x1, corners[i].x);
-        y0 = std::min(y0, corners[i].y);
-        y1 = std::max(y1, corners[i].y);
-    }
-    const int left = std::max(0, int(std::floor((x0 + 1.0f) * 0.5f * float(width))) - 1);
-    const int bottom = std::max(0, int(std::floor((y0 + 1.0f) * 0.5f * float(height))) - 1);
-    const int right = std::min(width, int(std::ceil((x1 + 1.0f) * 0.5f * float(width))) + 1);
-    const int top = std::min(height, int(std::ceil((y1 + 1.0f) * 0.5f * float(height))) + 1);
-    return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
-}
-
-ScissorRect Union(const ScissorRect& a, const ScissorRect& b)
-{
-    if (a.width <= 0 || a.height <= 0) return b;
-    if (b.width <= 0 || b.height <= 0) return a;
-    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-ScissorRect Intersection(const ScissorRect& a, const ScissorRect& b)
-{
-    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
-    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
 
 // Whether `count` quads from `from` of one list are those from `otherFrom` of another.
 bool SameRun(const std::vector<QuadVertex>& vertices, const std::vector<QuadState>& states, std::size_t from,
@@ -636,31 +648,15 @@ std::size_t GlRenderer::PatchLayer(std::size_t quads, std::size_t stable)
     const std::size_t m = change->end;
     // The rectangles the change touched, overlapping ones merged: a lifted piece and the
     // buttons above it in the corners are patched apart, not as one box across the screen.
-    std::vector<ScissorRect> damage;
+    Damage damage;
     auto add = [&](const std::vector<QuadVertex>& from, std::size_t first, std::size_t last) {
-        for (std::size_t q = first; q < last; ++q) {
-            ScissorRect box = PixelBounds(&from[q * 4], _width, _height);
-            if (box.width <= 0 || box.height <= 0) continue;
-            for (auto it = damage.begin(); it != damage.end();) {
-                const ScissorRect overlap = Intersection(*it, box);
-                if (overlap.width > 0 && overlap.height > 0) {
-                    box = Union(box, *it);
-                    it = damage.erase(it);
-                    it = damage.begin(); // the grown box may now meet earlier ones
-                } else {
-                    ++it;
-                }
-            }
-            damage.push_back(box);
-        }
+        for (std::size_t q = first; q < last; ++q) AddDamage(damage, PixelBounds(&from[q * 4], _width, _height));
     };
     add(_layer.vertices, change->base, change->base + change->removed);
     add(_layer.vertices, change->base + change->removed + change->tail, n);
     add(vertices, change->base, change->base + change->inserted);
-    double area = 0.0;
-    for (const ScissorRect& d : damage) area += double(d.width) * double(d.height);
     // A change over much of the screen costs as much as drawing the layer anew.
-    if (area > LAYER_PATCH_AREA * double(_width) * double(_height)) return 0;
+    if (Area(damage) > LAYER_PATCH_AREA * double(_width) * double(_height)) return 0;
 
     F().BindFramebuffer(FRAMEBUFFER, _layer.framebuffer);
     F().Viewport(0, 0, _width, _height);
@@ -777,7 +773,11 @@ void GlRenderer::DrawQuads(std::size_t from, std::size_t to)
 void GlRenderer::EndFrame()
 {
     // A frame without a draw list still shows its clear colour.
-    if (_ok && !_cleared) ClearTarget(_clear);
+    if (_ok && !_cleared) {
+        ClearTarget(_clear);
+        _history.Record(std::nullopt);
+        _haveLast = false;
+    }
     _cleared = true;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "backends/gl/GlBatcher.h"
+#include "backends/gl/GlDamage.h"
 #include "engine/platform/IRenderer.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -28,6 +30,9 @@ namespace gl {
 // lifted out of it or laid into it, one recoloured) is drawn again only in the rectangle it
 // touches. Pixels are the same either way: the
 // layer has the screen's format and is filled in the same order with the same blending.
+// Where the screen's buffer still holds one of the last few frames (a window that keeps its
+// back buffer, or reports its age), only the rectangles the quads' changes since then touched
+// are drawn again: the layer copied in there and the quads after it drawn clipped to them.
 // Textures are uploaded premultiplied, a few rows at a time; mip levels are made on the GPU
 // the first time a texture is drawn minified.
 //
@@ -48,6 +53,11 @@ public:
     struct Options {
         std::optional<TextureSlots> textureSlots;
         std::optional<bool> programPerLook;
+        // Asked as each frame begins: what the framebuffer it draws into still holds, as the
+        // number of frames since it was last drawn (1: the last frame), or 0 when unknown. A
+        // frame into a buffer that holds one of the last few is drawn only where the frames
+        // since changed it. Unset: always 0.
+        std::function<int()> targetAge;
     };
 
     GlRenderer() : GlRenderer(Options{}) {}
@@ -89,6 +99,8 @@ public:
         bool layerPatched = false; // whether a changed part of the layer was drawn again
         int mipmapsMade = 0;
         int piecesBaked = 0; // sprite rectangles whose edges were baked this frame
+        bool partial = false;       // whether only the changed rectangles were drawn
+        std::int64_t pixelsDrawn = 0; // the screen pixels drawn (all of them for a whole frame)
     };
     const FrameStats& LastFrameStats() const { return _stats; }
     const Batcher& LastBatches() const { return _batcher; }
@@ -120,6 +132,10 @@ public:
     bool DrawnBaked(engine::TextureId texture) const { return _bakedNow.count(texture) != 0; }
     // Frames the pieces must rest at another zoom before their edges are baked for it.
     static constexpr int REBAKE_STEADY_FRAMES = 8;
+    // Changed rectangles over more of the screen than this are drawn as a whole frame; more
+    // rectangles than the most are drawn as the one box around them.
+    static constexpr double DAMAGE_AREA = 0.75;
+    static constexpr std::size_t MAX_DAMAGE_RECTS = 16;
 
 private:
     struct Program {
@@ -185,7 +201,10 @@ private:
     void ClearTarget(const engine::Color& color) const;
     // Draws the quads [from, to) of the built batches into the bound framebuffer.
     void DrawQuads(std::size_t from, std::size_t to);
-    void CopyLayerToTarget() const;
+    void CopyLayerToTarget(const ScissorRect& rect) const;
+    // A texture's pixels, the way a texture is sampled or the way quads are drawn changed:
+    // the layer and the next frame are drawn whole.
+    void PixelsChanged();
     // Draws the part of the layer a small change of its quads touched; the quads the layer
     // now holds, or 0 when the change is not small.
     std::size_t PatchLayer(std::size_t quads, std::size_t stable);
@@ -220,6 +239,13 @@ private:
     std::vector<QuadVertex> _lastVertices;
     std::vector<QuadState> _lastStates;
     bool _haveLast = false;
+    int _lastWidth = 0;
+    int _lastHeight = 0;
+    engine::Color _lastClear;
+    bool _wholeFrameChanged = true;
+    DamageHistory _history;
+    std::function<int()> _targetAgeOf;
+    int _targetAge = 0;
     // The shared prefix of each of the last frames with the one before, newest last.
     std::array<std::size_t, LAYER_STABLE_FRAMES> _prefixes{};
     std::size_t _prefixCount = 0;

@@ -1,5 +1,6 @@
 #include "backends/sdl2/SdlWindow.h"
 
+#include "backends/sdl2/BackBufferAge.h"
 #include "backends/sdl2/PresentScaler.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace sdl {
 
@@ -33,6 +35,13 @@ SdlWindow::SdlWindow(const WindowOptions& options) : _options(options)
         return;
     }
     _videoStarted = true;
+    // On X11 the context is made through EGL where it can be (unless the environment says
+    // otherwise): EGL can keep the back buffer through a swap, so a frame draws only what
+    // changed, where GLX says nothing of what the buffer holds.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+    const bool eglChosen = x11 && !SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
+    if (eglChosen) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
 
     int width = options.WindowWidth > 0 ? options.WindowWidth : 1280;
     int height = options.WindowHeight > 0 ? options.WindowHeight : 800;
@@ -46,7 +55,21 @@ SdlWindow::SdlWindow(const WindowOptions& options) : _options(options)
     if (options.Resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.Hidden) flags |= SDL_WINDOW_HIDDEN;
     if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (!CreateWindowAndContext(width, height, flags)) return;
+    bool made = CreateWindowAndContext(width, height, flags);
+    if (!made && eglChosen) {
+        // SDL keeps the GL loader it chose until video starts again: back to GLX.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        made = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && CreateWindowAndContext(width, height, flags);
+    }
+    if (!made) return;
+    driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    const bool egl = name == "wayland" || name == "kmsdrm" || name == "android"
+                     || (name == "x11" && SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE));
+    _backBuffer = std::make_unique<BackBufferAge>(egl);
+    engine::Log::Info(std::string("SdlWindow: ") + (egl ? "EGL" : "GL") + " on " + name + ", back buffer after a swap "
+                      + _backBuffer->How());
 
     if (emulated && !options.Fullscreen) {
         // On a HiDPI monitor a point is several pixels: size the window so that an emulated
@@ -82,6 +105,7 @@ SdlWindow::~SdlWindow()
         SDL_FreeCursor(_handCursor);
     }
     _scaler.reset();
+    _backBuffer.reset();
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
     if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -214,6 +238,9 @@ void SdlWindow::ChooseDrawTarget()
     const bool scaled = width != _scaler->Width() || height != _scaler->Height();
     if (scaled == _drawingToScaler) return;
     _drawingToScaler = scaled;
+    // Either buffer now holds a picture older than the last frame.
+    _scalerHolds = false;
+    if (_backBuffer) _backBuffer->Lost();
     if (scaled) _scaler->Bind();
     else _scaler->Unbind();
 }
@@ -275,6 +302,7 @@ void SdlWindow::HandleEvent(const SDL_Event& event, engine::Input& input)
     case SDL_RENDER_DEVICE_RESET:
         // Every GPU copy is gone; the picture must be drawn anew even where nothing moved.
         _redrawRequested = true;
+        BuffersLost();
         input.AppEventReceived(engine::AppEvent::RenderDeviceReset);
         break;
     case SDL_WINDOWEVENT:
@@ -288,6 +316,7 @@ void SdlWindow::HandleEvent(const SDL_Event& event, engine::Input& input)
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
             _redrawRequested = true;
+            BuffersLost();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             _closeRequested = true;
@@ -380,7 +409,22 @@ void SdlWindow::Present()
     if (_drawingToScaler) _scaler->Blit(ScreenRectInDrawable());
     SDL_GL_SwapWindow(_window);
     if (_drawingToScaler) _scaler->Bind();
+    if (_drawingToScaler) _scalerHolds = true;
+    else if (_backBuffer) _backBuffer->Presented();
     ++_presented;
+}
+
+int SdlWindow::TargetAge() const
+{
+    // The scaler's buffer is only drawn by the game: it holds the last frame.
+    if (_drawingToScaler) return _scalerHolds ? 1 : 0;
+    return _backBuffer ? _backBuffer->Age() : 0;
+}
+
+void SdlWindow::BuffersLost()
+{
+    _scalerHolds = false;
+    if (_backBuffer) _backBuffer->Lost();
 }
 
 void SdlWindow::ToggleFullscreen()
@@ -409,6 +453,7 @@ void SdlWindow::ToggleFullscreen()
         SDL_SetWindowFullscreen(_window, unsigned(SDL_WINDOW_FULLSCREEN_DESKTOP));
     }
     _redrawRequested = true;
+    BuffersLost();
 }
 
 bool SdlWindow::SetSize(int width, int height)
@@ -416,6 +461,7 @@ bool SdlWindow::SetSize(int width, int height)
     if (!_window || (_options.ScreenWidth > 0 && _options.ScreenHeight > 0)) return false;
     SDL_SetWindowSize(_window, std::max(width, 1), std::max(height, 1));
     _redrawRequested = true;
+    BuffersLost();
     return true;
 }
 

@@ -16,6 +16,7 @@ union SDL_Event;
 
 namespace sdl {
 
+class BackBufferAge;
 class PresentScaler;
 
 struct WindowOptions {
@@ -77,6 +78,9 @@ public:
     // Whether the last PollInput delivered any input event.
     bool HadInput() const { return _hadInput; }
     int PresentedFrames() const { return _presented; }
+    // What the buffer the next frame is drawn into holds: the number of frames since it was
+    // last drawn (1: the frame just shown), or 0 when unknown and the frame is drawn whole.
+    int TargetAge() const;
 
     void ToggleFullscreen();
     bool IsFullscreen() const;
@@ -104,6 +108,8 @@ private:
     // Binds where the next frame is drawn: the scaler's buffer when the emulated screen differs
     // from the drawable in size, else the window itself (no copy before the swap).
     void ChooseDrawTarget();
+    // After an event that may have taken what the buffers held.
+    void BuffersLost();
 
     WindowOptions _options;
     SDL_Window* _window = nullptr;
@@ -112,7 +118,9 @@ private:
     engine::CursorShape _cursorShape = engine::CursorShape::Arrow;
     void* _context = nullptr;
     std::unique_ptr<PresentScaler> _scaler;
+    std::unique_ptr<BackBufferAge> _backBuffer;
     bool _drawingToScaler = false;
+    bool _scalerHolds = false; // whether the scaler's buffer holds the last frame shown
     bool _videoStarted = false;
     bool _es = false;
     bool _vsync = false;

@@ -16,6 +16,7 @@
 #include "engine/render/text/TextLayout.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "backends/gl/GlApi.h"
 #include "tests/e2e/support/GlWorld.h"
 #include "tests/e2e/support/Screenshot.h"
 
@@ -574,6 +575,114 @@ TEST_F(GlRenderTest, TheCachedLayerShowsWhatAWholeFrameShows)
         EXPECT_EQ(renderer.LastFrameStats().layerPatched, c.patched) << c.what;
         moveHeld();
         expectSameAsWhole(c.what);
+    }
+}
+
+// A window whose back buffer still holds a frame drawn a few frames ago (a kept or aged buffer):
+// the renderer draws only what changed since into it. Here the frames go into offscreen
+// buffers in turn, as a swap chain of one or two buffers does, each followed by the same frame
+// drawn whole into a buffer of its own to compare with: a buffer of the chain is thus two or
+// four frames old when drawn again.
+class GlKeptBufferRenderTest : public GlRenderTest {
+protected:
+    gl::GlRenderer::Options RendererOptions() const override
+    {
+        gl::GlRenderer::Options options;
+        options.targetAge = [this] { return _age; };
+        return options;
+    }
+
+    // An offscreen colour buffer of the screen's size.
+    struct Target {
+        unsigned texture = 0;
+        unsigned framebuffer = 0;
+        Target()
+        {
+            gl::Api& f = gl::Functions();
+            f.GenTextures(1, &texture);
+            f.BindTexture(gl::TEXTURE_2D, texture);
+            f.TexImage2D(gl::TEXTURE_2D, 0, gl::GLint(gl::RGBA8), WIDTH, HEIGHT, 0, gl::RGBA, gl::UNSIGNED_BYTE, nullptr);
+            f.BindTexture(gl::TEXTURE_2D, 0);
+            f.GenFramebuffers(1, &framebuffer);
+            f.BindFramebuffer(gl::FRAMEBUFFER, framebuffer);
+            f.FramebufferTexture2D(gl::FRAMEBUFFER, gl::COLOR_ATTACHMENT0, gl::TEXTURE_2D, texture, 0);
+        }
+        ~Target()
+        {
+            gl::Functions().DeleteFramebuffers(1, &framebuffer);
+            gl::Functions().DeleteTextures(1, &texture);
+        }
+        Target(const Target&) = delete;
+        Target& operator=(const Target&) = delete;
+    };
+
+    std::vector<std::uint8_t> FrameInto(const Target& target, int age)
+    {
+        gl::Functions().BindFramebuffer(gl::FRAMEBUFFER, target.framebuffer);
+        _age = age;
+        _gl->Engine().Frame(1.0 / 60.0);
+        return _gl->Pixels();
+    }
+
+    int _age = 0;
+};
+
+TEST_F(GlKeptBufferRenderTest, AFrameDrawnOnlyWhereItChangedShowsWhatAWholeFrameShows)
+{
+    auto& resting = AddPiece("1x1", {-2.0f, 0.5f}, 10);
+    AddPiece("2x2", {1.5f, -1.0f}, 11);
+    auto& held = AddPiece("3x2", {0.0f, 0.0f}, 20);
+    gl::GlRenderer& renderer = _gl->Renderer();
+    int step = 0;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool partial; // whether the frame after it is drawn only where it changed
+    } changes[] = {
+        {"dragged", [] {}, true},
+        {"snapped", [&] { resting.Owner().Transform().SetPosition({-1.013f, 1.007f, 0.0f}); }, true},
+        {"recoloured", [&] { resting.GetMaterial().SetColor("_HighlightColor", {0.07f, 0.57f, 0.85f, 1.0f}); }, true},
+        {"lifted", [&] { resting.SetSortingOrder(30); }, true},
+        {"laid down", [&] { resting.SetSortingOrder(5); }, true},
+        {"hidden", [&] { resting.SetEnabled(false); }, true},
+        // Last: the frames after it are drawn whole until every buffer has been drawn since.
+        {"background", [&] { engine::Camera::Main()->SetBackgroundColor({0.9f, 0.8f, 0.1f, 1.0f}); }, false},
+    };
+    for (int buffers : {1, 2}) {
+        std::vector<std::unique_ptr<Target>> chain;
+        for (int b = 0; b < buffers; ++b) chain.push_back(std::make_unique<Target>());
+        const Target whole;
+        int frame = 0;
+        auto check = [&](const std::string& what, bool partial) {
+            const Target& target = *chain[std::size_t(frame % buffers)];
+            const int age = frame >= buffers ? 2 * buffers : 0;
+            ++frame;
+            const std::vector<std::uint8_t> kept = FrameInto(target, age);
+            const gl::GlRenderer::FrameStats stats = renderer.LastFrameStats();
+            const std::vector<std::uint8_t> drawn = FrameInto(whole, 0);
+            if (age == 0) return;
+            const std::string where = what + " (" + std::to_string(buffers) + " buffers)";
+            EXPECT_EQ(stats.partial, partial) << where;
+            if (partial) {
+                EXPECT_LT(stats.pixelsDrawn, WIDTH * HEIGHT / 2) << where;
+            }
+            std::size_t off = 0, first = 0;
+            for (std::size_t i = 0; i < std::min(kept.size(), drawn.size()); ++i)
+                if (kept[i] != drawn[i] && off++ == 0) first = i;
+            EXPECT_EQ(off, 0u) << where << ": differs from the frame drawn whole, first at pixel " << first / 4;
+        };
+        for (const auto& c : changes) {
+            for (std::size_t i = 0; i < gl::GlRenderer::LAYER_STABLE_FRAMES + 2; ++i) {
+                ++step;
+                held.Owner().Transform().SetPosition({0.05f * float(step % 20), -0.03f * float(step % 20), 0.0f});
+                check("dragging before " + std::string(c.what), true);
+            }
+            c.change();
+            check(c.what, c.partial);
+        }
+        resting.SetEnabled(true);
+        resting.SetSortingOrder(10);
+        engine::Camera::Main()->SetBackgroundColor(BACKGROUND);
     }
 }
 

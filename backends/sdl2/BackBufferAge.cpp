@@ -1,0 +1,110 @@
+#include "backends/sdl2/BackBufferAge.h"
+
+#include <SDL.h>
+
+#ifndef __EMSCRIPTEN__
+#include <SDL_egl.h>
+#endif
+
+#include <cstring>
+
+namespace sdl {
+
+namespace {
+
+#ifndef __EMSCRIPTEN__
+template <typename F>
+F Lookup(const char* name)
+{
+    return reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+}
+
+// Whether the space-separated extension list names `extension` whole.
+bool Names(const char* list, const char* extension)
+{
+    if (!list) return false;
+    const std::size_t n = std::strlen(extension);
+    for (const char* at = std::strstr(list, extension); at; at = std::strstr(at + n, extension)) {
+        const bool starts = at == list || at[-1] == ' ';
+        const bool ends = at[n] == '\0' || at[n] == ' ';
+        if (starts && ends) return true;
+    }
+    return false;
+}
+#endif
+
+} // namespace
+
+BackBufferAge::BackBufferAge(bool egl)
+{
+#ifdef __EMSCRIPTEN__
+    // A WebGL canvas is cleared after the page shows it.
+    (void)egl;
+#else
+    if (!egl) return;
+    using GetDisplay = EGLDisplay (*)();
+    using GetSurface = EGLSurface (*)(EGLint);
+    using QueryString = const char* (*)(EGLDisplay, EGLint);
+    using SurfaceAttrib = EGLBoolean (*)(EGLDisplay, EGLSurface, EGLint, EGLint);
+    static_assert(sizeof(EGLint) == sizeof(int) && sizeof(EGLBoolean) == sizeof(unsigned));
+    using Query = QuerySurface;
+    auto getDisplay = Lookup<GetDisplay>("eglGetCurrentDisplay");
+    auto getSurface = Lookup<GetSurface>("eglGetCurrentSurface");
+    auto queryString = Lookup<QueryString>("eglQueryString");
+    auto surfaceAttrib = Lookup<SurfaceAttrib>("eglSurfaceAttrib");
+    auto query = Lookup<Query>("eglQuerySurface");
+    if (!getDisplay || !getSurface || !queryString || !surfaceAttrib || !query) return;
+    EGLDisplay display = getDisplay();
+    EGLSurface surface = getSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return;
+    _display = display;
+    _surface = surface;
+    _query = query;
+    if (Names(queryString(display, EGL_EXTENSIONS), "EGL_EXT_buffer_age")) {
+        _source = Source::Reported;
+        return;
+    }
+    // Kept through the swap: the back buffer then always holds the frame last shown. Asked only
+    // where the age is not reported, as keeping it may cost the platform a copy each swap.
+    EGLint behaviour = 0;
+    if (surfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED)
+        && query(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED)
+        _source = Source::Preserved;
+#endif
+}
+
+int BackBufferAge::Age() const
+{
+    if (!_valid) return 0;
+    switch (_source) {
+    case Source::Preserved:
+        return 1;
+    case Source::Reported: {
+#ifndef __EMSCRIPTEN__
+        int age = 0;
+        if (!_query(_display, _surface, EGL_BUFFER_AGE_EXT, &age)) return 0;
+        return age > 0 ? age : 0;
+#else
+        return 0;
+#endif
+    }
+    case Source::Unknown:
+        break;
+    }
+    return 0;
+}
+
+const char* BackBufferAge::How() const
+{
+    switch (_source) {
+    case Source::Reported:
+        return "reported";
+    case Source::Preserved:
+        return "preserved";
+    case Source::Unknown:
+        break;
+    }
+    return "unknown";
+}
+
+} // namespace sdl
