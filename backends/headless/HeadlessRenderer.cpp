@@ -6,6 +6,7 @@ engine::TextureId HeadlessRenderer::CreateTexture(const engine::TextureDesc& des
 {
     if (desc.width <= 0 || desc.height <= 0) return 0;
     const engine::TextureId id = _nextTexture++;
+    ++TexturesCreated;
     Textures[id] = TextureInfo{desc.width, desc.height, desc.mipmaps, desc.mipMapBias};
     return id;
 }

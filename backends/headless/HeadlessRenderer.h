@@ -26,6 +26,8 @@ public:
     void EndFrame() override { ++FramesEnded; }
 
     std::map<engine::TextureId, TextureInfo> Textures;
+    // Every upload so far, including ones since destroyed.
+    int TexturesCreated = 0;
     int FramesBegun = 0;
     int FramesEnded = 0;
     int Submits = 0;

@@ -259,10 +259,10 @@ void TextGraphic::Populate(UiDrawContext& context)
 {
     Refresh();
     if (_layout.Glyphs.empty() || _layoutScale <= 0.0f) return;
+    // The glyph pages go to the GPU once the whole interface is drawn, like every other texture
+    // of its quads: a page uploaded here would be uploaded again by each later text of the frame
+    // that adds glyphs to it.
     FontLibrary& fonts = FontLibrary::Shared();
-    for (const auto& page : fonts.Atlas().Pages()) {
-        if (page) context.Upload(*page);
-    }
     const float k = 1.0f / _layoutScale;
     const engine::Rect r = Rect().GetRect();
     const float boxWidth = _layout.BoxWidth * k;

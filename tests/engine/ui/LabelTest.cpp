@@ -43,6 +43,21 @@ engine::Rect GlyphBounds(const engine::DrawList& list, const std::string& name)
 
 } // namespace
 
+// Texts that each add glyphs to the atlas in one frame upload its page once, not once each.
+TEST(LabelTest, NewTextsInOneFrameUploadTheGlyphPageOnce)
+{
+    uitest::UiWorld world;
+    world.Step();
+    const int before = world.Renderer().TexturesCreated;
+    const char* texts[] = {"Animals", "Comics", "Privacy", "Quit?"};
+    for (const char* text : texts) MakeText<engine::Label>(world, text, {600.0f, 200.0f}, text, 90.0f);
+    world.Step();
+    const auto& pages = engine::FontLibrary::Shared().Atlas().Pages();
+    const int pageCount = int(std::count_if(pages.begin(), pages.end(), [](const auto& page) { return bool(page); }));
+    ASSERT_GE(pageCount, 1);
+    EXPECT_EQ(world.Renderer().TexturesCreated - before, pageCount);
+}
+
 // Translations that run long shrink until they fit, never breaking a word apart; short ones keep
 // their size. The result is the same in canvas units on a small and a large screen.
 TEST(LabelTest, ShrinksToFitItsRectangle)
