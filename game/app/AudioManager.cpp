@@ -27,6 +27,8 @@ void AudioManager::Initialize()
     PlayTitleTrackMusic();
 }
 
+void AudioManager::PreloadSounds() { AudioPlayer::Preload(AUDIO_PATH); }
+
 void AudioManager::PlayTitleTrackMusic()
 {
     PlayMusic(TITLE_TRACK, true);

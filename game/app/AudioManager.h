@@ -21,6 +21,8 @@ public:
     // Sets the player up (the first time also applies the stored music mute), then asks for the
     // title track.
     static void Initialize();
+    // Starts decoding the game's sounds in the background, for Initialize to take.
+    static void PreloadSounds();
     static void PlayTitleTrackMusic();
     // One of the two game tracks, with equal chance.
     static void PlayRandomGameMusic();

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/WorkQueue.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -51,9 +52,26 @@ AudioPlayer* AudioPlayer::Instance()
     return _instance.Get();
 }
 
+void AudioPlayer::Preload(const std::string& path)
+{
+    (void)REGISTERED;
+    auto preloaded = std::make_shared<Preloaded>();
+    preloaded->Path = path;
+    preloaded->Job = engine::Engine::Current().Work().Submit(
+        [preloaded] { preloaded->Clips = engine::AudioClip::LoadAll(preloaded->Path); });
+    _preloaded = std::move(preloaded);
+}
+
 void AudioPlayer::LoadAllSoundAssets(const std::string& path)
 {
-    std::vector<std::shared_ptr<engine::AudioClip>> clips = engine::AudioClip::LoadAll(path);
+    std::vector<std::shared_ptr<engine::AudioClip>> clips;
+    const std::shared_ptr<Preloaded> preloaded = std::exchange(_preloaded, nullptr);
+    if (preloaded && preloaded->Path == path) {
+        engine::Engine::Current().Work().Wait(preloaded->Job);
+        clips = std::move(preloaded->Clips);
+    } else {
+        clips = engine::AudioClip::LoadAll(path);
+    }
     if (clips.empty()) {
         engine::Log::Warning("AudioPlayer LoadAllSoundAssets: Couldn't load any audio clips from path=" + path);
         return;
@@ -225,6 +243,7 @@ void AudioPlayer::ResetStatics()
     _audioSourceMusic = nullptr;
     _audioSources.clear();
     _audioClipsByName.clear();
+    _preloaded = nullptr;
     _previousTrackIndex = -1;
     _volumeSounds = 1.0f;
     _volumeMusic = 1.0f;

@@ -5,6 +5,7 @@
 #include "engine/sequence/Routine.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@ class AudioPlayer : public engine::Component {
 public:
     // Sets the player up: false when it was set up before (then nothing is done, not even loading).
     static bool Initialize(const std::string& path, int audiosources);
+    // Starts reading and decoding the clips under `path` in the engine's background work; the
+    // next Initialize with that path takes them (waiting if they are not all in yet).
+    static void Preload(const std::string& path);
     // The component made by Initialize; nullptr while the player is not set up.
     static AudioPlayer* Instance();
 
@@ -81,7 +85,15 @@ private:
     // Moves on to a new random track whenever the music channel falls silent.
     engine::Routine WatchMusic(std::vector<std::string> clips, bool pickFailed);
 
+    // Clips being read by the background work for a later Initialize.
+    struct Preloaded {
+        std::string Path;
+        std::vector<std::shared_ptr<engine::AudioClip>> Clips;
+        std::uint64_t Job = 0;
+    };
+
     static inline engine::Ref<AudioPlayer> _instance;
+    static inline std::shared_ptr<Preloaded> _preloaded;
     static inline engine::Ref<engine::AudioSource> _audioSourceMusic;
     static inline std::vector<engine::Ref<engine::AudioSource>> _audioSources;
     static inline std::map<std::string, std::shared_ptr<engine::AudioClip>> _audioClipsByName;

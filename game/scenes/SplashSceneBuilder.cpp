@@ -1,5 +1,6 @@
 #include "game/scenes/SplashSceneBuilder.h"
 
+#include "game/app/AudioManager.h"
 #include "game/app/SplashScene.h"
 #include "game/scenes/TitleScreenBuilder.h"
 
@@ -56,6 +57,8 @@ void BuildSplashScene(engine::Scene& scene)
     engine::Image& product = CreateLogo(scene, root, "product_logo", -LOGO_OFFSET_Y);
 
     root.AddComponent<SplashScene>().SetLogos(maker, product);
-    // The title comes straight after the splash: its pictures decode in the background meanwhile.
+    // The title comes straight after the splash: its pictures and the game's sounds decode in
+    // the background meanwhile.
     PrefetchTitleScreenPictures();
+    AudioManager::PreloadSounds();
 }

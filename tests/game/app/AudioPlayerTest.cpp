@@ -330,6 +330,42 @@ TEST(AudioPlayerEmpty, AnEmptyFolderWarnsAtSetUpAndEveryRequestWarnsAfter)
     EXPECT_TRUE(audio.world.LogContains(engine::LogLevel::Warning, "No Audio Clip found with name=kids_music_title"));
 }
 
+// Clips decoded in the background for a set-up are the same clips it would decode itself; a
+// set-up of another folder ignores them.
+TEST(AudioPlayerPreload, ASetUpTakesTheClipsPreloadedForItsFolderOnly)
+{
+    std::vector<std::string> direct;
+    {
+        test::ShellWorld audio;
+        ASSERT_TRUE(AudioPlayer::Initialize("Audio", 2));
+        for (const char* name : {"kids_ok", "kids_snap", "kids_music_title"}) {
+            const std::shared_ptr<engine::AudioClip> clip = AudioPlayer::GetAudioClipByName(name);
+            ASSERT_TRUE(clip) << name;
+            direct.push_back(clip->Name() + " " + std::to_string(clip->Length()));
+        }
+    }
+    {
+        test::ShellWorld audio;
+        AudioPlayer::Preload("Audio");
+        ASSERT_TRUE(AudioPlayer::Initialize("Audio", 2));
+        std::vector<std::string> preloaded;
+        for (const char* name : {"kids_ok", "kids_snap", "kids_music_title"}) {
+            const std::shared_ptr<engine::AudioClip> clip = AudioPlayer::GetAudioClipByName(name);
+            ASSERT_TRUE(clip) << name;
+            preloaded.push_back(clip->Name() + " " + std::to_string(clip->Length()));
+        }
+        EXPECT_EQ(preloaded, direct);
+        EXPECT_NE(AudioPlayer::PlaySound("kids_ok", false, 0.0f, 1.0f, 1.0f), nullptr);
+    }
+    {
+        test::ShellWorld audio;
+        AudioPlayer::Preload("NoSuchFolder");
+        ASSERT_TRUE(AudioPlayer::Initialize("Audio", 2));
+        EXPECT_TRUE(AudioPlayer::GetAudioClipByName("kids_ok"));
+        EXPECT_FALSE(audio.world.LogContains(engine::LogLevel::Warning, "Couldn't load any audio clips"));
+    }
+}
+
 TEST(AudioPlayerNotSetUp, RequestsBeforeSetUpAreDroppedQuietlyApartFromTheLookup)
 {
     test::ShellWorld audio;
