@@ -8,7 +8,7 @@
 namespace headless {
 
 // A device whose screen, locale and model are whatever the test sets; it records the addresses
-// it was asked to open and whether the app asked to quit.
+// it was asked to open, the picture chooser's openings and whether the app asked to quit.
 class HeadlessDevice final : public engine::IDevice {
 public:
     int ScreenWidth() const override { return Width; }
@@ -19,6 +19,8 @@ public:
     std::string DeviceModel() const override { return Model; }
     engine::RuntimePlatform Platform() const override { return RunningPlatform; }
     void OpenURL(const std::string& url) override { OpenedUrls.push_back(url); }
+    bool HasPictureChooser() const override { return PictureChooser; }
+    void OpenPictureChooser() override { ++PictureChooserOpened; }
     void Quit() override { QuitCalled = true; }
     bool QuitRequested() const override { return QuitCalled; }
 
@@ -32,6 +34,10 @@ public:
     engine::RuntimePlatform RunningPlatform = engine::RuntimePlatform::Headless;
 
     std::vector<std::string> OpenedUrls;
+    // A test's stand-in for a browser's file chooser: whether there is one, and how often it
+    // was opened.
+    bool PictureChooser = false;
+    int PictureChooserOpened = 0;
     bool QuitCalled = false;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 #include "engine/platform/IDevice.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,13 @@ public:
     std::string DeviceModel() const override;
     engine::RuntimePlatform Platform() const override;
     void OpenURL(const std::string& url) override;
+    bool HasPictureChooser() const override { return bool(_pictureChooser); }
+    void OpenPictureChooser() override
+    {
+        if (_pictureChooser) _pictureChooser();
+    }
+    // The platform's picture chooser, where it has one the app can reach (the browser's page).
+    void SetPictureChooser(std::function<void()> open) { _pictureChooser = std::move(open); }
     void Quit() override { _quit = true; }
     bool QuitRequested() const override { return _quit; }
 
@@ -56,6 +64,7 @@ public:
 private:
     const SdlWindow* _window;
     DeviceOverrides _overrides;
+    std::function<void()> _pictureChooser;
     int _fallbackWidth = 0;
     int _fallbackHeight = 0;
     bool _quit = false;

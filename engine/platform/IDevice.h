@@ -27,6 +27,11 @@ public:
 
     // Opens the address in the system's web browser.
     virtual void OpenURL(const std::string& url) = 0;
+    // Whether the system has a dialog of its own for choosing a picture file (a browser's file
+    // chooser), and opens it; the files chosen in it arrive as files dropped on the window
+    // (Input::DroppedFiles). Nothing where there is none.
+    virtual bool HasPictureChooser() const { return false; }
+    virtual void OpenPictureChooser() {}
     // Asks the application to end after the current frame.
     virtual void Quit() = 0;
     virtual bool QuitRequested() const = 0;

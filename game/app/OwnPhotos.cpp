@@ -132,7 +132,11 @@ OwnPhotos& OwnPhotos::Instance()
     return instance;
 }
 
-void OwnPhotos::Reset() { Instance().UseMemoryOnly(); }
+void OwnPhotos::Reset()
+{
+    Instance().UseMemoryOnly();
+    Instance().SetWorkQueue(nullptr);
+}
 
 bool OwnPhotos::IsPhoto(const std::string& motif) { return NumberOf(motif) > 0; }
 

@@ -50,7 +50,7 @@ public:
     OwnPhotos& operator=(const OwnPhotos&) = delete;
 
     static OwnPhotos& Instance();
-    // Forgets every photo and makes the store memory-only (between worlds).
+    // Forgets every photo and the work queue, and makes the store memory-only (between worlds).
     static void Reset();
 
     // True for the motif identifier of an own photo.

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/input/Input.h"
+#include "engine/platform/IDevice.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -43,6 +44,7 @@ void PhotoPanelView::SetParts(const Parts& parts)
     _parts.Crop = parts.Crop;
     _parts.Confirm = parts.Confirm;
     _parts.Cancel = parts.Cancel;
+    _parts.ChooseButton = parts.ChooseButton;
     for (std::size_t i = 0; i < LISTED_FILES; ++i) {
         _parts.Files[i] = parts.Files[i];
         _parts.FileNames[i] = parts.FileNames[i];
@@ -71,6 +73,15 @@ void PhotoPanelView::Initialize(std::function<void(const std::string& id, bool a
             if (!view || i >= view->_listed.size()) return;
             AudioManager::PlayClick();
             view->AddFile(view->_listed[i]);
+        });
+    }
+    if (engine::Button* choose = _parts.ChooseButton.Get()) {
+        GUIHelper::Connect(*choose, [self] {
+            PhotoPanelView* view = self.Get();
+            if (!view || view->_busy) return;
+            AudioManager::PlayClick();
+            // The choice comes back as a dropped file.
+            view->Device().OpenPictureChooser();
         });
     }
     if (engine::Button* confirm = _parts.Confirm.Get()) {
@@ -154,8 +165,11 @@ void PhotoPanelView::ShowChooser()
     SetShown(_parts.Chooser, true);
     SetShown(_parts.CannotUse, false);
     SetShown(_parts.Cropping, false);
-    _listed = PictureFolder::Pictures(PictureFolder::Find(), LISTED_FILES);
-    SetShown(_parts.NoneFound, _listed.empty());
+    const bool systemChooser = Device().HasPictureChooser();
+    if (engine::Button* choose = _parts.ChooseButton.Get()) choose->Owner().SetActive(systemChooser);
+    _listed.clear();
+    if (!systemChooser) _listed = PictureFolder::Pictures(PictureFolder::Find(), LISTED_FILES);
+    SetShown(_parts.NoneFound, !systemChooser && _listed.empty());
     for (std::size_t i = 0; i < LISTED_FILES; ++i) {
         engine::Button* file = _parts.Files[i].Get();
         if (!file) continue;

@@ -44,6 +44,8 @@ public:
         engine::SceneObject* NoneFound = nullptr;
         engine::SceneObject* CannotUse = nullptr;
         engine::SceneObject* Busy = nullptr;
+        // Where the system has a picture chooser of its own (a browser), it stands for the list.
+        engine::Button* ChooseButton = nullptr;
         // The frame placing screen: the photo with its frame, and its two buttons.
         engine::SceneObject* Cropping = nullptr;
         PhotoCropView* Crop = nullptr;
@@ -89,7 +91,7 @@ private:
         engine::Ref<ParentalGate> Gate;
         engine::Ref<engine::SceneObject> AddInstruction, RemoveInstruction, Chooser, NoneFound, CannotUse, Busy, Cropping;
         engine::Ref<PhotoCropView> Crop;
-        engine::Ref<engine::Button> Confirm, Cancel;
+        engine::Ref<engine::Button> Confirm, Cancel, ChooseButton;
         std::array<engine::Ref<engine::Button>, LISTED_FILES> Files;
         std::array<engine::Ref<engine::Label>, LISTED_FILES> FileNames;
     } _parts;

@@ -30,6 +30,7 @@ constexpr float ENTRY_HEIGHT = 130.0f;
 constexpr float ENTRY_GAP = 22.0f;
 constexpr float ENTRY_SLICE = 48.0f;
 constexpr float BUSY_SIDE = 200.0f;
+constexpr engine::Vector2 CHOOSE_SIZE{480.0f, 360.0f};
 // The frame placing screen, in panel pixels.
 constexpr float CROP_LEFT = 320.0f;
 constexpr float CROP_TOP = 240.0f;
@@ -152,6 +153,20 @@ PhotoPanelView& BuildPhotoPanel(engine::Scene& scene, engine::SceneObject& paren
         label.SetRaycastTarget(false);
         parts.FileNames[i] = &label;
     }
+    // Where the system has its own picture chooser, the camera entry of the gallery, larger,
+    // opens it in place of the list.
+    const float listRight = LIST_LEFT + 2.0f * ENTRY_WIDTH + ENTRY_GAP;
+    const float listBottom = LIST_TOP + 3.0f * ENTRY_HEIGHT + 2.0f * ENTRY_GAP;
+    const float chooseX = (LIST_LEFT + listRight) / 2.0f;
+    const float chooseY = (LIST_TOP + listBottom) / 2.0f;
+    engine::SceneObject& chooseButton = Region(scene, chooser, "ChoosePhoto", chooseX - CHOOSE_SIZE.x / 2.0f,
+        chooseY - CHOOSE_SIZE.y / 2.0f, chooseX + CHOOSE_SIZE.x / 2.0f, chooseY + CHOOSE_SIZE.y / 2.0f);
+    auto& chooseImage = chooseButton.AddComponent<engine::Image>();
+    chooseImage.SetSprite(DialogScaffold::LoadUiSprite("PhotoPanelBuilder", "photo_add"));
+    chooseImage.SetPreserveAspect(true);
+    parts.ChooseButton = &chooseButton.AddComponent<engine::Button>();
+    chooseButton.SetActive(false);
+
     BuildCropping(scene, *panel.Panel, parts);
 
     // The busy sign over the list's middle, turned by the view while a photo is read or stored.

@@ -18,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.MaxDecoderBytes = 256u << 20;
     // The crop's place comes from the input too, so odd crops meet odd pictures.
     const float cropX = size ? float(data[size - 1] % 11) / 10.0f : 0.5f;
+    const float cropY = size > 1 ? float(data[size - 2] % 11) / 10.0f : 0.5f;
     std::string error;
-    const auto photo = engine::ImportPhoto(std::span<const std::uint8_t>(data, size), 40, 30, {cropX, 0.5f}, limits, error);
+    const auto photo = engine::ImportPhoto(std::span<const std::uint8_t>(data, size), 40, 30, {cropX, cropY}, limits, error);
     // A photo comes out at exactly the asked size and opaque, or not at all, with a reason.
     if (photo) {
         if (photo->Width != 40 || photo->Height != 30 || photo->Pixels.size() != 40u * 30u * 4u) __builtin_trap();

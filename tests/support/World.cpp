@@ -124,6 +124,11 @@ void World::MouseButton(engine::MouseButton button, bool down)
     _window.Queue([=](engine::Input& in) { in.MouseButtonEvent(button, down); });
 }
 
+void World::DropFile(std::string path)
+{
+    _window.Queue([path = std::move(path)](engine::Input& in) { in.FileDropped(path); });
+}
+
 void World::BackKey(bool down)
 {
     _window.Queue([=](engine::Input& in) { in.BackKeyEvent(down); });

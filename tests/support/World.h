@@ -85,6 +85,8 @@ public:
     void MouseMove(engine::Vector2 position);
     void MouseButton(engine::MouseButton button, bool down);
     void BackKey(bool down);
+    // A file dropped on the window, as a file manager or a browser's chooser hands it over.
+    void DropFile(std::string path);
 
     // Recorded output.
     const std::vector<std::string>& OpenedUrls() const { return _device.OpenedUrls; }

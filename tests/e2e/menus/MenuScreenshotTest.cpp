@@ -13,11 +13,16 @@
 #include "game/menus/GalleryView.h"
 #include "game/menus/InteractionSpacer.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/ParentalGate.h"
+#include "game/menus/PhotoCropView.h"
+#include "game/menus/PhotoPanelView.h"
 #include "game/menus/ThumbnailView.h"
 #include "game/menus/TitleScreenView.h"
 #include "game/scenes/GameScenes.h"
 
 #include "engine/Engine.h"
+#include "engine/input/Input.h"
+#include "tests/engine/photo/JpegFixture.h"
 #include "engine/EngineServices.h"
 #include "engine/assets/PackagedData.h"
 #include "engine/assets/Resources.h"
@@ -34,12 +39,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+engine::SceneObject* Named(engine::SceneObject& root, const std::string& name)
+{
+    for (engine::RectTransform* rect : root.GetComponentsInChildren<engine::RectTransform>(true)) {
+        if (rect->Owner().Name() == name) return &rect->Owner();
+    }
+    return nullptr;
+}
 
 struct Screen {
     int width;
@@ -115,6 +130,8 @@ protected:
             // The row's entries (thumbnails, the add-a-photo entry) scroll and may run past its
             // ends; the row itself is checked.
             if (button->Owner().GetComponentInParent<engine::ScrollView>()) continue;
+            // The dimmed screen behind a panel closes it, and covers the whole screen on purpose.
+            if (button->Owner().Name() == "Background") continue;
             const engine::Rect r = engine::RectTransform::On(button->Owner()).ScreenRect();
             EXPECT_GE(r.x, safe.x - 0.5f) << button->Owner().Name();
             EXPECT_GE(r.y, safe.y - 0.5f) << button->Owner().Name();
@@ -181,6 +198,36 @@ TEST_P(MenuScreenshots, TitleGalleriesAndDetailView)
     title.PlayButtonComics.Get()->Click();
     Frames(6);
     Shot("gallery_comics");
+
+    // The grown-ups' photo panel past its gate, a chosen photo (a portrait) in its frame.
+    PhotoPanelView& panel = *menu->PhotoPanelView.Get();
+    panel.OpenToAdd();
+    Frames(2);
+    const engine::Vector2 gate = engine::RectTransform::On(*Named(panel.Owner(), "ParentalGate")).ScreenRect().Center();
+    _window.Queue([gate](engine::Input& in) { in.PointerDown(0, gate); });
+    Frames(int(ParentalGate::HOLD_TIME / 0.1) + 2);
+    _window.Queue([gate](engine::Input& in) { in.PointerUp(0, gate); });
+    Frames(2);
+    ASSERT_TRUE(Named(panel.Owner(), "Chooser")->ActiveSelf());
+    Shot("photo_chooser");
+    ExpectButtonsInside(panel.Owner());
+    const std::string file = std::string(LURV_BINARY_DIR) + "/menus_photo_" + GetParam().name + ".jpg";
+    const auto bytes = test::WriteJpeg(900, 1200, [](int x, int y) {
+        if (y > 820 + 60 * std::sin(x / 90.0)) return test::Rgb{70, 170, 70};
+        if (std::hypot(x - 600.0, y - 300.0) < 140) return test::Rgb{255, 220, 60};
+        return test::Rgb{250, std::uint8_t(150 + y / 12), 90};
+    });
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ASSERT_TRUE(panel.AddFile(file));
+    for (int frame = 0; frame < 10 && !panel.IsCropping(); ++frame) {
+        _app->Engine().Work().WaitIdle();
+        Frames(1);
+    }
+    ASSERT_TRUE(panel.IsCropping());
+    panel.Crop()->SetCrop({0.5f, 0.2f});
+    Frames(2);
+    Shot("photo_crop");
+    ExpectButtonsInside(panel.Owner());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuScreenshots,
