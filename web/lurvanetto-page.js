@@ -1,6 +1,6 @@
 // The page's side of the browser game: the loading bar, the saves kept in the browser's
-// IndexedDB (mounted at /prefs, written back after every change), and the page's visibility
-// passed to the game. Defines the Module object that the data loader and the game read.
+// IndexedDB (mounted at /prefs, written back after every change), the page's visibility passed
+// to the game, and the file chooser for a grown-up's photo. Defines the Module object that the data loader and the game read.
 "use strict";
 
 (function () {
@@ -62,6 +62,44 @@
     }
   }
 
+  // A grown-up's photo: the browser's file chooser, which the game opens past its parental gate,
+  // or a picture dropped on the canvas. The file's bytes are written into the file system and
+  // handed to the game as a file dropped on its window; the game reads, checks and stores it.
+  const CHOSEN = "/chosen";
+  // The game refuses a photo over this size; a larger file is cut one byte past it, so it is
+  // refused as too large without the page reading it whole.
+  const MAX_PHOTO_BYTES = 64 * 1024 * 1024;
+  const picker = document.createElement("input");
+  picker.type = "file";
+  picker.accept = "image/jpeg,image/png";
+  picker.style.display = "none";
+  document.body.appendChild(picker);
+  async function handOver(file) {
+    // One chosen file at a time in memory: the one before goes first.
+    try {
+      for (const name of FS.readdir(CHOSEN)) if (name !== "." && name !== "..") FS.unlink(CHOSEN + "/" + name);
+    } catch {
+      FS.mkdir(CHOSEN);
+    }
+    const bytes = new Uint8Array(await file.slice(0, MAX_PHOTO_BYTES + 1).arrayBuffer());
+    // The file's own name, in plain letters only, so it can name no other place.
+    const name = (file.name || "").replace(/[^A-Za-z0-9._-]/g, "_").replace(/^\.+/, "").slice(-100) || "photo";
+    const path = CHOSEN + "/" + name;
+    FS.writeFile(path, bytes);
+    Module.ccall("lurv_file_chosen", null, ["string"], [path]);
+  }
+  picker.addEventListener("change", () => {
+    const file = picker.files && picker.files[0];
+    picker.value = "";
+    if (file) handOver(file).catch((error) => console.warn("lurvanetto: the chosen file could not be read:", error));
+  });
+  canvas.addEventListener("dragover", (event) => event.preventDefault());
+  canvas.addEventListener("drop", (event) => {
+    event.preventDefault();
+    const file = event.dataTransfer && event.dataTransfer.files[0];
+    if (file) handOver(file).catch((error) => console.warn("lurvanetto: the dropped file could not be read:", error));
+  });
+
   window.Module = {
     canvas: canvas,
     arguments: [],
@@ -103,6 +141,9 @@
       }
     },
     lurvStopped: () => syncSaves(),
+    // The browser opens the chooser only soon after a touch or click: the game asks in the frame
+    // after the grown-up's tap.
+    lurvChoosePicture: () => picker.click(),
     onAbort: (what) => fail("The game stopped: " + what),
   };
 

@@ -4,6 +4,7 @@
 #include "FrameLoop.h"
 #include "WindowedApp.h"
 #include "engine/core/Log.h"
+#include "backends/sdl2/SdlDevice.h"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -48,6 +49,17 @@ void SendAppEvent(SDL_EventType type)
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void lurv_page_hidden() { SendAppEvent(SDL_APP_WILLENTERBACKGROUND); }
 EMSCRIPTEN_KEEPALIVE void lurv_page_shown() { SendAppEvent(SDL_APP_DIDENTERFOREGROUND); }
+
+// A picture the page's file chooser (or a drop on the canvas) wrote into the file system: the
+// game takes it as a file dropped on its window, at the next frame.
+EMSCRIPTEN_KEEPALIVE void lurv_file_chosen(const char* path)
+{
+    if (!path || !*path) return;
+    SDL_Event event{};
+    event.type = SDL_DROPFILE;
+    event.drop.file = SDL_strdup(path);
+    if (SDL_PushEvent(&event) != 1) SDL_free(event.drop.file);
+}
 }
 
 int main()
@@ -73,6 +85,9 @@ int main()
         app = nullptr;
         return 1;
     }
+    // The grown-ups' photo panel opens the page's file chooser; the browser lets a page do so
+    // only soon after a touch or click, and the panel asks in the frame that handles the tap.
+    app->Device().SetPictureChooser([] { EM_ASM(if (Module.lurvChoosePicture) Module.lurvChoosePicture();); });
     EM_ASM(if (Module.lurvStarted) Module.lurvStarted(););
     // 0 frames per second: the browser's animation frames pace the loop.
     emscripten_set_main_loop(BrowserFrame, 0, false);

@@ -1,9 +1,13 @@
 // The browser game's end-to-end test: serves build/web on the loopback address, opens it in
 // headless Chromium, and plays as a child would through real touch events: the title, the
 // Animals gallery, a picture, its 3x2 cut, the six pieces home, the star; then reloads the page
-// and finds the star still there (the saves live in the browser's IndexedDB). Screenshots of the
-// title and of the finished picture go to the output folder; the figures (sizes, bytes sent,
-// time to the title, frames per second while dragging) are printed at the end.
+// and finds the star still there (the saves live in the browser's IndexedDB). Then a grown-up
+// adds a photo: past the photo panel's gate the browser's file chooser takes a camera photo
+// stored on its side (web/test/camera-sideways.jpg, written by the script tests' photo fixture
+// writer), it shows upright in its frame, is kept, and is in the gallery after another reload.
+// Screenshots of the title, the finished picture, the photo panel past its gate, the photo in
+// its frame and the gallery with it go to the output folder; the figures (sizes, bytes sent, time to the title, frames per
+// second while dragging, the time a chosen photo takes to show) are printed at the end.
 //   node web/test/web-test.mjs [--web build/web] [--out build/web-test]
 // Chromium is `chromium` on PATH, or the program LURV_CHROMIUM names.
 import { execFileSync } from "node:child_process";
@@ -22,6 +26,9 @@ const webDir = path.resolve(option("--web", "build/web"));
 const outDir = path.resolve(option("--out", "build/web-test"));
 const STAR = "Lurvanetto_Star_00001_KittenGarden_3x2";
 const PIECES = ["0x0", "1x0", "2x0", "0x1", "1x1", "2x1"];
+const PHOTO = path.join(path.dirname(new URL(import.meta.url).pathname), "camera-sideways.jpg");
+// The parental gate opens after a hold of four seconds.
+const GATE_HOLD_MS = 4600;
 
 function findChromium() {
   if (process.env.LURV_CHROMIUM) return process.env.LURV_CHROMIUM;
@@ -122,6 +129,49 @@ async function dragHome(page, piece) {
   await page.touchscreen.touchEnd();
 }
 
+async function centreOf(page, suffix) {
+  const { objects } = await snapshot(page, "objects");
+  const [x, y, w, h] = objectByPath(objects, suffix).ui.screenRect;
+  return toPage(page, [x + w / 2, y + h / 2]);
+}
+
+// Swipes the gallery row leftwards until the object is wholly on the screen.
+async function scrollTo(page, suffix) {
+  for (let i = 0; i < 30; i++) {
+    const { objects } = await snapshot(page, "objects");
+    const [x, , w] = objectByPath(objects, suffix).ui.screenRect;
+    const width = await page.evaluate(() => document.getElementById("canvas").width);
+    if (x >= 0 && x + w <= width) return true;
+    const [rx, ry] = await centreOf(page, "Gallery/SafeArea/ScrollRow");
+    await page.touchscreen.touchStart(rx + 200, ry);
+    for (let step = 1; step <= 10; step++) {
+      await page.touchscreen.touchMove(rx + 200 - step * 40, ry);
+      await sleep(20);
+    }
+    await page.touchscreen.touchEnd();
+    await sleep(700);
+  }
+  return false;
+}
+
+async function holdGate(page) {
+  const [gx, gy] = await centreOf(page, "PhotoPanel/SafeArea/Panel/ParentalGate");
+  await page.touchscreen.touchStart(gx, gy);
+  await sleep(GATE_HOLD_MS);
+  await page.touchscreen.touchEnd();
+  await sleep(300);
+}
+
+// The gallery entry whose picture is the own photo `id`, or null.
+function photoEntry(objects, id) {
+  const key = Object.keys(objects).find((k) => /\/Thumbnail\d+\/Picture$/.test(k) && objects[k].activeInHierarchy && objects[k].ui.sprite === id);
+  return key ? key.slice(0, -"/Picture".length) : null;
+}
+
+async function waitForSaves(page) {
+  await page.waitForFunction(() => !window.lurvTimes.syncing && !window.lurvTimes.dirty && window.lurvTimes.syncs > 0, { timeout: 20000 });
+}
+
 async function waitForStart(page) {
   await page.waitForFunction(() => window.lurvTimes && window.lurvTimes.started !== null, { timeout: 180000 });
 }
@@ -201,7 +251,7 @@ async function main() {
     await page.screenshot({ path: path.join(outDir, "finished.png") });
 
     // The star is in the browser's storage before the page goes away.
-    await page.waitForFunction(() => !window.lurvTimes.syncing && !window.lurvTimes.dirty && window.lurvTimes.syncs > 0, { timeout: 20000 });
+    await waitForSaves(page);
     await page.reload({ waitUntil: "load" });
     await waitForStart(page);
     check((await snapshot(page, "preferences")).preferences[STAR] === 1, "the star is kept after a reload");
@@ -214,6 +264,49 @@ async function main() {
     const { objects } = await snapshot(page, "objects");
     check(objectByPath(objects, "Thumbnail1/Star_3x2").ui.sprite === "star_filled", "the gallery shows the star after the reload");
 
+    // A grown-up's photo, through the browser's file chooser.
+    check(await scrollTo(page, "AddPhoto"), "the gallery row scrolls to the add-a-photo entry");
+    await tapObject(page, "AddPhoto");
+    check(await visible(page, "MainMenuCanvas/PhotoPanel"), "the add-a-photo entry opens the photo panel's gate");
+    await sleep(800);
+    await holdGate(page);
+    check(await visible(page, "PhotoPanel/SafeArea/Panel/Chooser/ChoosePhoto"), "past the gate a button opens the browser's file chooser");
+    await sleep(500);
+    await page.screenshot({ path: path.join(outDir, "photo-chooser.png") });
+    const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), tapObject(page, "ChoosePhoto")]);
+    check(chooser.isMultiple() === false, "the chooser takes one file");
+    const chosenAt = Date.now();
+    await chooser.accept([PHOTO]);
+    const cropping = await until(page, "photos", (s) => s.photos.cropping, 30);
+    const photoShownMs = Date.now() - chosenAt;
+    check(cropping && cropping.photos.crop[0] === 0.5 && cropping.photos.crop[1] === 0.5, "the chosen photo shows with its frame in the middle");
+    // The photo stands upright: 900 wide, 1200 high, so the frame spans its width.
+    const frame = objectByPath((await snapshot(page, "objects")).objects, "CropArea/Picture/Frame").ui.screenRect;
+    const picture = objectByPath((await snapshot(page, "objects")).objects, "CropArea/Picture").ui.screenRect;
+    check(picture[3] > picture[2] && Math.abs(frame[2] - picture[2]) < 2, "the photo turned upright by its Exif tag, the frame across its width");
+    await sleep(500);
+    await page.screenshot({ path: path.join(outDir, "photo-frame.png") });
+    await tapObject(page, "ConfirmCrop");
+    check(await until(page, "photos", (s) => s.photos.count === 1 && !s.photos.busy, 30), "the tick keeps the photo");
+    check(await until(page, "objects", (s) => photoEntry(s.objects, "photo-1") !== null, 10), "the photo joins the gallery");
+    await waitForSaves(page);
+    await page.reload({ waitUntil: "load" });
+    await waitForStart(page);
+    await until(page, "scene", (s) => s.scene === "MainMenu", 60);
+    await visible(page, "MainMenuCanvas/TitleScreen");
+    await sleep(1000);
+    check((await snapshot(page, "photos")).photos.ids[0] === "photo-1", "the photo is kept after a reload");
+    await tapObject(page, "PlayButtonAnimals");
+    await visible(page, "MainMenuCanvas/Gallery");
+    await sleep(800);
+    const entry = photoEntry((await snapshot(page, "objects")).objects, "photo-1");
+    check(entry !== null, "the gallery shows the photo after the reload");
+    if (entry) {
+      await scrollTo(page, entry.slice(entry.lastIndexOf("/") + 1));
+      await sleep(500);
+      await page.screenshot({ path: path.join(outDir, "gallery-photo.png") });
+    }
+
     check(errors.length === 0, "no errors on the page" + (errors.length ? ": " + errors.slice(0, 5).join(" | ") : ""));
 
     const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
@@ -225,6 +318,7 @@ async function main() {
     console.log(`  game started (splash) at ${(startedMs / 1000).toFixed(1)} s, pictures in at ${(picturesMs / 1000).toFixed(1)} s, ` +
       `title at ${(titleMs / 1000).toFixed(1)} s (load average ${os.loadavg()[0].toFixed(1)})`);
     console.log(`  frames per second while dragging: ${fps.toFixed(1)} (${dragFrames} frames in ${(dragMs / 1000).toFixed(1)} s of drags)`);
+    console.log(`  a chosen photo (1200x900 JPEG) shown in its frame after ${(photoShownMs / 1000).toFixed(2)} s (polled every 0.1 s)`);
   } finally {
     await browser.close();
     server.close();
