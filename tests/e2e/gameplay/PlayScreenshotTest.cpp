@@ -1,4 +1,5 @@
-// Play drawn by the GL renderer on an offscreen context: a held piece (blue rim and its shadow),
+// Play drawn by the GL renderer on an offscreen context: loose pieces with their resting
+// shadows, a held piece (blue rim and its shadow),
 // a snapped piece, the celebration and the finished picture with the restart button. Each frame
 // is checked against the scattered board and saved as a screenshot in the build folder.
 #include "game/board/Punch.h"
@@ -192,6 +193,16 @@ TEST_F(PlayScreenshots, HeldSnappedAndCelebratedPieces)
     // A held piece: lifted a little towards the middle, blue rim, shadow slid out.
     PuzzlePiece& piece = *_game->PuzzlePieces.front();
     const Frame before = Shot("gameplay_scattered");
+    // Loose pieces at rest cast a soft shadow beside their edges: without it, the table around a
+    // piece is lighter.
+    for (PuzzlePiece* p : _game->PuzzlePieces) p->Shadow()->SetShown(false);
+    const Frame flat = Shot("gameplay_scattered_without_shadows");
+    for (PuzzlePiece* p : _game->PuzzlePieces) p->Shadow()->SetShown(true);
+    const auto around = BoxOf(piece, 10);
+    int shaded = 0;
+    for (int y = std::max(0, around[1]); y < std::min(HEIGHT, around[3]); ++y)
+        for (int x = std::max(0, around[0]); x < std::min(WIDTH, around[2]); ++x) shaded += flat.Distance(before, x, y) > 30;
+    EXPECT_GT(shaded, 100) << "the resting shadow beside a loose piece";
     const auto box = BoxOf(piece, 4);
     const int blueBefore = before.BluePixels(box[0], box[1], box[2], box[3]);
     const engine::Vector2 at = ScreenOf(piece.Owner().Transform().Position());
