@@ -54,7 +54,8 @@ bool PuzzlePiece::IsPickupEnabled() const
 void PuzzlePiece::SetIsPickupEnabled(bool enabled)
 {
     if (engine::BoxCollider2D* collider = GetComponent<engine::BoxCollider2D>()) collider->SetEnabled(enabled);
-    UpdateShadowLook(false, 0.0f);
+    // A piece freed again (a restart) fades its resting shadow in; a locked one loses it at once.
+    UpdateShadowLook(true, COLOR_FADE_TIME);
 }
 
 void PuzzlePiece::InitializeMetaData()
@@ -189,8 +190,8 @@ void PuzzlePiece::CancelPop()
 void PuzzlePiece::UpdateShadow(bool animated)
 {
     // At rest the shadow lies close under the piece; the standard offset is a held piece's.
-    if (_shadowRole == ShadowRole::Resting) SetShadow(RESTING_SHADOW_DISTANCE / SHADOW_DISTANCE, -RESTING_SHADOW_DISTANCE / SHADOW_DISTANCE, animated);
-    else SetShadow(1.0f, -1.0f, animated);
+    const float share = _shadowRole == ShadowRole::Resting ? RESTING_SHADOW_DISTANCE / SHADOW_DISTANCE : 1.0f;
+    SetShadow(share, -share, animated);
 }
 
 void PuzzlePiece::SetShadow(float x, float y, bool animated)

@@ -233,6 +233,9 @@ TEST_F(PieceWithShadow, ALoosePieceAtRestHasASoftShadowASnappedOneNone)
     EXPECT_FALSE(shadow->IsShown()) << "snapped, dropped";
     piece->SetIsPickupEnabled(true);
     EXPECT_TRUE(shadow->IsShown()) << "loose again";
+    EXPECT_LT(shadow->GetColor().a, 0.05f) << "fading in";
+    world.Advance(PuzzlePiece::COLOR_FADE_TIME + 0.05);
+    ExpectColor(shadow->GetColor(), PuzzlePiece::RESTING_SHADOW_TINT, "loose again");
     piece->ForceRenderState(PuzzlePieceRenderState::Finished, true, 1.0f);
     EXPECT_FALSE(shadow->IsShown()) << "finished";
 
