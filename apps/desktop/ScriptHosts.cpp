@@ -3,6 +3,7 @@
 #include "RedrawFilter.h"
 #include "TerminationSignal.h"
 #include "backends/gl/GlRenderer.h"
+#include "backends/headless/HeadlessRenderer.h"
 #include "backends/sdl2/SdlAudioDevice.h"
 #include "backends/sdl2/SdlDevice.h"
 #include "backends/sdl2/SdlWindow.h"
@@ -38,7 +39,8 @@ HeadlessScriptHost::HeadlessScriptHost(const DesktopOptions& options, const Scri
     platform.device = _device.get();
     platform.window = _window.get();
     // Nothing is drawn and nothing sounds; the mixer moves its voices on by the frames.
-    platform.renderer = nullptr;
+    _renderer = std::make_unique<headless::HeadlessRenderer>();
+    platform.renderer = _renderer.get();
     platform.audio = nullptr;
     AppOptions app = DesktopAppOptions(platform, paths, options);
     app.Seed = script.Seed;

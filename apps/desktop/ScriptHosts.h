@@ -17,6 +17,9 @@
 namespace gl {
 class GlRenderer;
 }
+namespace headless {
+class HeadlessRenderer;
+}
 namespace sdl {
 class SdlAudioDevice;
 class SdlDevice;
@@ -100,6 +103,9 @@ private:
     std::unique_ptr<sdl::SdlDevice> _sdlDevice;
     std::unique_ptr<RecordingDevice> _device;
     std::unique_ptr<ScriptInputWindow> _window;
+    // Draws nothing; with it the pictures go to a "GPU" and let their decoded pixels go, as in
+    // the window, instead of every picture keeping its pixels for the whole run.
+    std::unique_ptr<headless::HeadlessRenderer> _renderer;
     std::unique_ptr<AppSetup> _app;
     double _frameTime;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
@@ -16,12 +17,20 @@ struct TextureLoader::Decode {
     std::string File;
     std::vector<std::uint8_t> Bytes;
     AssetLimits Limits;
+    // Set for a refill: the texture's own way to make its pixels, instead of File's bytes.
+    Texture::PixelSource Source;
     std::optional<ImageData> Image;
     std::string Error;
     WorkQueue::JobId Job = 0;
 
+    std::size_t PixelBytes() const { return std::size_t(Target->Width()) * std::size_t(Target->Height()) * 4; }
+
     void Run()
     {
+        if (Source) {
+            Image = Source(); // warns itself, naming the file, when it fails
+            return;
+        }
         Image = DecodePngQuietly(Bytes, Limits, Error);
         std::vector<std::uint8_t>().swap(Bytes);
     }
@@ -94,17 +103,34 @@ void TextureLoader::Prefetch(std::string_view path)
     Submit(decode);
 }
 
+void TextureLoader::Refill(const std::shared_ptr<Texture>& texture)
+{
+    if (!texture || !texture->PixelsGone() || IsLoading(*texture)) return;
+    auto decode = std::make_shared<Decode>();
+    decode->Target = texture;
+    decode->Source = texture->Source();
+    _loads[texture.get()] = decode;
+    Submit(decode);
+}
+
 void TextureLoader::Submit(const std::shared_ptr<Decode>& decode)
 {
+    _inFlight += decode->PixelBytes();
+    _mostInFlight = std::max(_mostInFlight, _inFlight);
     decode->Job = _queue.Submit([decode] { decode->Run(); }, [this, decode] { Deliver(*decode); });
 }
 
 void TextureLoader::SubmitRequested()
 {
     if (_holdingBack) return;
-    std::vector<std::shared_ptr<Decode>> requested;
-    requested.swap(_requested);
-    for (const std::shared_ptr<Decode>& decode : requested) Submit(decode);
+    // In the order asked for, while the bytes in flight allow; the rest after a later frame.
+    std::size_t submitted = 0;
+    for (; submitted < _requested.size(); ++submitted) {
+        const std::size_t bytes = _requested[submitted]->PixelBytes();
+        if (_inFlight > 0 && _inFlight + bytes > DECODED_BYTES_IN_FLIGHT) break;
+        Submit(_requested[submitted]);
+    }
+    _requested.erase(_requested.begin(), _requested.begin() + std::ptrdiff_t(submitted));
 }
 
 void TextureLoader::HoldBackUntilNeeded() { _holdingBack = true; }
@@ -124,11 +150,17 @@ void TextureLoader::Need(const Texture& texture)
 
 void TextureLoader::Deliver(Decode& decode)
 {
-    if (decode.Image) {
+    _inFlight -= std::min(_inFlight, decode.PixelBytes());
+    if (decode.Image && !decode.Target->IsReleased()) {
         // The file is read again should the GPU lose the picture once its CPU copy is gone.
-        decode.Target->SetImage(std::move(*decode.Image),
-            [file = decode.File, limits = decode.Limits] { return ReadPngFile(file, limits); });
-    } else {
+        Texture::PixelSource source = decode.Source ? std::move(decode.Source)
+                                                    : Texture::PixelSource([file = decode.File, limits = decode.Limits] {
+                                                          return ReadPngFile(file, limits);
+                                                      });
+        decode.Target->SetImage(std::move(*decode.Image), std::move(source));
+        // Up to the GPU now, so the decoded pixels go at once, also those of a screen not shown yet.
+        Texture::Announce(*decode.Target);
+    } else if (!decode.Source && !decode.Image) {
         Log::Warning("TextureLoader: '" + decode.File + "' " + decode.Error);
     }
     decode.Image.reset();
@@ -156,9 +188,16 @@ void TextureLoader::Wait(const Texture& texture)
 void TextureLoader::WaitAll()
 {
     StopHoldingBack();
-    std::vector<WorkQueue::JobId> jobs;
-    for (const auto& [texture, decode] : _loads) jobs.push_back(decode->Job);
-    for (const WorkQueue::JobId job : jobs) _queue.Wait(job);
+    // A few at a time, as after frames, so waiting holds no more decoded pixels than loading.
+    while (!_loads.empty()) {
+        SubmitRequested();
+        std::vector<WorkQueue::JobId> jobs;
+        for (const auto& [texture, decode] : _loads) {
+            if (decode->Job != 0) jobs.push_back(decode->Job);
+        }
+        if (jobs.empty()) break;
+        for (const WorkQueue::JobId job : jobs) _queue.Wait(job);
+    }
 }
 
 } // namespace engine

@@ -21,8 +21,14 @@ class Texture;
 // shown, so a frame that builds a screen is not slowed by decoding the pictures of others; the
 // pixels join the texture at the start of the frame after the job has ended, or at once when a
 // screen about to show it waits for it. The queue must outlive the loader.
+//
+// At most DECODED_BYTES_IN_FLIGHT of decoded pixels wait for their hand-over at once (beyond a
+// single larger picture): the pictures of a whole scene decode a few at a time instead of all
+// in one go, and each goes to the GPU as it is handed over, so their pixels are never all held.
 class TextureLoader {
 public:
+    static constexpr std::size_t DECODED_BYTES_IN_FLIGHT = std::size_t(32) << 20;
+
     explicit TextureLoader(WorkQueue& queue);
     ~TextureLoader();
     TextureLoader(const TextureLoader&) = delete;
@@ -36,6 +42,10 @@ public:
     std::optional<Sprite> LoadSprite(std::string_view path, float pixelsPerUnit = 100.0f);
     // Starts decoding now; the next Load of the path takes this texture (once).
     void Prefetch(std::string_view path);
+    // Makes again, in the background, the pixels of a texture whose copies have gone
+    // (Texture::PixelsGone: its screen was not shown for a while), from its pixel source; Wait
+    // waits for them. Nothing for any other texture.
+    void Refill(const std::shared_ptr<Texture>& texture);
 
     // Queues the decodes asked for since the last call; the engine calls it after each frame.
     // Nothing while requests are held back.
@@ -55,6 +65,8 @@ public:
     void WaitAll();
     // Textures still waiting for their pixels.
     std::size_t Loading() const { return _loads.size(); }
+    // The most decoded bytes that have waited for their hand-over at once so far.
+    std::size_t MostBytesInFlight() const { return _mostInFlight; }
 
 private:
     struct Decode;
@@ -71,6 +83,9 @@ private:
     std::vector<std::shared_ptr<Decode>> _requested;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> _prefetched;
     bool _holdingBack = false;
+    // Decoded bytes of the jobs handed to the queue and not yet handed over.
+    std::size_t _inFlight = 0;
+    std::size_t _mostInFlight = 0;
 };
 
 } // namespace engine

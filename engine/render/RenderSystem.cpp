@@ -41,7 +41,7 @@ RenderSystem::~RenderSystem()
         Texture::SetGpuReleaseHook(nullptr);
         Texture::SetReadyHook(nullptr);
         // Handles name this renderer's copies; another engine's renderer must not see them.
-        for (Texture* texture : _uploaded) {
+        for (const auto& [texture, used] : _uploaded) {
             if (texture->GpuHandle() != 0) renderer->DestroyTexture(texture->GpuHandle());
             texture->SetGpuHandle(0);
             texture->SetGpuRevision(0);
@@ -116,7 +116,8 @@ void RenderSystem::Upload(Texture& texture)
     texture.SetGpuHandle(renderer->CreateTexture(desc));
     texture.SetGpuRevision(texture.Revision());
     if (texture.GpuHandle() != 0) {
-        _uploaded.insert(&texture);
+        Use& use = _uploaded[&texture];
+        use.frame = _frame;
         // The GPU holds the picture now; the CPU copy goes when it can be made again.
         texture.DropPixels();
     } else {
@@ -129,12 +130,39 @@ void RenderSystem::ReuploadAllTextures()
     // Copies the GPU still holds (a context that survived, as on the desktop) are freed; on a
     // lost context the renderer's handles name nothing and freeing them does nothing.
     if (IRenderer* renderer = _engine.Renderer()) renderer->ForgetAllTextures();
-    for (Texture* texture : _uploaded) {
+    for (const auto& [texture, used] : _uploaded) {
         texture->SetGpuHandle(0);
         texture->SetGpuRevision(0);
     }
     _uploaded.clear();
     ++_textureReuploads;
+}
+
+void RenderSystem::Draw(Texture& texture)
+{
+    Upload(texture);
+    if (const auto found = _uploaded.find(&texture); found != _uploaded.end()) found->second = {_frame, true};
+}
+
+void RenderSystem::ReleaseUnused()
+{
+    IRenderer* renderer = _engine.Renderer();
+    if (!renderer) return;
+    for (auto it = _uploaded.begin(); it != _uploaded.end();) {
+        Texture& texture = *it->first;
+        // Only a texture that keeps no CPU pixels and can make them again: one drawn in code
+        // (a glyph page) would be lost.
+        const std::uint64_t limit = it->second.drawn ? UNUSED_FRAMES_BEFORE_RELEASE : UNDRAWN_FRAMES_BEFORE_RELEASE;
+        if (_frame - it->second.frame <= limit || !texture.HasPixelSource() || !texture.Image().Empty()) {
+            ++it;
+            continue;
+        }
+        renderer->DestroyTexture(texture.GpuHandle());
+        texture.SetGpuHandle(0);
+        texture.SetGpuRevision(0);
+        it = _uploaded.erase(it);
+        ++_unusedReleased;
+    }
 }
 
 const DrawList& RenderSystem::BuildFrame()
@@ -182,9 +210,9 @@ const DrawList& RenderSystem::BuildFrame()
         q.Tint = r.GetColor();
         q.SortingOrder = r.SortingOrder();
         q.Source = &sprite.Name();
-        if (sprite.GetTexture()) Upload(*sprite.GetTexture());
+        if (sprite.GetTexture()) Draw(*sprite.GetTexture());
         if (r.SharedMaterial()) {
-            if (auto motif = r.SharedMaterial()->GetTexture(shaderprops::MOTIVE)) Upload(*motif);
+            if (auto motif = r.SharedMaterial()->GetTexture(shaderprops::MOTIVE)) Draw(*motif);
         }
         _list.Quads.push_back(q);
     }
@@ -200,22 +228,24 @@ void RenderSystem::UploadQuadTextures(std::size_t fromQuad)
     // the render system's to keep current, like the sprites' textures above.
     for (std::size_t i = fromQuad; i < _list.Quads.size(); ++i) {
         const DrawQuad& q = _list.Quads[i];
-        if (q.MainTexture && q.MainTexture->GpuRevision() != q.MainTexture->Revision())
-            Upload(const_cast<Texture&>(*q.MainTexture));
+        if (q.MainTexture) Draw(const_cast<Texture&>(*q.MainTexture));
         if (q.Mat && q.Mat->HasProperty(shaderprops::MOTIVE)) {
-            if (auto motif = q.Mat->GetTexture(shaderprops::MOTIVE)) Upload(*motif);
+            if (auto motif = q.Mat->GetTexture(shaderprops::MOTIVE)) Draw(*motif);
         }
     }
 }
 
 void RenderSystem::RenderStage()
 {
+    ++_frame;
     BuildFrame();
     IRenderer* renderer = _engine.Renderer();
     if (!renderer) return;
     renderer->BeginFrame(_list.ScreenWidth, _list.ScreenHeight, _list.ClearColor);
     renderer->Submit(_list);
     renderer->EndFrame();
+    // After the frame: its draw list names the textures it drew.
+    ReleaseUnused();
 }
 
 } // namespace engine

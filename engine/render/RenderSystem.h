@@ -3,8 +3,8 @@
 #include "engine/render/DrawList.h"
 
 #include <cstdint>
-#include <unordered_set>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -31,8 +31,20 @@ public:
 // handles, so a texture that outlives this engine (a shared font atlas, say) is uploaded afresh
 // to the next one. Created once per engine, before any sprite renderer; it registers itself as
 // the engine's RenderSystem service and its render-stage hook. The renderer must outlive it.
+//
+// A picture not drawn for a while (a screen left, a panel closed) gives its GPU copy back when
+// its pixels can be made again from their source: the pictures of the screens not shown take no
+// memory. Drawn again, it is made again from its source; a screen about to open asks for that
+// beforehand (BackgroundSprites::WaitForPictures), so the pictures decode in the background.
 class RenderSystem {
 public:
+    // Frames drawn without a texture after which its GPU copy goes, if its source can make it
+    // again: a second at 60 frames a second once it has been drawn (its screen was left), half
+    // a minute after its upload when it never was (a picture read ahead for a screen that is
+    // not opened).
+    static constexpr std::uint64_t UNUSED_FRAMES_BEFORE_RELEASE = 60;
+    static constexpr std::uint64_t UNDRAWN_FRAMES_BEFORE_RELEASE = 1800;
+
     explicit RenderSystem(Engine& engine);
     ~RenderSystem();
     RenderSystem(const RenderSystem&) = delete;
@@ -62,9 +74,15 @@ public:
     void ReuploadAllTextures();
     // How often that happened, for the state snapshot.
     int TextureReuploads() const { return _textureReuploads; }
+    // GPU copies given back since the start because their textures went undrawn.
+    int UnusedTexturesReleased() const { return _unusedReleased; }
 
 private:
     void RenderStage();
+    // Frees the GPU copies of textures with a pixel source that have gone undrawn too long.
+    void ReleaseUnused();
+    // Upload() for a texture this frame draws.
+    void Draw(Texture& texture);
 
     Engine& _engine;
     int _hookId = 0;
@@ -91,9 +109,16 @@ private:
         const WorldDrawable* drawable;
     };
     std::vector<VisibleEntry> _visible;
-    // Textures holding a GPU copy made here; a released or destroyed texture leaves the set.
-    std::unordered_set<Texture*> _uploaded;
+    // Textures holding a GPU copy made here, with the last frame they were drawn or uploaded in;
+    // a released or destroyed texture leaves the set.
+    struct Use {
+        std::uint64_t frame = 0;
+        bool drawn = false;
+    };
+    std::unordered_map<Texture*, Use> _uploaded;
+    std::uint64_t _frame = 0; // frames built so far
     int _textureReuploads = 0;
+    int _unusedReleased = 0;
     void UploadQuadTextures(std::size_t fromQuad);
 };
 

@@ -60,6 +60,11 @@ public:
 
     // Whether the pixels can be made again after the CPU copy has gone.
     bool HasPixelSource() const { return bool(_source); }
+    // The way to make the pixels again (empty without one); a copy may run on another thread.
+    const PixelSource& Source() const { return _source; }
+    // Neither copy is held: the CPU pixels went after an upload and the GPU copy went too (the
+    // texture went undrawn a while). Drawn, or refilled from its source, it has them again.
+    bool PixelsGone() const { return !_released && _source && _image.Empty() && _gpuHandle == 0; }
     // Lets the CPU copy go when the pixel source can make it again; otherwise keeps it.
     // Changes no revision: the GPU copy stays current.
     void DropPixels();

@@ -41,11 +41,32 @@ void Prefetch(const std::string& path)
     if (engine::TextureLoader* loader = Loader()) loader->Prefetch(path);
 }
 
+namespace {
+
+// Whether the object shows once `root` does: it and every parent up to the root are active.
+bool ShownWith(const engine::SceneObject& object, const engine::SceneObject& root)
+{
+    for (const engine::SceneObject* o = &object; o && o != &root; o = o->Parent()) {
+        if (!o->ActiveSelf()) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void WaitForPictures(engine::SceneObject& root)
 {
     engine::TextureLoader* loader = Loader();
-    if (!loader || loader->Loading() == 0) return;
-    for (engine::Image* image : root.GetComponentsInChildren<engine::Image>(true)) {
+    if (!loader) return;
+    const std::vector<engine::Image*> images = root.GetComponentsInChildren<engine::Image>(true);
+    // Pictures that went with a screen not shown for a while decode again, all at once in the
+    // background; only those the screen shows (a hidden part waits until it is shown).
+    for (engine::Image* image : images) {
+        const std::optional<engine::Sprite>& sprite = image->GetSprite();
+        if (sprite && sprite->HasTexture() && ShownWith(image->Owner(), root)) loader->Refill(sprite->GetTexture());
+    }
+    if (loader->Loading() == 0) return;
+    for (engine::Image* image : images) {
         const std::optional<engine::Sprite>& sprite = image->GetSprite();
         if (sprite && sprite->HasTexture()) loader->Wait(*sprite->GetTexture());
     }

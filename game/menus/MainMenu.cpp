@@ -1,5 +1,6 @@
 #include "game/menus/MainMenu.h"
 
+#include "game/core/BackgroundSprites.h"
 #include "game/menus/DetailView.h"
 #include "game/menus/GalleryView.h"
 #include "game/menus/PhotoPanelView.h"
@@ -62,5 +63,8 @@ void MainMenu::Initialize()
 
 void MainMenu::SetVisible(bool visible)
 {
+    // Back from a game, the pictures of the screens it shows decode again first (they went
+    // while the game was played).
+    if (visible) BackgroundSprites::WaitForPictures(Owner());
     Owner().SetActive(visible);
 }

@@ -1,6 +1,7 @@
 #include "game/menus/TitleScreenView.h"
 
 #include "game/app/AudioManager.h"
+#include "game/core/BackgroundSprites.h"
 #include "game/menus/GUIHelper.h"
 #include "game/menus/GalleryView.h"
 #include "game/menus/InteractionSpacer.h"
@@ -60,6 +61,8 @@ void TitleScreenView::Update()
 
 void TitleScreenView::SetVisible(bool visible)
 {
+    // Back from the gallery, pictures that went while it was away decode again first.
+    if (visible) BackgroundSprites::WaitForPictures(Owner());
     Owner().SetActive(visible);
 }
 

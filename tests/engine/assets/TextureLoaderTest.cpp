@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ArchiveFixture.h"
 #include "engine/assets/GameFiles.h"
@@ -104,6 +106,72 @@ TEST_F(TextureLoaderTest, WaitingDecodesAtOnceAndAPrefetchedPictureIsTakenOnce)
     EXPECT_NE(fresh, taken);
     EXPECT_TRUE(fresh->Image().Pixels.empty());
     EXPECT_EQ(Log::Count(LogLevel::Warning), 0u);
+}
+
+// A screen of large pictures decodes a few at a time, so their pixels are never all held at
+// once waiting for the hand-over; waiting for all of them keeps to the same bound.
+TEST_F(TextureLoaderTest, ManyLargePicturesDecodeAFewAtATime)
+{
+    const int count = 6;
+    auto files = std::make_shared<test::MemoryFileSystem>();
+    for (int i = 0; i < count; ++i) files->Add("root/UI/big" + std::to_string(i) + ".png", fixture::MakePng(2048, 1024));
+    engine::GameFiles::Set(files);
+    const std::size_t pictureBytes = std::size_t(2048) * 1024 * 4;
+    static_assert(TextureLoader::DECODED_BYTES_IN_FLIGHT < std::size_t(6) * 2048 * 1024 * 4, "more than one go");
+    for (const WorkQueue::Mode mode : MODES) {
+        WorkQueue queue(mode);
+        TextureLoader loader(queue);
+        std::vector<std::shared_ptr<engine::Texture>> textures;
+        for (int i = 0; i < count; ++i) textures.push_back(loader.Load("UI/big" + std::to_string(i)));
+        loader.SubmitRequested();
+        EXPECT_EQ(queue.Pending(), TextureLoader::DECODED_BYTES_IN_FLIGHT / pictureBytes);
+        // Frame by frame: the hand-over, then the next ones.
+        int frames = 0;
+        while (loader.Loading() > 0 && frames < 10) {
+            queue.WaitIdle();
+            queue.RunQueued();
+            loader.SubmitRequested();
+            ++frames;
+        }
+        EXPECT_EQ(loader.Loading(), 0u);
+        EXPECT_GT(frames, 1);
+        for (const auto& texture : textures) EXPECT_EQ(texture->Image().Pixels.size(), pictureBytes);
+        EXPECT_LE(loader.MostBytesInFlight(), TextureLoader::DECODED_BYTES_IN_FLIGHT);
+
+        TextureLoader waiting(queue);
+        for (int i = 0; i < count; ++i) textures[std::size_t(i)] = waiting.Load("UI/big" + std::to_string(i));
+        waiting.WaitAll();
+        for (const auto& texture : textures) EXPECT_EQ(texture->Image().Pixels.size(), pictureBytes);
+        EXPECT_LE(waiting.MostBytesInFlight(), TextureLoader::DECODED_BYTES_IN_FLIGHT);
+    }
+}
+
+// A picture whose copies went (its screen was not shown for a while) is made again in the
+// background from its source, and waited for like a first load; one holding its pixels is left.
+TEST_F(TextureLoaderTest, APictureWhoseCopiesWentIsRefilledInTheBackground)
+{
+    for (const WorkQueue::Mode mode : MODES) {
+        WorkQueue queue(mode);
+        TextureLoader loader(queue);
+        const std::shared_ptr<engine::Texture> texture = loader.Load("UI/wide");
+        ASSERT_TRUE(texture);
+        loader.Wait(*texture);
+        const std::vector<std::uint8_t> pixels = texture->Image().Pixels;
+        loader.Refill(texture);
+        EXPECT_FALSE(loader.IsLoading(*texture)) << "it holds its pixels";
+
+        texture->DropPixels();
+        ASSERT_TRUE(texture->PixelsGone());
+        const std::uint64_t revision = texture->Revision();
+        loader.Refill(texture);
+        EXPECT_TRUE(loader.IsLoading(*texture));
+        EXPECT_EQ(queue.Pending(), 1u) << "decoded off the frame";
+        loader.Wait(*texture);
+        EXPECT_EQ(texture->Image().Pixels, pixels);
+        EXPECT_GT(texture->Revision(), revision) << "uploaded again";
+        EXPECT_FALSE(texture->PixelsGone());
+        EXPECT_EQ(Log::Count(LogLevel::Warning), 0u);
+    }
 }
 
 TEST_F(TextureLoaderTest, MissingAndBrokenPicturesWarnNamingTheFileAndNothingIsLeftRunning)

@@ -176,6 +176,56 @@ TEST(RenderSystemUploads, ATextureWhoseFileCannotBeReadAgainIsLeftOutOnce)
     EXPECT_TRUE(world.Renderer().Textures.empty());
 }
 
+// The pictures of a screen not shown take no memory: a texture that can make its pixels again
+// gives its GPU copy back once it has gone undrawn for a while (a read-ahead one never drawn,
+// after a longer while), and is made again when drawn once more. Pixels drawn in code stay.
+TEST(RenderSystemUploads, APictureUndrawnForAWhileGivesItsGpuCopyBack)
+{
+    test::World world;
+    engine::RenderSystem render(world.Engine());
+    SourcedTexture shown(8);
+    auto drawnInCode = MakeTexture("glyph page", 4);
+    bool drawShown = true;
+    render.AddOverlay([&](engine::DrawList& list) {
+        for (const engine::Texture* texture : {shown.texture.get(), drawnInCode.get()}) {
+            if (texture == shown.texture.get() && !drawShown) continue;
+            engine::DrawQuad q;
+            q.Space = engine::DrawSpace::Screen;
+            q.MainTexture = texture;
+            list.Quads.push_back(q);
+        }
+    });
+    world.Step();
+    ASSERT_NE(shown.texture->GpuHandle(), 0u);
+
+    drawShown = false;
+    world.Step(int(engine::RenderSystem::UNUSED_FRAMES_BEFORE_RELEASE));
+    EXPECT_NE(shown.texture->GpuHandle(), 0u) << "kept while it may come back soon";
+    world.Step();
+    EXPECT_EQ(shown.texture->GpuHandle(), 0u);
+    EXPECT_TRUE(shown.texture->PixelsGone());
+    EXPECT_EQ(world.Renderer().Textures.size(), 1u) << "the page drawn in code stays";
+    EXPECT_EQ(render.UnusedTexturesReleased(), 1);
+
+    drawShown = true;
+    world.Step();
+    ASSERT_NE(shown.texture->GpuHandle(), 0u);
+    EXPECT_EQ(shown.reads, 1) << "made again from its source";
+    EXPECT_EQ(world.Renderer().Textures.size(), 2u);
+
+    // Read ahead for a screen that is not opened.
+    SourcedTexture ahead(4);
+    engine::Texture::Announce(*ahead.texture);
+    ASSERT_NE(ahead.texture->GpuHandle(), 0u);
+    world.Step(int(engine::RenderSystem::UNUSED_FRAMES_BEFORE_RELEASE) + 1);
+    EXPECT_NE(ahead.texture->GpuHandle(), 0u) << "not drawn yet: its screen may still open";
+    world.Step(int(engine::RenderSystem::UNDRAWN_FRAMES_BEFORE_RELEASE - engine::RenderSystem::UNUSED_FRAMES_BEFORE_RELEASE));
+    EXPECT_EQ(ahead.texture->GpuHandle(), 0u);
+    EXPECT_TRUE(ahead.texture->PixelsGone());
+    EXPECT_NE(shown.texture->GpuHandle(), 0u) << "drawn every frame";
+    EXPECT_EQ(render.UnusedTexturesReleased(), 2);
+}
+
 // A scene reads many pictures in one frame: each goes up as it is read, so their pixels are
 // never all held at once. GL belongs to the drawing thread; one read elsewhere waits.
 TEST(RenderSystemUploads, APictureReadOnTheDrawingThreadGoesUpAtOnce)

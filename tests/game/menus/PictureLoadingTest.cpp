@@ -43,9 +43,9 @@ TEST(PictureLoadingTest, TheTitleComesWithItsPicturesAndTheGalleryWaitsForItsOwn
 
     menus.Gallery().ShowEdition(GalleryView::EDITION_ANIMALS);
     EXPECT_EQ(WithoutPixels(menus.Gallery().Owner()), std::vector<std::string>{});
-    menus.world.Step(2);
+    menus.world.Step(8);
     EXPECT_EQ(WithoutPixels(menus.Menu().Owner()), std::vector<std::string>{})
-        << "the gallery's need let the other screens' pictures go to the background too";
+        << "the gallery's need let the other screens' pictures go to the background too, a few at a time";
 }
 
 } // namespace
