@@ -227,6 +227,8 @@ void Batcher::Build(const engine::DrawList& list)
         const std::uint32_t motif = usesMotif ? values.motif : 0;
         const ProgramKind program = ProgramOf(values.kind);
         const BoardLook look = _looksApart ? LookOf(values) : BoardLook::Shared;
+        const bool grouped = _fadeGroups && q.FadeGroup != 0 && q.FadeAlpha > 0.0f;
+        const std::uint32_t fadeGroup = grouped ? q.FadeGroup : 0;
         const std::uint32_t quadIndex = std::uint32_t(_vertices.size() / 4);
         // A quad that ignores the motif (a shadow) joins whatever motif the batch has bound; a
         // batch without a motif yet takes the first one a quad asks for. Sprite textures join
@@ -234,7 +236,7 @@ void Batcher::Build(const engine::DrawList& list)
         int slot = -1;
         if (!_batches.empty()) {
             const Batch& b = _batches.back();
-            if (b.program == program && b.look == look && b.clip == scissor
+            if (b.program == program && b.look == look && b.fadeGroup == fadeGroup && b.clip == scissor
                 && (!usesMotif || !_batchNeedsMotif || b.motifTexture == motif)) {
                 for (int i = 0; i < b.textureCount && slot < 0; ++i)
                     if (b.textures[std::size_t(i)] == mainTex) slot = i;
@@ -245,6 +247,7 @@ void Batcher::Build(const engine::DrawList& list)
             Batch b;
             b.program = program;
             b.look = look;
+            b.fadeGroup = fadeGroup;
             b.motifTexture = motif;
             b.clip = scissor;
             b.firstQuad = quadIndex;
@@ -258,7 +261,7 @@ void Batcher::Build(const engine::DrawList& list)
         Batch& batch = _batches.back();
         if (slot == batch.textureCount) batch.textures[std::size_t(batch.textureCount++)] = mainTex;
         ++_batches.back().quadCount;
-        _states.push_back({program, mainTex, motif, scissor});
+        _states.push_back({program, mainTex, motif, scissor, fadeGroup, grouped ? q.FadeAlpha : 1.0f});
         _footprints.push_back(program == ProgramKind::Board ? FootprintOf(clip, q.Uv, width, height, q.MainTexture)
                                                             : QuadFootprint{});
 
@@ -290,7 +293,9 @@ void Batcher::Build(const engine::DrawList& list)
         v.rect[1] = std::min(uv.V0, uv.V1);
         v.rect[2] = std::max(uv.U0, uv.U1);
         v.rect[3] = std::max(uv.V0, uv.V1);
-        Pack(v.tint, q.Tint);
+        engine::Color tint = q.Tint;
+        if (grouped) tint.a = std::min(1.0f, tint.a / q.FadeAlpha); // the picture is faded as a whole
+        Pack(v.tint, tint);
         Pack(v.color, values.color);
         Pack(v.highlight, values.highlight);
         Pack(v.inner, values.inner);

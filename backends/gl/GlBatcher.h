@@ -89,6 +89,8 @@ struct Batch {
     // Board batches when looks are kept apart: the one look of their quads, with edges as found
     // per pixel (the renderer reads baked ones where its textures have them); Shared otherwise.
     BoardLook look = BoardLook::Shared;
+    // The fading panel of its quads (0: none); a panel's quads never share a batch with others.
+    std::uint32_t fadeGroup = 0;
     std::uint32_t firstQuad = 0;
     std::uint32_t quadCount = 0;
 };
@@ -101,6 +103,9 @@ struct QuadState {
     std::uint32_t texture = 0;
     std::uint32_t motif = 0;
     std::optional<ScissorRect> clip;
+    // The fading panel the quad belongs to (0: none) and the panel's alpha (see engine::DrawQuad).
+    std::uint32_t fadeGroup = 0;
+    float fadeAlpha = 1.0f;
     bool operator==(const QuadState&) const = default;
 };
 
@@ -139,6 +144,10 @@ public:
     // drawn by a program of that look; off, pieces, shadows and the preview share batches.
     void SetLooksApart(bool apart) { _looksApart = apart; }
     bool LooksApart() const { return _looksApart; }
+    // Whether the quads of a fading panel keep their group, with tints without the panel's
+    // alpha (the renderer fades a picture of them); off, each quad is faded on its own.
+    void SetFadeGroups(bool kept) { _fadeGroups = kept; }
+    bool FadeGroups() const { return _fadeGroups; }
 
     const std::vector<QuadVertex>& Vertices() const { return _vertices; }
     const std::vector<Batch>& Batches() const { return _batches; }
@@ -166,6 +175,7 @@ private:
     std::vector<std::uint32_t> _minified;
     TextureSlots _slots;
     bool _looksApart = false;
+    bool _fadeGroups = false;
     std::size_t _culled = 0;
     std::size_t _skipped = 0;
     bool _batchNeedsMotif = false; // whether the last batch's motif was asked for by a quad

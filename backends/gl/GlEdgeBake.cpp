@@ -135,7 +135,7 @@ void GlRenderer::PrepareBakes()
     std::unordered_set<std::uint32_t> before;
     before.swap(_bakedNow);
     if (!_bakingEnabled || _bakeProgram == 0) {
-        if (!before.empty()) _layer.valid = false;
+        if (!before.empty()) PixelsChanged();
         return;
     }
 
@@ -209,7 +209,7 @@ void GlRenderer::PrepareBakes()
         _bakedNow.insert(use.mask);
     }
     // The cached layer holds pixels drawn the other way.
-    if (changed || before != _bakedNow) _layer.valid = false;
+    if (changed || before != _bakedNow) PixelsChanged();
 }
 
 } // namespace gl

@@ -83,6 +83,7 @@ GlRenderer::GlRenderer(const Options& options)
     if (options.textureSlots) _batcher.SetTextureSlots(*options.textureSlots);
     else if (_software) _batcher.SetTextureSlots({1, 1});
     _batcher.SetLooksApart(options.programPerLook.value_or(_software));
+    _batcher.SetFadeGroups(true);
     _es = _version.find("OpenGL ES") != std::string::npos;
     F().GetIntegerv(MAX_TEXTURE_SIZE, &_maxTextureSize);
 
@@ -147,6 +148,7 @@ GlRenderer::~GlRenderer()
     if (_layer.framebuffer) F().DeleteFramebuffers(1, &_layer.framebuffer);
     if (_layer.texture) F().DeleteTextures(1, &_layer.texture);
     while (!_bakes.empty()) FreeBake(_bakes.begin()->first);
+    for (auto& [group, picture] : _fadePictures) FreePicture(picture);
     if (_bakeProgram) F().DeleteProgram(_bakeProgram);
 }
 
@@ -345,6 +347,12 @@ void GlRenderer::SetLayerEnabled(bool enabled)
     PixelsChanged();
 }
 
+void GlRenderer::SetFadePicturesEnabled(bool enabled)
+{
+    _batcher.SetFadeGroups(enabled);
+    PixelsChanged();
+}
+
 void GlRenderer::SetBakingEnabled(bool enabled)
 {
     _bakingEnabled = enabled;
@@ -368,6 +376,7 @@ void GlRenderer::BeginFrame(int width, int height, const engine::Color& clearCol
 void GlRenderer::PixelsChanged()
 {
     _layer.valid = false;
+    for (auto& [group, picture] : _fadePictures) picture.valid = false;
     _wholeFrameChanged = true;
 }
 
@@ -434,6 +443,36 @@ void GlRenderer::Remember(std::vector<QuadVertex>& vertices, std::vector<QuadSta
     states.assign(_batcher.QuadStates().begin(), _batcher.QuadStates().begin() + std::ptrdiff_t(quads));
 }
 
+namespace {
+
+// A colour texture of the screen's size and a framebuffer that draws into it (made, or freed and
+// left 0 when the framebuffer is incomplete); the framebuffer bound before stays bound.
+bool MakeScreenTarget(int width, int height, unsigned& framebuffer, unsigned& texture)
+{
+    F().GenTextures(1, &texture);
+    F().ActiveTexture(TEXTURE0);
+    F().BindTexture(TEXTURE_2D, texture);
+    F().TexImage2D(TEXTURE_2D, 0, GLint(RGBA8), width, height, 0, RGBA, UNSIGNED_BYTE, nullptr);
+    F().TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, NEAREST);
+    F().TexParameteri(TEXTURE_2D, TEXTURE_MAG_FILTER, NEAREST);
+    F().BindTexture(TEXTURE_2D, 0);
+    GLint bound = 0;
+    F().GetIntegerv(DRAW_FRAMEBUFFER_BINDING, &bound);
+    F().GenFramebuffers(1, &framebuffer);
+    F().BindFramebuffer(FRAMEBUFFER, framebuffer);
+    F().FramebufferTexture2D(FRAMEBUFFER, COLOR_ATTACHMENT0, TEXTURE_2D, texture, 0);
+    const bool complete = F().CheckFramebufferStatus(FRAMEBUFFER) == FRAMEBUFFER_COMPLETE;
+    F().BindFramebuffer(FRAMEBUFFER, unsigned(bound));
+    if (complete) return true;
+    F().DeleteFramebuffers(1, &framebuffer);
+    F().DeleteTextures(1, &texture);
+    framebuffer = 0;
+    texture = 0;
+    return false;
+}
+
+} // namespace
+
 bool GlRenderer::EnsureLayerTarget()
 {
     if (_layer.framebuffer != 0 && _layer.width == _width && _layer.height == _height) return true;
@@ -444,24 +483,8 @@ bool GlRenderer::EnsureLayerTarget()
         _layer.texture = 0;
     }
     _layer.valid = false;
-    F().GenTextures(1, &_layer.texture);
-    F().ActiveTexture(TEXTURE0);
-    F().BindTexture(TEXTURE_2D, _layer.texture);
-    F().TexImage2D(TEXTURE_2D, 0, GLint(RGBA8), _width, _height, 0, RGBA, UNSIGNED_BYTE, nullptr);
-    F().TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, NEAREST);
-    F().TexParameteri(TEXTURE_2D, TEXTURE_MAG_FILTER, NEAREST);
-    F().BindTexture(TEXTURE_2D, 0);
-    F().GenFramebuffers(1, &_layer.framebuffer);
-    F().BindFramebuffer(FRAMEBUFFER, _layer.framebuffer);
-    F().FramebufferTexture2D(FRAMEBUFFER, COLOR_ATTACHMENT0, TEXTURE_2D, _layer.texture, 0);
-    const bool complete = F().CheckFramebufferStatus(FRAMEBUFFER) == FRAMEBUFFER_COMPLETE;
-    F().BindFramebuffer(FRAMEBUFFER, _target);
-    if (!complete) {
+    if (!MakeScreenTarget(_width, _height, _layer.framebuffer, _layer.texture)) {
         engine::Log::Warning("GlRenderer: the cached layer's buffer is incomplete; every frame is drawn whole");
-        F().DeleteFramebuffers(1, &_layer.framebuffer);
-        F().DeleteTextures(1, &_layer.texture);
-        _layer.framebuffer = 0;
-        _layer.texture = 0;
         _layerEnabled = false;
         return false;
     }
@@ -507,6 +530,14 @@ void GlRenderer::Submit(const engine::DrawList& list)
     std::size_t stable = quads;
     for (std::size_t i = 0; i < _prefixCount; ++i) stable = std::min(stable, _prefixes[i]);
     if (_prefixCount < _prefixes.size()) stable = 0;
+    // A fading panel changes every frame and is drawn from its own picture: the layer stops
+    // before it.
+    for (std::size_t q = 0; q < stable; ++q) {
+        if (_batcher.QuadStates()[q].fadeGroup != 0) {
+            stable = q;
+            break;
+        }
+    }
     // Where this frame's pixels may differ from the last one's.
     std::optional<Damage> changed;
     if (_haveLast && !_wholeFrameChanged && _width == _lastWidth && _height == _lastHeight && SameColor(_clear, _lastClear))
@@ -573,6 +604,16 @@ void GlRenderer::Submit(const engine::DrawList& list)
     }
     _stats.partial = redraw.has_value();
     _stats.pixelsDrawn = std::int64_t(Area(rects));
+    // A panel that stopped fading lets its picture go.
+    for (auto it = _fadePictures.begin(); it != _fadePictures.end();) {
+        if (it->second.used) {
+            it->second.used = false;
+            ++it;
+        } else {
+            FreePicture(it->second);
+            it = _fadePictures.erase(it);
+        }
+    }
 }
 
 namespace {
@@ -645,6 +686,8 @@ std::size_t GlRenderer::PatchLayer(std::size_t quads, std::size_t stable)
         }
     }
     if (!change) return 0;
+    for (std::size_t q = change->base; q < change->base + change->inserted; ++q)
+        if (states[q].fadeGroup != 0) return 0; // drawn from its own picture, never into the layer
     const std::size_t m = change->end;
     // The rectangles the change touched, overlapping ones merged: a lifted piece and the
     // buttons above it in the corners are patched apart, not as one box across the screen.
@@ -718,10 +761,32 @@ void GlRenderer::DrawQuads(std::size_t from, std::size_t to)
         auto it = _textures.find(id);
         return it == _textures.end() ? 0.0f : it->second.bias;
     };
-    for (const Batch& b : _batcher.Batches()) {
+    const std::vector<Batch>& batches = _batcher.Batches();
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+        const Batch& b = batches[i];
         const std::size_t first = std::max<std::size_t>(b.firstQuad, from);
         const std::size_t last = std::min<std::size_t>(std::size_t(b.firstQuad) + b.quadCount, to);
         if (first >= last) continue;
+        if (b.fadeGroup != 0 && !_drawingPicture) {
+            std::size_t j = i;
+            while (j + 1 < batches.size() && batches[j + 1].fadeGroup == b.fadeGroup) ++j;
+            DrawFadedPanel(first, std::min<std::size_t>(std::size_t(batches[j].firstQuad) + batches[j].quadCount, to));
+            i = j;
+            // The picture took its own program, vertices and clip.
+            F().BindVertexArray(_vao);
+            F().BindBuffer(ARRAY_BUFFER, _vertexBuffer);
+            F().BufferData(ARRAY_BUFFER, GLsizeiptr(_batcher.Vertices().size() * sizeof(QuadVertex)),
+                _batcher.Vertices().data(), STREAM_DRAW);
+            current = 0;
+            clip = _damage;
+            if (_damage) {
+                F().Enable(SCISSOR_TEST);
+                F().Scissor(_damage->x, _damage->y, _damage->width, _damage->height);
+            } else {
+                F().Disable(SCISSOR_TEST);
+            }
+            continue;
+        }
         std::optional<ScissorRect> want = b.clip;
         if (_damage) want = b.clip ? Intersection(*b.clip, *_damage) : *_damage;
         if (want && (want->width <= 0 || want->height <= 0)) continue; // clipped away entirely
@@ -768,6 +833,101 @@ void GlRenderer::DrawQuads(std::size_t from, std::size_t to)
     F().Disable(SCISSOR_TEST);
     F().ActiveTexture(TEXTURE0);
     F().BindVertexArray(0);
+}
+
+bool GlRenderer::EnsurePictureTarget(FadePicture& picture)
+{
+    if (picture.framebuffer != 0 && picture.width == _width && picture.height == _height) return true;
+    FreePicture(picture);
+    if (!MakeScreenTarget(_width, _height, picture.framebuffer, picture.texture)) return false;
+    picture.width = _width;
+    picture.height = _height;
+    return true;
+}
+
+void GlRenderer::FreePicture(FadePicture& picture)
+{
+    if (picture.framebuffer) F().DeleteFramebuffers(1, &picture.framebuffer);
+    if (picture.texture) F().DeleteTextures(1, &picture.texture);
+    picture.framebuffer = 0;
+    picture.texture = 0;
+    picture.valid = false;
+}
+
+void GlRenderer::DrawFadedPanel(std::size_t first, std::size_t last)
+{
+    const std::vector<QuadVertex>& vertices = _batcher.Vertices();
+    const std::vector<QuadState>& states = _batcher.QuadStates();
+    FadePicture& picture = _fadePictures[states[first].fadeGroup];
+    picture.used = true;
+    const std::size_t count = last - first;
+    // The picture does not depend on the panel's alpha: only the quads' own looks count.
+    auto unfaded = [](QuadState state) {
+        state.fadeAlpha = 1.0f;
+        return state;
+    };
+    bool same = picture.valid && picture.width == _width && picture.height == _height && picture.states.size() == count;
+    for (std::size_t q = 0; q < count && same; ++q) same = unfaded(states[first + q]) == picture.states[q];
+    same = same && std::memcmp(&vertices[first * 4], picture.vertices.data(), count * 4 * sizeof(QuadVertex)) == 0;
+    if (!same) {
+        if (!EnsurePictureTarget(picture)) {
+            // Without a picture the panel is faded quad by quad from the next frame on.
+            engine::Log::Warning("GlRenderer: a fading panel's picture buffer is incomplete; its quads fade one by one");
+            _batcher.SetFadeGroups(false);
+            return;
+        }
+        GLint bound = 0;
+        F().GetIntegerv(DRAW_FRAMEBUFFER_BINDING, &bound);
+        // The whole panel, also while a damaged rectangle of the layer is drawn.
+        const std::optional<ScissorRect> damage = _damage;
+        _damage.reset();
+        F().BindFramebuffer(FRAMEBUFFER, picture.framebuffer);
+        ClearTarget(engine::Color{0.0f, 0.0f, 0.0f, 0.0f});
+        _drawingPicture = true;
+        DrawQuads(first, last);
+        _drawingPicture = false;
+        _damage = damage;
+        F().BindFramebuffer(FRAMEBUFFER, unsigned(bound));
+        picture.vertices.assign(vertices.begin() + std::ptrdiff_t(first * 4), vertices.begin() + std::ptrdiff_t(last * 4));
+        picture.states.clear();
+        for (std::size_t q = first; q < last; ++q) picture.states.push_back(unfaded(states[q]));
+        picture.valid = true;
+        ++_stats.picturesDrawn;
+    }
+    // One quad over the whole screen: the picture's premultiplied pixels times the alpha.
+    const float alpha = std::clamp(states[first].fadeAlpha, 0.0f, 1.0f);
+    const std::uint8_t a = std::uint8_t(std::lround(alpha * 255.0f));
+    QuadVertex corners[4];
+    const float xs[4] = {-1.0f, 1.0f, 1.0f, -1.0f};
+    const float ys[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
+    for (int i = 0; i < 4; ++i) {
+        corners[i].x = xs[i];
+        corners[i].y = ys[i];
+        corners[i].u = (xs[i] + 1.0f) * 0.5f;
+        corners[i].v = (ys[i] + 1.0f) * 0.5f;
+        corners[i].tint[3] = a;
+    }
+    F().Viewport(0, 0, _width, _height);
+    F().BindVertexArray(_vao);
+    F().BindBuffer(ARRAY_BUFFER, _vertexBuffer);
+    F().BufferData(ARRAY_BUFFER, GLsizeiptr(sizeof(corners)), corners, STREAM_DRAW);
+    const Program& p = _programs[std::size_t(ProgramKind::Sprite)];
+    F().UseProgram(p.id);
+    const float biases[MAX_BATCH_TEXTURES] = {};
+    if (p.bias >= 0) F().Uniform1fv(p.bias, MAX_BATCH_TEXTURES, biases);
+    F().ActiveTexture(TEXTURE0);
+    F().BindTexture(TEXTURE_2D, picture.texture);
+    if (_damage) {
+        F().Enable(SCISSOR_TEST);
+        F().Scissor(_damage->x, _damage->y, _damage->width, _damage->height);
+    } else {
+        F().Disable(SCISSOR_TEST);
+    }
+    F().Enable(BLEND);
+    F().BlendFunc(ONE, ONE_MINUS_SRC_ALPHA);
+    F().DrawElements(TRIANGLES, 6, UNSIGNED_INT, nullptr);
+    ++_stats.drawCalls;
+    ++_stats.fadedPanels;
 }
 
 void GlRenderer::EndFrame()

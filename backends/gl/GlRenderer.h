@@ -36,6 +36,11 @@ namespace gl {
 // Textures are uploaded premultiplied, a few rows at a time; mip levels are made on the GPU
 // the first time a texture is drawn minified.
 //
+// A panel fading as a whole (the menus' fades) is drawn once at full opacity into a picture of
+// the screen, which each frame of the fade lays over the frame at the panel's alpha: one quad a
+// frame instead of every one of its quads, and the panel fades like one sheet (what it holds
+// never shows through itself). The picture is drawn again only when the panel's quads change.
+//
 // The pieces' edges are baked: the rim and band highlights and the shadow's soft shape, which
 // the board shader would otherwise find by reading the mask around every pixel of every piece
 // each frame (eighteen reads a pixel), are drawn once per piece into a texture beside its mask,
@@ -101,6 +106,8 @@ public:
         int piecesBaked = 0; // sprite rectangles whose edges were baked this frame
         bool partial = false;       // whether only the changed rectangles were drawn
         std::int64_t pixelsDrawn = 0; // the screen pixels drawn (all of them for a whole frame)
+        int fadedPanels = 0;   // fading panels laid over the frame as one picture each
+        int picturesDrawn = 0; // of those, the ones whose picture was drawn anew
     };
     const FrameStats& LastFrameStats() const { return _stats; }
     const Batcher& LastBatches() const { return _batcher; }
@@ -124,6 +131,9 @@ public:
     void SetLayerEnabled(bool enabled);
     // Off finds every piece's edges per pixel each frame (for comparing the two ways in tests).
     void SetBakingEnabled(bool enabled);
+    // Off fades every quad of a fading panel on its own, each frame (for comparing the two ways
+    // in tests).
+    void SetFadePicturesEnabled(bool enabled);
     // Whether board quads are drawn by the program of their look (see Options), for comparing
     // the two ways in tests.
     void SetProgramPerLook(bool enabled);
@@ -164,6 +174,18 @@ private:
         engine::Color clear;
         bool valid = false;
     };
+    // A fading panel's picture: its quads drawn at the panel's full opacity into a texture of
+    // the screen's size, and what they were drawn with.
+    struct FadePicture {
+        unsigned framebuffer = 0;
+        unsigned texture = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<QuadVertex> vertices;
+        std::vector<QuadState> states; // with the panel's alpha left out
+        bool valid = false;
+        bool used = false; // drawn in this frame
+    };
     // The baked edges of one mask texture: a texture of its size, with the sprite rectangles
     // baked so far, and the footprint they were baked for.
     struct Bake {
@@ -203,8 +225,13 @@ private:
     void DrawQuads(std::size_t from, std::size_t to);
     void CopyLayerToTarget(const ScissorRect& rect) const;
     // A texture's pixels, the way a texture is sampled or the way quads are drawn changed:
-    // the layer and the next frame are drawn whole.
+    // the layer, the fading panels' pictures and the next frame are drawn whole.
     void PixelsChanged();
+    // Draws the quads [first, last) of one fading panel: its picture, drawn again when they
+    // changed, laid over the bound framebuffer at the panel's alpha.
+    void DrawFadedPanel(std::size_t first, std::size_t last);
+    bool EnsurePictureTarget(FadePicture& picture);
+    void FreePicture(FadePicture& picture);
     // Draws the part of the layer a small change of its quads touched; the quads the layer
     // now holds, or 0 when the change is not small.
     std::size_t PatchLayer(std::size_t quads, std::size_t stable);
@@ -255,6 +282,8 @@ private:
     bool _bakingEnabled = true;
     std::unordered_map<std::uint32_t, Bake> _bakes;
     std::unordered_set<std::uint32_t> _bakedNow;
+    std::unordered_map<std::uint32_t, FadePicture> _fadePictures; // by panel
+    bool _drawingPicture = false;
 };
 
 } // namespace gl

@@ -5,6 +5,7 @@
 #include "engine/render/Sprite.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ struct DrawQuad {
     int SortingOrder = 0;
     // Screen-space clip rectangle (scroll views); none draws everywhere.
     std::optional<Rect> ScreenClip;
+    // A panel part-way through a fade as a whole (its canvas group's alpha): the quads of one
+    // panel share a non-zero id and the group's alpha, which the tint already includes. A
+    // renderer may draw the panel's quads without that alpha into a picture, kept while they stay
+    // the same, and lay the picture over the frame at the alpha: a quad a frame for the fade.
+    std::uint32_t FadeGroup = 0;
+    float FadeAlpha = 1.0f;
     // What drew it, for tests and the state snapshot (the sprite or widget name).
     const std::string* Source = nullptr;
 };

@@ -49,6 +49,8 @@ void UiDrawContext::AddScreenQuad(const Graphic& graphic, const std::array<Vecto
     q.Tint = tint;
     q.SortingOrder = SortOrder;
     q.ScreenClip = Clip;
+    q.FadeGroup = FadeGroup;
+    q.FadeAlpha = FadeAlpha;
     q.Source = &graphic.Owner().Name();
     List->Quads.push_back(q);
 }

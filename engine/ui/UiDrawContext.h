@@ -25,6 +25,9 @@ class UiDrawContext {
 public:
     DrawList* List = nullptr;
     float GroupAlpha = 1.0f;
+    // The outermost canvas group part-way through a fade above, and its alpha (see DrawQuad).
+    std::uint32_t FadeGroup = 0;
+    float FadeAlpha = 1.0f;
     std::optional<Rect> Clip;
     int SortOrder = 0;
     float CanvasScale = 1.0f;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace engine {
 
@@ -195,6 +196,14 @@ void DrawObject(SceneObject& object, UiDrawContext& context, float parentAlpha)
     const float alpha = parts.IgnoreParentAlpha ? parts.Alpha : parentAlpha * parts.Alpha;
     const std::optional<Rect> savedClip = context.Clip;
     const std::size_t savedScales = context.Scales.size();
+    const std::uint32_t savedFadeGroup = context.FadeGroup;
+    const float savedFadeAlpha = context.FadeAlpha;
+    // A panel part-way through a fade: its quads are one group at the panel's alpha, so that
+    // the renderer may fade a picture of them instead of drawing each one every frame.
+    if (context.FadeGroup == 0 && !parts.IgnoreParentAlpha && parts.Alpha > 0.0f && parts.Alpha < 1.0f) {
+        context.FadeGroup = std::uint32_t(std::hash<const SceneObject*>{}(&object)) | 1u;
+        context.FadeAlpha = parts.Alpha;
+    }
     if (RectTransform* rect = parts.Rect) {
         if (parts.PressButton && parts.PressButton->VisualScale() != 1.0f) {
             context.Scales.push_back({context.ToScreen(*rect, {}), parts.PressButton->VisualScale()});
@@ -219,6 +228,8 @@ void DrawObject(SceneObject& object, UiDrawContext& context, float parentAlpha)
     }
     context.Clip = savedClip;
     context.Scales.resize(savedScales);
+    context.FadeGroup = savedFadeGroup;
+    context.FadeAlpha = savedFadeAlpha;
 }
 
 } // namespace
