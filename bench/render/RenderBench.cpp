@@ -186,7 +186,11 @@ void BM_RenderCpu_CollectAndBatch(benchmark::State& state)
         return;
     }
     gl::Batcher batcher;
-    if (state.range(0) == 1) batcher.SetTextureSlots({1, 1});
+    if (state.range(0) == 1) {
+        // As the renderer batches for software GL: one texture a call, each board look apart.
+        batcher.SetTextureSlots({1, 1});
+        batcher.SetLooksApart(true);
+    }
     board.Engine().Frame(1.0 / 60.0); // first uploads happen here, outside the timing
     for (auto _ : state) {
         const engine::DrawList& list = board.Render().BuildFrame();
