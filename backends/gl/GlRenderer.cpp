@@ -66,6 +66,14 @@ unsigned Link(unsigned vertex, unsigned fragment, const std::string& what)
     return 0;
 }
 
+// Whether every pixel is white at some opacity, or fully clear (whatever its colour).
+bool WhiteWithAlpha(const std::uint8_t* rgba, std::size_t pixels)
+{
+    for (std::size_t i = 0; i < pixels * 4; i += 4)
+        if (rgba[i + 3] != 0 && (rgba[i] != 255 || rgba[i + 1] != 255 || rgba[i + 2] != 255)) return false;
+    return true;
+}
+
 const char* KindName(ProgramKind k) { return k == ProgramKind::Board ? "board" : "sprite"; }
 
 } // namespace
@@ -85,6 +93,8 @@ GlRenderer::GlRenderer(const Options& options)
     _batcher.SetLooksApart(options.programPerLook.value_or(_software));
     _batcher.SetFadeGroups(true);
     _es = _version.find("OpenGL ES") != std::string::npos;
+    // WebGL leaves out the texture swizzle of ES 3.0 and GL 3.3.
+    _swizzles = _version.find("WebGL") == std::string::npos;
     F().GetIntegerv(MAX_TEXTURE_SIZE, &_maxTextureSize);
 
     // GL ES 3 and desktop GL 3 sample sides of any size with mip-maps and repeat; only ES 2
@@ -268,10 +278,21 @@ engine::TextureId GlRenderer::CreateTexture(const engine::TextureDesc& desc)
     F().ActiveTexture(TEXTURE0);
     F().BindTexture(TEXTURE_2D, id);
     F().PixelStorei(UNPACK_ALIGNMENT, 1);
-    F().TexImage2D(TEXTURE_2D, 0, GLint(RGBA8), desc.width, desc.height, 0, RGBA, UNSIGNED_BYTE, nullptr);
+    // A mask is white at every opacity: premultiplied, each of its four channels holds the
+    // alpha, so it is kept in one channel read four times (a quarter of the memory and of the
+    // bytes each read fetches) and samples, filters and makes mip levels exactly the same.
+    const bool oneChannel = _swizzles && WhiteWithAlpha(desc.rgba, std::size_t(desc.width) * std::size_t(desc.height));
+    if (oneChannel) {
+        F().TexImage2D(TEXTURE_2D, 0, GLint(R8), desc.width, desc.height, 0, RED, UNSIGNED_BYTE, nullptr);
+        for (const GLenum channel : {TEXTURE_SWIZZLE_R, TEXTURE_SWIZZLE_G, TEXTURE_SWIZZLE_B, TEXTURE_SWIZZLE_A})
+            F().TexParameteri(TEXTURE_2D, channel, GLint(RED));
+    } else {
+        F().TexImage2D(TEXTURE_2D, 0, GLint(RGBA8), desc.width, desc.height, 0, RGBA, UNSIGNED_BYTE, nullptr);
+    }
     // Premultiplied colour filters and mip-maps without dark fringes around transparent pixels.
-    // The pixels go up a band of rows at a time, premultiplied through one small buffer (rows
-    // that are opaque throughout go up as they are), so no second copy of the picture is made.
+    // The pixels go up a band of rows at a time, premultiplied (or cut to their alpha) through
+    // one small buffer (rows that are opaque throughout go up as they are), so no second copy of
+    // the picture is made.
     const std::size_t row = std::size_t(desc.width) * 4;
     const int bandRows = std::max(1, int(UPLOAD_BAND_BYTES / row));
     std::vector<std::uint8_t> band;
@@ -279,6 +300,12 @@ engine::TextureId GlRenderer::CreateTexture(const engine::TextureDesc& desc)
         const int rows = std::min(bandRows, desc.height - y);
         const std::uint8_t* source = desc.rgba + std::size_t(y) * row;
         const std::size_t bytes = std::size_t(rows) * row;
+        if (oneChannel) {
+            band.resize(bytes / 4);
+            for (std::size_t i = 0; i < band.size(); ++i) band[i] = source[i * 4 + 3];
+            F().TexSubImage2D(TEXTURE_2D, 0, 0, y, desc.width, rows, RED, UNSIGNED_BYTE, band.data());
+            continue;
+        }
         bool opaque = true;
         for (std::size_t i = 3; i < bytes && opaque; i += 4) opaque = source[i] == 255;
         if (!opaque) {
@@ -305,6 +332,7 @@ engine::TextureId GlRenderer::CreateTexture(const engine::TextureDesc& desc)
     info.width = desc.width;
     info.height = desc.height;
     info.mipmappable = desc.mipmaps;
+    info.oneChannel = oneChannel;
     _textures[id] = info;
     ++_uploadsThisFrame;
     PixelsChanged(); // a freed texture's name may come back with other pixels
@@ -333,6 +361,12 @@ void GlRenderer::ForgetAllTextures()
     // The edges baked from them go too.
     while (!_bakes.empty()) FreeBake(_bakes.begin()->first);
     PixelsChanged();
+}
+
+bool GlRenderer::OneChannel(engine::TextureId texture) const
+{
+    auto it = _textures.find(texture);
+    return it != _textures.end() && it->second.oneChannel;
 }
 
 bool GlRenderer::HasMipmaps(engine::TextureId texture) const

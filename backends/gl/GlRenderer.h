@@ -112,6 +112,8 @@ public:
     const FrameStats& LastFrameStats() const { return _stats; }
     const Batcher& LastBatches() const { return _batcher; }
     std::size_t TextureCount() const { return _textures.size(); }
+    // Whether the texture is kept as one channel (a mask: white at every opacity).
+    bool OneChannel(engine::TextureId texture) const;
     // Whether the texture has mip levels (made once it is drawn minified).
     bool HasMipmaps(engine::TextureId texture) const;
 
@@ -160,6 +162,7 @@ private:
         int height = 0;
         bool mipmappable = false;
         bool hasMipmaps = false;
+        bool oneChannel = false; // a mask kept as its alpha alone
     };
     // The cached layer: a colour texture of the screen's size with the first `quads` quads of
     // a frame drawn into it, and what they were drawn with.
@@ -241,6 +244,7 @@ private:
     bool _ok = false;
     bool _es = true;
     bool _software = false;
+    bool _swizzles = true; // whether textures can read one channel as all four
     std::string _version;
     int _maxTextureSize = 2048;
     int _width = 0;

@@ -315,6 +315,10 @@ protected:
     AddPiece("2x1", at, 10);
     const Frame f = Render(screenshot);
     const auto& sprite = SpriteNamed("2x1");
+    // The punch's masks are white at every opacity: kept as their alpha alone, read as all four
+    // channels (a mask read as red only would fill the whole rectangle checked below).
+    EXPECT_TRUE(_gl->Renderer().OneChannel(sprite.GetTexture()->GpuHandle()));
+    EXPECT_FALSE(_gl->Renderer().OneChannel(_motif->GpuHandle()));
 
     const auto interior = FlatInteriorTexels(sprite, "2x1", 12, 12);
     ASSERT_GE(interior.size(), 4u);
