@@ -6,6 +6,7 @@
 # start-up with two GL threads on the real clock (startup.script, and the plain game until its
 # title is idle). Prints one tab-separated row per figure: name, value, unit.
 #   bench/render/window-frames.sh GAME [SECTION...]
+# WINDOW_SCRIPT=FILE plays another script with the same marks (a shorter one for quick runs).
 # Processor time is the whole process's, over all threads, from the script's marks.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,7 +33,7 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 run() {
     local out=$1
     shift
-    if ! "$game" --script "$here/window-frames.script" --seed 1 --no-vsync "$@" >"$out" 2>"$out.log"; then
+    if ! "$game" --script "${WINDOW_SCRIPT:-$here/window-frames.script}" --seed 1 --no-vsync "$@" >"$out" 2>"$out.log"; then
         echo "window-frames: the run with $* failed:" >&2
         tail -20 "$out.log" >&2
         return 1
