@@ -235,6 +235,10 @@ void main()
             gMaskDy *= 4.0;
             soft = Soft(pixel);
         }
+        // The quad ends at the sprite's rectangle, which the shape touches at its outermost
+        // points: fade the blur out over the last pixels so the shadow never ends in a line.
+        vec2 border = min(vUv - vUvRect.xy, vUvRect.zw - vUv) / pixel;
+        soft *= clamp(min(border.x, border.y) / 3.0, 0.0, 1.0);
         vec4 c = vTint * vColor;
         float a = soft * c.a;
         fragColor = vec4(c.rgb * a, a);
