@@ -1,6 +1,7 @@
 // The desktop app: the game in an SDL window with the GL renderer, sound through SDL, and
 // command-line options to emulate a phone or tablet.
 #include "DesktopOptions.h"
+#include "FreedMemory.h"
 #include "ProgramVersion.h"
 #include "ScriptMode.h"
 #include "TerminationSignal.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char** argv)
 {
+    ReturnFreedPicturesToTheSystem();
     const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "lurvanetto";
     DesktopOptions options;
     std::string error;
