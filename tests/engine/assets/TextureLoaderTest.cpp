@@ -124,7 +124,9 @@ TEST_F(TextureLoaderTest, ManyLargePicturesDecodeAFewAtATime)
         std::vector<std::shared_ptr<engine::Texture>> textures;
         for (int i = 0; i < count; ++i) textures.push_back(loader.Load("UI/big" + std::to_string(i)));
         loader.SubmitRequested();
-        EXPECT_EQ(queue.Pending(), TextureLoader::DECODED_BYTES_IN_FLIGHT / pictureBytes);
+        if (mode == WorkQueue::Mode::MainThread) {
+            EXPECT_EQ(queue.Pending(), TextureLoader::DECODED_BYTES_IN_FLIGHT / pictureBytes);
+        }
         // Frame by frame: the hand-over, then the next ones.
         int frames = 0;
         while (loader.Loading() > 0 && frames < 10) {
@@ -165,7 +167,10 @@ TEST_F(TextureLoaderTest, APictureWhoseCopiesWentIsRefilledInTheBackground)
         const std::uint64_t revision = texture->Revision();
         loader.Refill(texture);
         EXPECT_TRUE(loader.IsLoading(*texture));
-        EXPECT_EQ(queue.Pending(), 1u) << "decoded off the frame";
+        if (mode == WorkQueue::Mode::MainThread) {
+            EXPECT_EQ(queue.Pending(), 1u) << "decoded off the frame";
+        }
+        EXPECT_TRUE(texture->Image().Pixels.empty()) << "handed over on the main thread";
         loader.Wait(*texture);
         EXPECT_EQ(texture->Image().Pixels, pixels);
         EXPECT_GT(texture->Revision(), revision) << "uploaded again";
