@@ -12,6 +12,9 @@ namespace sdl {
 
 namespace {
 
+// EGL's name for the back buffer's age (the buffer-age extension).
+constexpr int BUFFER_AGE = 0x313D;
+
 #ifndef __EMSCRIPTEN__
 template <typename F>
 F Lookup(const char* name)
@@ -47,6 +50,7 @@ BackBufferAge::BackBufferAge(bool egl)
     using QueryString = const char* (*)(EGLDisplay, EGLint);
     using SurfaceAttrib = EGLBoolean (*)(EGLDisplay, EGLSurface, EGLint, EGLint);
     static_assert(sizeof(EGLint) == sizeof(int) && sizeof(EGLBoolean) == sizeof(unsigned));
+    static_assert(BUFFER_AGE == EGL_BUFFER_AGE_EXT);
     using Query = QuerySurface;
     auto getDisplay = Lookup<GetDisplay>("eglGetCurrentDisplay");
     auto getSurface = Lookup<GetSurface>("eglGetCurrentSurface");
@@ -80,13 +84,9 @@ int BackBufferAge::Age() const
     case Source::Preserved:
         return 1;
     case Source::Reported: {
-#ifndef __EMSCRIPTEN__
         int age = 0;
-        if (!_query(_display, _surface, EGL_BUFFER_AGE_EXT, &age)) return 0;
+        if (!_query(_display, _surface, BUFFER_AGE, &age)) return 0;
         return age > 0 ? age : 0;
-#else
-        return 0;
-#endif
     }
     case Source::Unknown:
         break;
