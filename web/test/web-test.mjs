@@ -154,6 +154,86 @@ async function scrollTo(page, suffix) {
   return false;
 }
 
+// How much of a screenshot differs from another one in the page's bands above and below the
+// rectangle (page coordinates) that scrolling moves, where the two must be the same picture:
+// the share of those pixels that differ by more than a small amount in any channel.
+async function changedOutside(page, before, after, [left, top, width, height]) {
+  return page.evaluate(
+    async (before, after, top, height) => {
+      const pixels = async (png) => {
+        const bitmap = await createImageBitmap(await (await fetch("data:image/png;base64," + png)).blob());
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext("2d");
+        context.drawImage(bitmap, 0, 0);
+        return context.getImageData(0, 0, bitmap.width, bitmap.height);
+      };
+      const [a, b] = [await pixels(before), await pixels(after)];
+      let changed = 0;
+      let counted = 0;
+      for (let y = 0; y < a.height; y++) {
+        if (y >= top - 4 && y < top + height + 4) continue;
+        for (let x = 0; x < a.width; x++) {
+          const i = (y * a.width + x) * 4;
+          const d = Math.max(Math.abs(a.data[i] - b.data[i]), Math.abs(a.data[i + 1] - b.data[i + 1]), Math.abs(a.data[i + 2] - b.data[i + 2]));
+          counted++;
+          if (d > 24) changed++;
+        }
+      }
+      return changed / Math.max(counted, 1);
+    },
+    before, after, top, height
+  );
+}
+
+// The share of a screenshot's pixels inside a rectangle (page coordinates) that show the page
+// behind the canvas or a cleared drawing buffer (black) instead of the game's picture.
+async function emptyInside(page, png, [left, top, width, height]) {
+  return page.evaluate(
+    async (png, left, top, width, height) => {
+      const bitmap = await createImageBitmap(await (await fetch("data:image/png;base64," + png)).blob());
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext("2d");
+      context.drawImage(bitmap, 0, 0);
+      const data = context.getImageData(Math.round(left), Math.round(top), Math.round(width), Math.round(height)).data;
+      const near = (i, r, g, b) => Math.abs(data[i] - r) + Math.abs(data[i + 1] - g) + Math.abs(data[i + 2] - b) < 12;
+      let empty = 0;
+      for (let i = 0; i < data.length; i += 4) if (near(i, 0x1d, 0x2b, 0x4f) || near(i, 0, 0, 0)) empty++;
+      return empty / Math.max(data.length / 4, 1);
+    },
+    png, left, top, width, height
+  );
+}
+
+// The row's rectangle in page coordinates: left, top, width, height.
+async function pageRectOf(page, suffix) {
+  const { objects } = await snapshot(page, "objects");
+  const [x, y, w, h] = objectByPath(objects, suffix).ui.screenRect;
+  const [left, bottom] = await toPage(page, [x, y]);
+  const [right, top] = await toPage(page, [x + w, y + h]);
+  return [left, top, right - left, bottom - top];
+}
+
+// One swipe of the gallery row (leftwards for `direction` -1, rightwards for 1), then a wait
+// until it has settled (its first entry stays put).
+async function swipeRowAndSettle(page, direction) {
+  const [rx, ry] = await centreOf(page, "Gallery/SafeArea/ScrollRow");
+  await page.touchscreen.touchStart(rx - direction * 200, ry);
+  for (let step = 1; step <= 10; step++) {
+    await page.touchscreen.touchMove(rx - direction * 200 + direction * step * 40, ry);
+    await sleep(20);
+  }
+  await page.touchscreen.touchEnd();
+  let last = null;
+  for (let i = 0; i < 50; i++) {
+    await sleep(200);
+    const { objects } = await snapshot(page, "objects");
+    const x = objectByPath(objects, "Thumbnail1").ui.screenRect[0];
+    if (last !== null && Math.abs(x - last) < 0.5) return true;
+    last = x;
+  }
+  return false;
+}
+
 async function holdGate(page) {
   const [gx, gy] = await centreOf(page, "PhotoPanel/SafeArea/Panel/ParentalGate");
   await page.touchscreen.touchStart(gx, gy);
@@ -221,6 +301,21 @@ async function main() {
     await tapObject(page, "PlayButtonAnimals");
     check(await visible(page, "MainMenuCanvas/Gallery"), "a tap on Animals opens the gallery");
     await sleep(800);
+    // A drawn frame fills the whole canvas: the browser clears its drawing buffer after each
+    // frame it shows, so a frame drawn only where the row moved would lose the rest.
+    const row = await pageRectOf(page, "Gallery/SafeArea/ScrollRow");
+    const unscrolled = await page.screenshot({ encoding: "base64" });
+    check(await swipeRowAndSettle(page, -1), "the gallery row scrolls and settles");
+    await sleep(300);
+    const scrolled = await page.screenshot({ encoding: "base64" });
+    await fs.writeFile(path.join(outDir, "gallery-scrolled.png"), Buffer.from(scrolled, "base64"));
+    const outside = await changedOutside(page, unscrolled, scrolled, row);
+    check(outside < 0.01, `the gallery around its row stays as it was after a scroll (${(outside * 100).toFixed(1)} % changed)`);
+    const empty = await emptyInside(page, scrolled, row);
+    check(empty < 0.02, `the row's band is drawn behind its scrolled pictures (${(empty * 100).toFixed(1)} % empty)`);
+    // Back to the row's start, where the next taps expect the first picture.
+    await swipeRowAndSettle(page, 1);
+    await swipeRowAndSettle(page, 1);
     await tapObject(page, "Thumbnail1");
     check(await visible(page, "MainMenuCanvas/DetailViewArea/DetailView"), "a tap on a picture opens its detail view");
     await sleep(800);
