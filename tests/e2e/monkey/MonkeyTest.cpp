@@ -35,9 +35,11 @@
 
 namespace {
 
-// Set from the command line by main.
+// Set from the command line by main. The stream depends on every button the menus show, so a new
+// button shifts where it goes: the seed is one whose short sanitizer run (20,000 events) still
+// wins pieces and a star, so that run plays and does not only tap at menus.
 long long g_events = 100'000;
-std::uint32_t g_seed = 20261223;
+std::uint32_t g_seed = 6;
 
 constexpr int MAX_FINGERS = 10;
 // A frame that takes longer than this in real time counts as hung (the start of the main scene,
