@@ -26,6 +26,7 @@ OffscreenContext::OffscreenContext(int width, int height, Profile profile) : _wi
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // as the game's window: nothing is depth-tested
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         _window = SDL_CreateWindow("Lurvanetto offscreen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

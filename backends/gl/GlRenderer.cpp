@@ -10,6 +10,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace gl {
@@ -160,6 +161,7 @@ GlRenderer::~GlRenderer()
     while (!_bakes.empty()) FreeBake(_bakes.begin()->first);
     for (auto& [group, picture] : _fadePictures) FreePicture(picture);
     if (_bakeProgram) F().DeleteProgram(_bakeProgram);
+    _pictures.Free();
 }
 
 bool GlRenderer::BuildProgram(unsigned vertex, const std::string& fragmentSource, const std::string& what, Program& p)
@@ -193,6 +195,13 @@ bool GlRenderer::BuildPrograms()
         const ProgramKind kind = ProgramKind(k);
         ok = BuildProgram(vertex, FragmentSource(kind, _es, _batcher.Slots().For(kind)), KindName(kind), _programs[k]);
     }
+    Program copy, faded;
+    ok = ok && BuildProgram(vertex, PictureFragmentSource(_es, false), "picture", copy)
+         && BuildProgram(vertex, PictureFragmentSource(_es, true), "faded picture", faded);
+    // Pictures as BGRA on a software rasteriser, whose fast copy needs them so.
+    if (ok)
+        _pictures.Init(copy.id, faded.id, F().GetUniformLocation(faded.id, std::string(uniforms::PICTURE_ALPHA).c_str()),
+            _es, _software);
     if (ok && _batcher.LooksApart()) BuildLookPrograms(vertex);
     // Without the bake program every piece's edges are found per pixel, as before.
     if (ok && !BuildBakeProgram(vertex)) engine::Log::Warning("GlRenderer: the edge bake does not build; edges are found per pixel");
@@ -477,36 +486,6 @@ void GlRenderer::Remember(std::vector<QuadVertex>& vertices, std::vector<QuadSta
     states.assign(_batcher.QuadStates().begin(), _batcher.QuadStates().begin() + std::ptrdiff_t(quads));
 }
 
-namespace {
-
-// A colour texture of the screen's size and a framebuffer that draws into it (made, or freed and
-// left 0 when the framebuffer is incomplete); the framebuffer bound before stays bound.
-bool MakeScreenTarget(int width, int height, unsigned& framebuffer, unsigned& texture)
-{
-    F().GenTextures(1, &texture);
-    F().ActiveTexture(TEXTURE0);
-    F().BindTexture(TEXTURE_2D, texture);
-    F().TexImage2D(TEXTURE_2D, 0, GLint(RGBA8), width, height, 0, RGBA, UNSIGNED_BYTE, nullptr);
-    F().TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, NEAREST);
-    F().TexParameteri(TEXTURE_2D, TEXTURE_MAG_FILTER, NEAREST);
-    F().BindTexture(TEXTURE_2D, 0);
-    GLint bound = 0;
-    F().GetIntegerv(DRAW_FRAMEBUFFER_BINDING, &bound);
-    F().GenFramebuffers(1, &framebuffer);
-    F().BindFramebuffer(FRAMEBUFFER, framebuffer);
-    F().FramebufferTexture2D(FRAMEBUFFER, COLOR_ATTACHMENT0, TEXTURE_2D, texture, 0);
-    const bool complete = F().CheckFramebufferStatus(FRAMEBUFFER) == FRAMEBUFFER_COMPLETE;
-    F().BindFramebuffer(FRAMEBUFFER, unsigned(bound));
-    if (complete) return true;
-    F().DeleteFramebuffers(1, &framebuffer);
-    F().DeleteTextures(1, &texture);
-    framebuffer = 0;
-    texture = 0;
-    return false;
-}
-
-} // namespace
-
 bool GlRenderer::EnsureLayerTarget()
 {
     if (_layer.framebuffer != 0 && _layer.width == _width && _layer.height == _height) return true;
@@ -517,7 +496,7 @@ bool GlRenderer::EnsureLayerTarget()
         _layer.texture = 0;
     }
     _layer.valid = false;
-    if (!MakeScreenTarget(_width, _height, _layer.framebuffer, _layer.texture)) {
+    if (!_pictures.MakeTarget(_width, _height, _layer.framebuffer, _layer.texture)) {
         engine::Log::Warning("GlRenderer: the cached layer's buffer is incomplete; every frame is drawn whole");
         _layerEnabled = false;
         return false;
@@ -527,14 +506,10 @@ bool GlRenderer::EnsureLayerTarget()
     return true;
 }
 
-void GlRenderer::CopyLayerToTarget(const ScissorRect& r) const
+void GlRenderer::CopyLayerToTarget(const ScissorRect& r)
 {
-    F().Disable(SCISSOR_TEST);
-    F().BindFramebuffer(READ_FRAMEBUFFER, _layer.framebuffer);
-    F().BindFramebuffer(DRAW_FRAMEBUFFER, _target);
-    F().BlitFramebuffer(r.x, r.y, r.x + r.width, r.y + r.height, r.x, r.y, r.x + r.width, r.y + r.height, COLOR_BUFFER_BIT,
-        NEAREST);
     F().BindFramebuffer(FRAMEBUFFER, _target);
+    _pictures.Lay(_layer.texture, _width, _height, r, ScreenPictures::Mode::Replace);
 }
 
 void GlRenderer::Submit(const engine::DrawList& list)
@@ -806,11 +781,9 @@ void GlRenderer::DrawQuads(std::size_t from, std::size_t to)
             while (j + 1 < batches.size() && batches[j + 1].fadeGroup == b.fadeGroup) ++j;
             DrawFadedPanel(first, std::min<std::size_t>(std::size_t(batches[j].firstQuad) + batches[j].quadCount, to));
             i = j;
-            // The picture took its own program, vertices and clip.
+            // The picture took its own program, vertex array and clip.
             F().BindVertexArray(_vao);
             F().BindBuffer(ARRAY_BUFFER, _vertexBuffer);
-            F().BufferData(ARRAY_BUFFER, GLsizeiptr(_batcher.Vertices().size() * sizeof(QuadVertex)),
-                _batcher.Vertices().data(), STREAM_DRAW);
             current = 0;
             clip = _damage;
             if (_damage) {
@@ -873,7 +846,7 @@ bool GlRenderer::EnsurePictureTarget(FadePicture& picture)
 {
     if (picture.framebuffer != 0 && picture.width == _width && picture.height == _height) return true;
     FreePicture(picture);
-    if (!MakeScreenTarget(_width, _height, picture.framebuffer, picture.texture)) return false;
+    if (!_pictures.MakeTarget(_width, _height, picture.framebuffer, picture.texture)) return false;
     picture.width = _width;
     picture.height = _height;
     return true;
@@ -928,38 +901,10 @@ void GlRenderer::DrawFadedPanel(std::size_t first, std::size_t last)
         picture.valid = true;
         ++_stats.picturesDrawn;
     }
-    // One quad over the whole screen: the picture's premultiplied pixels times the alpha.
-    const float alpha = std::clamp(states[first].fadeAlpha, 0.0f, 1.0f);
-    const std::uint8_t a = std::uint8_t(std::lround(alpha * 255.0f));
-    QuadVertex corners[4];
-    const float xs[4] = {-1.0f, 1.0f, 1.0f, -1.0f};
-    const float ys[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
-    for (int i = 0; i < 4; ++i) {
-        corners[i].x = xs[i];
-        corners[i].y = ys[i];
-        corners[i].u = (xs[i] + 1.0f) * 0.5f;
-        corners[i].v = (ys[i] + 1.0f) * 0.5f;
-        corners[i].tint[3] = a;
-    }
-    F().Viewport(0, 0, _width, _height);
-    F().BindVertexArray(_vao);
-    F().BindBuffer(ARRAY_BUFFER, _vertexBuffer);
-    F().BufferData(ARRAY_BUFFER, GLsizeiptr(sizeof(corners)), corners, STREAM_DRAW);
-    const Program& p = _programs[std::size_t(ProgramKind::Sprite)];
-    F().UseProgram(p.id);
-    const float biases[MAX_BATCH_TEXTURES] = {};
-    if (p.bias >= 0) F().Uniform1fv(p.bias, MAX_BATCH_TEXTURES, biases);
-    F().ActiveTexture(TEXTURE0);
-    F().BindTexture(TEXTURE_2D, picture.texture);
-    if (_damage) {
-        F().Enable(SCISSOR_TEST);
-        F().Scissor(_damage->x, _damage->y, _damage->width, _damage->height);
-    } else {
-        F().Disable(SCISSOR_TEST);
-    }
-    F().Enable(BLEND);
-    F().BlendFunc(ONE, ONE_MINUS_SRC_ALPHA);
-    F().DrawElements(TRIANGLES, 6, UNSIGNED_INT, nullptr);
+    // The picture's premultiplied pixels times the alpha (in the steps a vertex colour has).
+    const float alpha = std::round(std::clamp(states[first].fadeAlpha, 0.0f, 1.0f) * 255.0f) / 255.0f;
+    _pictures.Lay(picture.texture, _width, _height, _damage ? *_damage : ScissorRect{0, 0, _width, _height},
+        ScreenPictures::Mode::Over, alpha);
     ++_stats.drawCalls;
     ++_stats.fadedPanels;
 }

@@ -2,6 +2,7 @@
 
 #include "backends/gl/GlBatcher.h"
 #include "backends/gl/GlDamage.h"
+#include "backends/gl/GlPictures.h"
 #include "engine/platform/IRenderer.h"
 
 #include <array>
@@ -226,7 +227,7 @@ private:
     void ClearTarget(const engine::Color& color) const;
     // Draws the quads [from, to) of the built batches into the bound framebuffer.
     void DrawQuads(std::size_t from, std::size_t to);
-    void CopyLayerToTarget(const ScissorRect& rect) const;
+    void CopyLayerToTarget(const ScissorRect& rect);
     // A texture's pixels, the way a texture is sampled or the way quads are drawn changed:
     // the layer, the fading panels' pictures and the next frame are drawn whole.
     void PixelsChanged();
@@ -256,6 +257,7 @@ private:
     unsigned _indexBuffer = 0;
     std::size_t _indexQuads = 0;
     unsigned _white = 0;
+    ScreenPictures _pictures; // the layer's and fading panels' pictures and how they are laid
     std::unordered_map<engine::TextureId, TextureInfo> _textures;
     Batcher _batcher;
     FrameStats _stats;

@@ -320,6 +320,18 @@ std::string BakeFragmentSource(bool es)
            EDGES + BAKE;
 }
 
+std::string PictureFragmentSource(bool es, bool faded)
+{
+    // A low-precision sampler hands a software rasteriser's shader half floats, and the
+    // conversion alone keeps the copy off its fast path.
+    std::string out = es ? "#version 300 es\nprecision highp float;\nprecision highp sampler2D;\n" : "#version 330 core\n";
+    out += "in vec2 vUv;\nout vec4 fragColor;\nuniform sampler2D " + SpriteTextureUniform(0) + ";\n";
+    if (faded) out += "uniform float " + std::string(uniforms::PICTURE_ALPHA) + ";\n";
+    out += "void main() { fragColor = texture(" + SpriteTextureUniform(0) + ", vUv)";
+    out += faded ? " * " + std::string(uniforms::PICTURE_ALPHA) + "; }\n" : "; }\n";
+    return out;
+}
+
 const char* AttributeName(unsigned attribute)
 {
     static const char* const names[ATTRIBUTE_COUNT] = {"aPosition", "aUv",   "aMotifUv", "aUvRect", "aTint",

@@ -26,6 +26,8 @@ inline constexpr std::string_view BAKED = "uBaked";
 // Bake program only: the texture-space size of one screen pixel and the mask's level of detail.
 inline constexpr std::string_view BAKE_PIXEL = "uPixel";
 inline constexpr std::string_view BAKE_LOD = "uLod";
+// Faded picture program only: the alpha the picture is laid at.
+inline constexpr std::string_view PICTURE_ALPHA = "uAlpha";
 } // namespace uniforms
 
 // The name of the sprite texture uniform of one unit.
@@ -38,6 +40,10 @@ std::string VertexSource(bool es);
 std::string FragmentSource(ProgramKind program, bool es, int textures, BoardLook look = BoardLook::Shared);
 // The program that bakes a mask's edges (one sprite texture, uTex0).
 std::string BakeFragmentSource(bool es);
+// A picture of the screen's size laid 1:1 (uTex0 read and written as it is, or times the
+// uniform PICTURE_ALPHA when faded), at full precision and nothing more, which a software
+// rasteriser can run on its straight-copy path.
+std::string PictureFragmentSource(bool es, bool faded);
 const char* AttributeName(unsigned attribute);
 
 } // namespace gl
