@@ -55,7 +55,11 @@ void GlRenderer::FreeBake(std::uint32_t mask)
 
 bool GlRenderer::EnsureBakeTarget(Bake& bake, const TextureInfo& mask)
 {
-    if (bake.texture != 0 && bake.width == mask.width && bake.height == mask.height) return true;
+    // A bake read at mip levels is made with room for them: levels added later to a texture
+    // made with one would be a second copy, and the framebuffer drawing into the first level
+    // keeps the old one alive beside it.
+    if (bake.texture != 0 && bake.width == mask.width && bake.height == mask.height && bake.levels == mask.hasMipmaps)
+        return true;
     if (bake.framebuffer) F().DeleteFramebuffers(1, &bake.framebuffer);
     if (bake.texture) F().DeleteTextures(1, &bake.texture);
     bake.framebuffer = 0;
@@ -65,11 +69,12 @@ bool GlRenderer::EnsureBakeTarget(Bake& bake, const TextureInfo& mask)
     F().GenTextures(1, &bake.texture);
     F().ActiveTexture(TEXTURE0);
     F().BindTexture(TEXTURE_2D, bake.texture);
-    F().TexImage2D(TEXTURE_2D, 0, GLint(RGBA8), mask.width, mask.height, 0, RGBA, UNSIGNED_BYTE, nullptr);
+    // The filter is set first: it tells the driver how many levels to make room for.
     F().TexParameteri(TEXTURE_2D, TEXTURE_WRAP_S, CLAMP_TO_EDGE);
     F().TexParameteri(TEXTURE_2D, TEXTURE_WRAP_T, CLAMP_TO_EDGE);
     F().TexParameteri(TEXTURE_2D, TEXTURE_MAG_FILTER, LINEAR);
-    F().TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, LINEAR);
+    F().TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, mask.hasMipmaps ? LINEAR_MIPMAP_LINEAR : LINEAR);
+    F().TexImage2D(TEXTURE_2D, 0, GLint(RGBA8), mask.width, mask.height, 0, RGBA, UNSIGNED_BYTE, nullptr);
     F().BindTexture(TEXTURE_2D, 0);
     F().GenFramebuffers(1, &bake.framebuffer);
     F().BindFramebuffer(FRAMEBUFFER, bake.framebuffer);
@@ -85,6 +90,7 @@ bool GlRenderer::EnsureBakeTarget(Bake& bake, const TextureInfo& mask)
     F().BindFramebuffer(FRAMEBUFFER, _target);
     bake.width = mask.width;
     bake.height = mask.height;
+    bake.levels = mask.hasMipmaps;
     return complete;
 }
 
@@ -177,7 +183,8 @@ void GlRenderer::PrepareBakes()
             bake.seen = seen;
             bake.seenFrames = 1;
         }
-        const bool exists = bake.texture != 0 && bake.width == mask.width && bake.height == mask.height;
+        const bool exists = bake.texture != 0 && bake.width == mask.width && bake.height == mask.height
+                            && bake.levels == mask.hasMipmaps;
         const bool rebake = !exists || (!Within(seen, bake.footprint, REBAKE_AT) && bake.seenFrames >= REBAKE_STEADY_FRAMES);
         if (rebake) {
             if (!EnsureBakeTarget(bake, mask)) {

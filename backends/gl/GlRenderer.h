@@ -199,7 +199,8 @@ private:
         int height = 0;
         QuadFootprint footprint;
         std::vector<std::array<float, 4>> rects;
-        bool mipmaps = false;
+        bool mipmaps = false; // its mip levels are made from the current bake
+        bool levels = false;  // made with room for mip levels
         // The footprint the mask's pieces have had over the last frames, and for how many.
         QuadFootprint seen;
         int seenFrames = 0;
