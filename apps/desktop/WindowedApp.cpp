@@ -45,13 +45,6 @@ bool WindowedApp::Open(const DesktopOptions& options, const AppPaths& paths, std
         error = "the GL context cannot draw the game";
         return false;
     }
-#ifdef __EMSCRIPTEN__
-    // In the browser a screen-sized picture drawn in one frame reads back empty in the next
-    // (the gallery lost its background and row band once the row had been scrolled): every
-    // frame is drawn from its quads, with no cached layer and no fading panel kept as a picture.
-    _renderer->SetLayerEnabled(false);
-    _renderer->SetFadePicturesEnabled(false);
-#endif
     engine::Log::Info("WindowedApp: " + _renderer->Version() + (_window->VSyncOn() ? ", vsync" : ", no vsync"));
     _filter = std::make_unique<RedrawFilter>(*_renderer, _window.get());
 

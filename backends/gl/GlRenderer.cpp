@@ -508,6 +508,9 @@ bool GlRenderer::EnsureLayerTarget()
 
 void GlRenderer::CopyLayerToTarget(const ScissorRect& r)
 {
+    // A draw, never a blit: a browser empties the canvas's buffer after showing it, but only at
+    // the first clear or draw into it that follows, so a blit as a frame's first write into it
+    // was wiped by the frame's first draw.
     F().BindFramebuffer(FRAMEBUFFER, _target);
     _pictures.Lay(_layer.texture, _width, _height, r, ScreenPictures::Mode::Replace);
 }
