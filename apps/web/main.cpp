@@ -2,6 +2,8 @@
 // paced by the browser's animation frames, its data in the packaged /data folder and its saves
 // in /prefs, which the page keeps in the browser's storage (web/index.html).
 #include "FrameLoop.h"
+#include "RedrawFilter.h"
+#include "WebProbe.h"
 #include "WindowedApp.h"
 #include "engine/core/Log.h"
 #include "backends/sdl2/SdlDevice.h"
@@ -30,6 +32,7 @@ void BrowserFrame()
         return;
     }
     loop.Tick();
+    if (app->Filter().LastFrameDrawn()) WebProbeFrameDrawn(app->Renderer().LastFrameStats());
 }
 
 // Tells the game that the page was hidden or shown again, as a phone tells it that the app went

@@ -10,18 +10,15 @@
 // second while dragging, the time a chosen photo takes to show) are printed at the end.
 //   node web/test/web-test.mjs [--web build/web] [--out build/web-test]
 // Chromium is `chromium` on PATH, or the program LURV_CHROMIUM names.
-import { execFileSync } from "node:child_process";
 import { promises as fs } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
+import {
+  centreOf, dragHome, launchBrowser, newGamePage, objectByPath, option, renderCounts, sleep, snapshot,
+  swipeRowAndSettle, tapObject, toPage, until, visible, waitForStart,
+} from "./game-page.mjs";
 import { startServer } from "./static-server.mjs";
 
-const args = process.argv.slice(2);
-function option(name, fallback) {
-  const i = args.indexOf(name);
-  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
-}
 const webDir = path.resolve(option("--web", "build/web"));
 const outDir = path.resolve(option("--out", "build/web-test"));
 const STAR = "Lurvanetto_Star_00001_KittenGarden_3x2";
@@ -29,18 +26,6 @@ const PIECES = ["0x0", "1x0", "2x0", "0x1", "1x1", "2x1"];
 const PHOTO = path.join(path.dirname(new URL(import.meta.url).pathname), "camera-sideways.jpg");
 // The parental gate opens after a hold of four seconds.
 const GATE_HOLD_MS = 4600;
-
-function findChromium() {
-  if (process.env.LURV_CHROMIUM) return process.env.LURV_CHROMIUM;
-  for (const name of ["chromium", "chromium-browser"]) {
-    try {
-      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
-    } catch {}
-  }
-  throw new Error("no chromium on PATH (install Debian's chromium, or set LURV_CHROMIUM)");
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 let failures = 0;
 let passes = 0;
@@ -53,86 +38,6 @@ function check(condition, what) {
     console.log(`FAILED: ${what}`);
   }
   return condition;
-}
-
-async function snapshot(page, section = "") {
-  const text = await page.evaluate((s) => Module.ccall("lurv_snapshot", "string", ["string"], [s]), section);
-  return JSON.parse(text);
-}
-
-// Steps until `test(snapshot)` holds; the snapshot that held, or null after `seconds`.
-async function until(page, section, test, seconds) {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    const s = await snapshot(page, section);
-    if (test(s)) return s;
-    if (Date.now() > end) return null;
-    await sleep(100);
-  }
-}
-
-// Screen pixels (from the bottom left of the canvas's drawing buffer) to page coordinates.
-async function toPage(page, [x, y]) {
-  return page.evaluate(
-    ([x, y]) => {
-      const canvas = document.getElementById("canvas");
-      const r = canvas.getBoundingClientRect();
-      return [r.left + (x * r.width) / canvas.width, r.top + ((canvas.height - y) * r.height) / canvas.height];
-    },
-    [x, y]
-  );
-}
-
-function objectByPath(objects, suffix) {
-  const keys = Object.keys(objects).filter((k) => k === suffix || k.endsWith("/" + suffix));
-  if (keys.length !== 1) throw new Error(`${keys.length} objects match ${suffix}`);
-  return objects[keys[0]];
-}
-
-async function tapObject(page, suffix) {
-  const { objects } = await snapshot(page, "objects");
-  const object = objectByPath(objects, suffix);
-  if (!object.activeInHierarchy || !object.ui) throw new Error(`${suffix} is not shown`);
-  const [x, y, w, h] = object.ui.screenRect;
-  const [px, py] = await toPage(page, [x + w / 2, y + h / 2]);
-  await page.touchscreen.touchStart(px, py);
-  await sleep(80);
-  await page.touchscreen.touchEnd();
-  await sleep(80);
-}
-
-async function visible(page, suffix) {
-  const s = await until(page, "objects", (s) => {
-    try {
-      return objectByPath(s.objects, suffix).activeInHierarchy;
-    } catch {
-      return false;
-    }
-  }, 15);
-  return s !== null;
-}
-
-// One piece dragged home by a finger in small steps, as a hand moves.
-async function dragHome(page, piece) {
-  const points = JSON.parse(await page.evaluate((p) => Module.ccall("lurv_piece_points", "string", ["string"], [p]), piece));
-  if (points.error) throw new Error(`${piece}: ${points.error}`);
-  const [gx, gy] = await toPage(page, points.grip);
-  const [dx, dy] = await toPage(page, points.drop);
-  await page.touchscreen.touchStart(gx, gy);
-  await sleep(50);
-  const steps = 20;
-  for (let i = 1; i <= steps; i++) {
-    await page.touchscreen.touchMove(gx + ((dx - gx) * i) / steps, gy + ((dy - gy) * i) / steps);
-    await sleep(20);
-  }
-  await sleep(50);
-  await page.touchscreen.touchEnd();
-}
-
-async function centreOf(page, suffix) {
-  const { objects } = await snapshot(page, "objects");
-  const [x, y, w, h] = objectByPath(objects, suffix).ui.screenRect;
-  return toPage(page, [x + w / 2, y + h / 2]);
 }
 
 // Swipes the gallery row leftwards until the object is wholly on the screen.
@@ -213,27 +118,6 @@ async function pageRectOf(page, suffix) {
   return [left, top, right - left, bottom - top];
 }
 
-// One swipe of the gallery row (leftwards for `direction` -1, rightwards for 1), then a wait
-// until it has settled (its first entry stays put).
-async function swipeRowAndSettle(page, direction) {
-  const [rx, ry] = await centreOf(page, "Gallery/SafeArea/ScrollRow");
-  await page.touchscreen.touchStart(rx - direction * 200, ry);
-  for (let step = 1; step <= 10; step++) {
-    await page.touchscreen.touchMove(rx - direction * 200 + direction * step * 40, ry);
-    await sleep(20);
-  }
-  await page.touchscreen.touchEnd();
-  let last = null;
-  for (let i = 0; i < 50; i++) {
-    await sleep(200);
-    const { objects } = await snapshot(page, "objects");
-    const x = objectByPath(objects, "Thumbnail1").ui.screenRect[0];
-    if (last !== null && Math.abs(x - last) < 0.5) return true;
-    last = x;
-  }
-  return false;
-}
-
 async function holdGate(page) {
   const [gx, gy] = await centreOf(page, "PhotoPanel/SafeArea/Panel/ParentalGate");
   await page.touchscreen.touchStart(gx, gy);
@@ -252,10 +136,6 @@ async function waitForSaves(page) {
   await page.waitForFunction(() => !window.lurvTimes.syncing && !window.lurvTimes.dirty && window.lurvTimes.syncs > 0, { timeout: 20000 });
 }
 
-async function waitForStart(page) {
-  await page.waitForFunction(() => window.lurvTimes && window.lurvTimes.started !== null, { timeout: 180000 });
-}
-
 async function fileSize(name) {
   return (await fs.stat(path.join(webDir, name)).catch(() => ({ size: 0 }))).size;
 }
@@ -263,24 +143,15 @@ async function fileSize(name) {
 async function main() {
   await fs.mkdir(outDir, { recursive: true });
   const { server, stats, url } = await startServer(webDir);
-  const profile = await fs.mkdtemp(path.join(os.tmpdir(), "lurv-chromium-"));
-  const flags = [
-    "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    "--autoplay-policy=no-user-gesture-required",
-  ];
-  // Chromium refuses to start as root with its sandbox; users' runs keep it.
-  if (process.getuid?.() === 0) flags.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args: flags, userDataDir: profile });
+  const { browser, close } = await launchBrowser();
   const errors = [];
   try {
-    const page = await browser.newPage();
+    const page = await newGamePage(browser);
     page.on("pageerror", (error) => errors.push(String(error)));
     page.on("console", (message) => {
       if (message.type() === "error") errors.push(message.text());
       if (process.env.LURV_WEB_TEST_VERBOSE) console.log("page:", message.text());
     });
-    await page.setViewport({ width: 1024, height: 768, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
     await page.goto(url, { waitUntil: "load" });
     await waitForStart(page);
 
@@ -301,12 +172,16 @@ async function main() {
     await tapObject(page, "PlayButtonAnimals");
     check(await visible(page, "MainMenuCanvas/Gallery"), "a tap on Animals opens the gallery");
     await sleep(800);
+    const inGallery = await renderCounts(page);
     // A drawn frame fills the whole canvas: the browser clears its drawing buffer after each
     // frame it shows, so a frame drawn only where the row moved would lose the rest.
     const row = await pageRectOf(page, "Gallery/SafeArea/ScrollRow");
     const unscrolled = await page.screenshot({ encoding: "base64" });
     check(await swipeRowAndSettle(page, -1), "the gallery row scrolls and settles");
     await sleep(300);
+    const scrolledCounts = await renderCounts(page);
+    check(scrolledCounts.fromLayer > inGallery.fromLayer,
+      `the scrolling gallery's frames copy its background from the cached layer (${scrolledCounts.fromLayer - inGallery.fromLayer} of ${scrolledCounts.drawn - inGallery.drawn})`);
     const scrolled = await page.screenshot({ encoding: "base64" });
     await fs.writeFile(path.join(outDir, "gallery-scrolled.png"), Buffer.from(scrolled, "base64"));
     const outside = await changedOutside(page, unscrolled, scrolled, row);
@@ -344,6 +219,10 @@ async function main() {
     await visible(page, "Game/GameMenu/SafeArea/RestartButton");
     await sleep(1000);
     await page.screenshot({ path: path.join(outDir, "finished.png") });
+    // The screens fade into each other (title, gallery, detail view, game, its end); at a low
+    // frame rate a fade may show in one frame only, so the whole run so far counts.
+    const { fadedPanels } = await renderCounts(page);
+    check(fadedPanels > 0, `the fading screens are laid over the frames as one picture each (${fadedPanels} frames)`);
 
     // The star is in the browser's storage before the page goes away.
     await waitForSaves(page);
@@ -415,9 +294,8 @@ async function main() {
     console.log(`  frames per second while dragging: ${fps.toFixed(1)} (${dragFrames} frames in ${(dragMs / 1000).toFixed(1)} s of drags)`);
     console.log(`  a chosen photo (1200x900 JPEG) shown in its frame after ${(photoShownMs / 1000).toFixed(2)} s (polled every 0.1 s)`);
   } finally {
-    await browser.close();
+    await close();
     server.close();
-    await fs.rm(profile, { recursive: true, force: true });
   }
   console.log(`web: ${passes} passed, ${failures} failed`);
   return failures === 0 ? 0 : 1;
