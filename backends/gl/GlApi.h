@@ -93,6 +93,7 @@ inline constexpr GLenum TEXTURE_SWIZZLE_A = 0x8E45;
     X(Enable, void, (GLenum cap))                                                                            \
     X(Disable, void, (GLenum cap))                                                                           \
     X(BlendFunc, void, (GLenum sfactor, GLenum dfactor))                                                     \
+    X(BlendColor, void, (GLfloat r, GLfloat g, GLfloat b, GLfloat a))                                        \
     X(Scissor, void, (GLint x, GLint y, GLsizei width, GLsizei height))                                      \
     X(GenTextures, void, (GLsizei n, GLuint * textures))                                                     \
     X(DeleteTextures, void, (GLsizei n, const GLuint* textures))                                             \

@@ -15,6 +15,8 @@ Api& F() { return Functions(); }
 
 // GL_BGRA (desktop: a pixel format) and GL_BGRA_EXT (ES: also the internal format) share it.
 constexpr GLenum BGRA = 0x80E1;
+constexpr GLenum CONSTANT_ALPHA = 0x8003;
+constexpr GLenum ONE_MINUS_CONSTANT_ALPHA = 0x8004;
 
 struct Corner {
     float x, y, u, v;
@@ -107,17 +109,24 @@ void ScreenPictures::Lay(unsigned texture, int width, int height, const ScissorR
     F().BufferData(ARRAY_BUFFER, GLsizeiptr(sizeof(corners)), corners, STREAM_DRAW);
     F().ActiveTexture(TEXTURE0);
     F().BindTexture(TEXTURE_2D, texture);
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
     const bool faded = mode == Mode::Over && alpha < 1.0f;
     F().UseProgram(faded ? _faded : _copy);
-    if (faded) F().Uniform1f(_alpha, std::clamp(alpha, 0.0f, 1.0f));
+    if (faded) F().Uniform1f(_alpha, alpha);
     if (mode == Mode::Replace) {
         F().Disable(BLEND);
+    } else if (mode == Mode::Crossfade) {
+        // The blend's constant share: the rasteriser's fast path blends it without a shader step.
+        F().Enable(BLEND);
+        F().BlendColor(0.0f, 0.0f, 0.0f, alpha);
+        F().BlendFunc(CONSTANT_ALPHA, ONE_MINUS_CONSTANT_ALPHA);
     } else {
         F().Enable(BLEND);
         F().BlendFunc(ONE, ONE_MINUS_SRC_ALPHA);
     }
     F().DrawElements(TRIANGLES, 6, UNSIGNED_INT, nullptr);
     F().Enable(BLEND);
+    F().BlendFunc(ONE, ONE_MINUS_SRC_ALPHA);
     F().BindVertexArray(0);
 }
 

@@ -32,9 +32,10 @@ public:
     bool MakeTarget(int width, int height, unsigned& framebuffer, unsigned& texture);
 
     // Lays the rectangle `rect` of a picture of the screen's size (width x height) over the same
-    // rectangle of the bound framebuffer: replacing what is there, or blended over it as
-    // premultiplied colour times `alpha`. Leaves blending on and the scissor off.
-    enum class Mode { Replace, Over };
+    // rectangle of the bound framebuffer: replacing what is there; blended over it as
+    // premultiplied colour times `alpha`; or as `alpha` of it and 1 - `alpha` of what is there
+    // (a cross-fade, for opaque pictures). Leaves blending on and the scissor off.
+    enum class Mode { Replace, Over, Crossfade };
     void Lay(unsigned texture, int width, int height, const ScissorRect& rect, Mode mode, float alpha = 1.0f);
 
 private:

@@ -539,17 +539,20 @@ void GlRenderer::Submit(const engine::DrawList& list)
     if (_prefixCount == _prefixes.size()) std::rotate(_prefixes.begin(), _prefixes.begin() + 1, _prefixes.end());
     else ++_prefixCount;
     _prefixes[_prefixCount - 1] = shared;
-    std::size_t stable = quads;
-    for (std::size_t i = 0; i < _prefixCount; ++i) stable = std::min(stable, _prefixes[i]);
-    if (_prefixCount < _prefixes.size()) stable = 0;
     // A fading panel changes every frame and is drawn from its own picture: the layer stops
-    // before it.
-    for (std::size_t q = 0; q < stable; ++q) {
+    // before it. What lies under it joins the layer sooner, so that the fade's frames copy it
+    // instead of drawing it.
+    std::size_t fadeStart = quads;
+    for (std::size_t q = 0; q < quads; ++q) {
         if (_batcher.QuadStates()[q].fadeGroup != 0) {
-            stable = q;
+            fadeStart = q;
             break;
         }
     }
+    const std::size_t frames = fadeStart < quads ? LAYER_STABLE_FRAMES_UNDER_FADE : LAYER_STABLE_FRAMES;
+    std::size_t stable = _prefixCount >= frames ? fadeStart : 0;
+    for (std::size_t i = _prefixCount - std::min(_prefixCount, frames); i < _prefixCount; ++i)
+        stable = std::min(stable, _prefixes[i]);
     // Where this frame's pixels may differ from the last one's.
     std::optional<Damage> changed;
     if (_haveLast && !_wholeFrameChanged && _width == _lastWidth && _height == _lastHeight && SameColor(_clear, _lastClear))
@@ -578,6 +581,7 @@ void GlRenderer::Submit(const engine::DrawList& list)
         DrawQuads(0, stable);
         F().BindFramebuffer(FRAMEBUFFER, _target);
         _layer.quads = stable;
+        ++_layer.generation;
         _layer.clear = _clear;
         Remember(_layer.vertices, _layer.states, stable);
         _layer.valid = true;
@@ -589,6 +593,7 @@ void GlRenderer::Submit(const engine::DrawList& list)
 
     _cleared = true;
     _stats.layerQuads = int(fromLayer);
+    _fromLayer = fromLayer;
     F().Viewport(0, 0, _width, _height);
     const ScissorRect screen{0, 0, _width, _height};
     // The target still holds a recent frame: only what changed since is drawn again.
@@ -726,6 +731,7 @@ std::size_t GlRenderer::PatchLayer(std::size_t quads, std::size_t stable)
     }
     F().BindFramebuffer(FRAMEBUFFER, _target);
     _layer.quads = m;
+    ++_layer.generation;
     Remember(_layer.vertices, _layer.states, m);
     return m;
 }
@@ -859,9 +865,32 @@ void GlRenderer::FreePicture(FadePicture& picture)
 {
     if (picture.framebuffer) F().DeleteFramebuffers(1, &picture.framebuffer);
     if (picture.texture) F().DeleteTextures(1, &picture.texture);
+    if (picture.compositeFramebuffer) F().DeleteFramebuffers(1, &picture.compositeFramebuffer);
+    if (picture.composite) F().DeleteTextures(1, &picture.composite);
     picture.framebuffer = 0;
     picture.texture = 0;
+    picture.compositeFramebuffer = 0;
+    picture.composite = 0;
     picture.valid = false;
+    picture.compositeValid = false;
+}
+
+bool GlRenderer::EnsureComposite(FadePicture& picture)
+{
+    if (picture.compositeValid && picture.compositeOf == _layer.generation) return true;
+    if (picture.compositeFramebuffer == 0
+        && !_pictures.MakeTarget(_width, _height, picture.compositeFramebuffer, picture.composite))
+        return false;
+    GLint bound = 0;
+    F().GetIntegerv(DRAW_FRAMEBUFFER_BINDING, &bound);
+    F().BindFramebuffer(FRAMEBUFFER, picture.compositeFramebuffer);
+    const ScissorRect screen{0, 0, _width, _height};
+    _pictures.Lay(_layer.texture, _width, _height, screen, ScreenPictures::Mode::Replace);
+    _pictures.Lay(picture.texture, _width, _height, screen, ScreenPictures::Mode::Over);
+    F().BindFramebuffer(FRAMEBUFFER, unsigned(bound));
+    picture.compositeValid = true;
+    picture.compositeOf = _layer.generation;
+    return true;
 }
 
 void GlRenderer::DrawFadedPanel(std::size_t first, std::size_t last)
@@ -902,12 +931,21 @@ void GlRenderer::DrawFadedPanel(std::size_t first, std::size_t last)
         picture.states.clear();
         for (std::size_t q = first; q < last; ++q) picture.states.push_back(unfaded(states[q]));
         picture.valid = true;
+        picture.compositeValid = false;
         ++_stats.picturesDrawn;
     }
     // The picture's premultiplied pixels times the alpha (in the steps a vertex colour has).
     const float alpha = std::round(std::clamp(states[first].fadeAlpha, 0.0f, 1.0f) * 255.0f) / 255.0f;
-    _pictures.Lay(picture.texture, _width, _height, _damage ? *_damage : ScissorRect{0, 0, _width, _height},
-        ScreenPictures::Mode::Over, alpha);
+    const ScissorRect rect = _damage ? *_damage : ScissorRect{0, 0, _width, _height};
+    // Where the frame under the panel is just the cached layer, the fade is a cross-fade from the
+    // layer to the layer with the panel laid over it, which is cheaper to blend than the panel's
+    // own pixels at the alpha (same result: a*P + (1 - a*Pa)*L = (1 - a)*L + a*(P over L)).
+    if (!_drawingPicture && _fromLayer > 0 && first == _fromLayer && EnsureComposite(picture)) {
+        _pictures.Lay(picture.composite, _width, _height, rect, ScreenPictures::Mode::Crossfade, alpha);
+        ++_stats.crossFades;
+    } else {
+        _pictures.Lay(picture.texture, _width, _height, rect, ScreenPictures::Mode::Over, alpha);
+    }
     ++_stats.drawCalls;
     ++_stats.fadedPanels;
 }

@@ -109,6 +109,7 @@ public:
         std::int64_t pixelsDrawn = 0; // the screen pixels drawn (all of them for a whole frame)
         int fadedPanels = 0;   // fading panels laid over the frame as one picture each
         int picturesDrawn = 0; // of those, the ones whose picture was drawn anew
+        int crossFades = 0;    // of those, the ones laid as a cross-fade from the cached layer
     };
     const FrameStats& LastFrameStats() const { return _stats; }
     const Batcher& LastBatches() const { return _batcher; }
@@ -121,6 +122,9 @@ public:
     // Frames a run of quads must stay unchanged before it joins the cached layer: a piece at
     // rest for a moment while it is dragged stays out of it.
     static constexpr std::size_t LAYER_STABLE_FRAMES = 8;
+    // The same for the quads under a fading panel: a screen that comes or goes, which holds
+    // still once it is there.
+    static constexpr std::size_t LAYER_STABLE_FRAMES_UNDER_FADE = 1;
     // A change of at most this many quads in the layer (a piece lifted out of it, recoloured,
     // moved or laid down) is drawn again only where it was and is, when that is at most this
     // share of the screen, instead of drawing the whole layer anew.
@@ -173,6 +177,7 @@ private:
         int width = 0;
         int height = 0;
         std::size_t quads = 0;
+        std::uint64_t generation = 0; // counts the times its pixels were drawn
         std::vector<QuadVertex> vertices;
         std::vector<QuadState> states;
         engine::Color clear;
@@ -189,6 +194,12 @@ private:
         std::vector<QuadState> states; // with the panel's alpha left out
         bool valid = false;
         bool used = false; // drawn in this frame
+        // The picture laid over the cached layer (of the generation it was made from): the
+        // fade's last frame, which the fade cross-fades to from the layer.
+        unsigned compositeFramebuffer = 0;
+        unsigned composite = 0;
+        std::uint64_t compositeOf = 0;
+        bool compositeValid = false;
     };
     // The baked edges of one mask texture: a texture of its size, with the sprite rectangles
     // baked so far, and the footprint they were baked for.
@@ -236,6 +247,8 @@ private:
     // changed, laid over the bound framebuffer at the panel's alpha.
     void DrawFadedPanel(std::size_t first, std::size_t last);
     bool EnsurePictureTarget(FadePicture& picture);
+    // Makes (or keeps) the panel's picture laid over the current layer; false without a buffer.
+    bool EnsureComposite(FadePicture& picture);
     void FreePicture(FadePicture& picture);
     // Draws the part of the layer a small change of its quads touched; the quads the layer
     // now holds, or 0 when the change is not small.
@@ -270,6 +283,7 @@ private:
     bool _layerEnabled = true;
     Layer _layer;
     std::optional<ScissorRect> _damage; // while patching the layer
+    std::size_t _fromLayer = 0;         // the quads this frame took from the layer
     std::vector<QuadVertex> _lastVertices;
     std::vector<QuadState> _lastStates;
     bool _haveLast = false;

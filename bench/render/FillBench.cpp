@@ -27,6 +27,8 @@ namespace {
 using namespace gl;
 
 constexpr GLenum BGRA_EXT = 0x80E1;
+constexpr GLenum CONSTANT_ALPHA = 0x8003;
+constexpr GLenum ONE_MINUS_CONSTANT_ALPHA = 0x8004;
 
 double ProcessSeconds()
 {
@@ -35,7 +37,7 @@ double ProcessSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-enum class Method { Clear, Blit, Quad, QuadLowp, Fade, Sprite, CopyOut };
+enum class Method { Clear, Blit, Quad, QuadLowp, Fade, Crossfade, Sprite, CopyOut };
 enum class Layer { Rgba, Bgra };
 
 struct Case {
@@ -194,7 +196,7 @@ void RunCase(benchmark::State& state, Case c)
     g.BindFramebuffer(FRAMEBUFFER, 0);
 
     GLuint program = 0;
-    if (c.method == Method::Quad) program = Program(PictureFragmentSource(true, false));
+    if (c.method == Method::Quad || c.method == Method::Crossfade) program = Program(PictureFragmentSource(true, false));
     if (c.method == Method::QuadLowp) program = Program(LOW_PRECISION_COPY);
     if (c.method == Method::Fade) program = Program(PictureFragmentSource(true, true));
     if (program && c.method == Method::Fade)
@@ -238,13 +240,20 @@ void RunCase(benchmark::State& state, Case c)
     attrib(INNER, 4, UNSIGNED_BYTE, true, offsetof(QuadVertex, inner));
     attrib(PARAMS, 4, FLOAT, false, offsetof(QuadVertex, params));
 
+    using BlendColor = void (*)(GLfloat, GLfloat, GLfloat, GLfloat);
+    const auto blendColor = reinterpret_cast<BlendColor>(SDL_GL_GetProcAddress("glBlendColor"));
     using CopyTexSubImage = void (*)(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei, GLsizei);
     const auto copyTexSubImage = reinterpret_cast<CopyTexSubImage>(SDL_GL_GetProcAddress("glCopyTexSubImage2D"));
 
     g.Disable(DEPTH_TEST);
     g.Disable(SCISSOR_TEST);
     g.Disable(CULL_FACE);
-    if (c.blended) {
+    if (c.method == Method::Crossfade && blendColor) {
+        // The picture laid at a constant share over the frame: a cross-fade of two opaque pictures.
+        g.Enable(BLEND);
+        blendColor(0.0f, 0.0f, 0.0f, 0.5f);
+        g.BlendFunc(CONSTANT_ALPHA, ONE_MINUS_CONSTANT_ALPHA);
+    } else if (c.blended) {
         g.Enable(BLEND);
         g.BlendFunc(ONE, ONE_MINUS_SRC_ALPHA);
     } else {
@@ -304,6 +313,7 @@ std::string NameOf(const Case& c)
     case Method::Quad: name += "quad"; break;
     case Method::Fade: name += "fade-quad"; break;
     case Method::QuadLowp: name += "quad-lowp-sampler"; break;
+    case Method::Crossfade: name += "crossfade-quad"; break;
     case Method::Sprite: name += "sprite-program"; break;
     case Method::CopyOut: name += "copy-out"; break;
     }
@@ -336,6 +346,7 @@ const bool registered = [] {
                 add({Method::QuadLowp, layer, false, false});
                 add({Method::Fade, layer, false, true});
                 add({Method::Fade, layer, false, false});
+                add({Method::Crossfade, layer, false, true});
                 add({Method::Sprite, layer, false, true});
                 add({Method::CopyOut, layer});
             }

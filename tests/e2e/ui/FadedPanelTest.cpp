@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -108,6 +110,59 @@ TEST(FadedPanel, FadesAsOnePictureKeptWhileItsContentsStayTheSame)
     const std::vector<std::uint8_t> shown = frame("shown");
     EXPECT_EQ(renderer.LastFrameStats().fadedPanels, 0);
     EXPECT_TRUE(Near(corner(shown), ToRgb(BACKDROP), 1));
+
+    ui.reset();
+    render.reset();
+}
+
+// Over a screen that holds still (here one picture over all of it, kept as the cached layer), a
+// frame of the fade is a cross-fade from that screen to the screen with the panel laid over it;
+// where the panel has nothing the screen shows unchanged, as when each quad fades on its own.
+TEST(FadedPanel, OverACachedScreenFadesAsACrossFadeThatLooksTheSame)
+{
+    e2e::GlWorld gl(WIDTH, HEIGHT);
+    ASSERT_TRUE(gl.Context().Ok()) << gl.Context().Error();
+    ASSERT_TRUE(gl.Renderer().Ok());
+    engine::Engine& engine = gl.Start(false);
+    auto render = std::make_unique<engine::RenderSystem>(engine);
+    auto ui = std::make_unique<engine::UiSystem>(engine);
+    engine::Scene& scene = engine.Scenes().ActiveScene();
+    scene.CreateObject("Main Camera").AddComponent<engine::Camera>().SetBackgroundColor(TABLE);
+    engine::SceneObject& root = engine::CreateCanvas(scene, "Canvas").Owner();
+    engine::SceneObject& floor = engine::CreateUiObject(scene, "Floor", &root);
+    RectTransform::On(floor).Stretch();
+    floor.AddComponent<engine::Image>().SetColor(BACKDROP);
+    // The panel holds a badge in the middle third and nothing elsewhere.
+    engine::SceneObject& panel = engine::CreateUiObject(scene, "Panel", &root);
+    RectTransform::On(panel).Stretch();
+    auto& group = panel.AddComponent<engine::CanvasGroup>();
+    engine::SceneObject& badge = engine::CreateUiObject(scene, "Badge", &panel);
+    RectTransform::On(badge).Stretch();
+    badge.AddComponent<engine::Image>().SetColor(BADGE);
+    RectTransform::On(badge).SetAnchors({1.0f / 3.0f, 1.0f / 3.0f}, {2.0f / 3.0f, 2.0f / 3.0f});
+
+    gl::GlRenderer& renderer = gl.Renderer();
+    auto corner = [](const std::vector<std::uint8_t>& rgba) { return e2e::PixelAt(rgba, WIDTH, HEIGHT, 4, 4); };
+    auto middle = [](const std::vector<std::uint8_t>& rgba) { return e2e::PixelAt(rgba, WIDTH, HEIGHT, WIDTH / 2, HEIGHT / 2); };
+    group.SetAlpha(0.6f);
+    gl.Step(); // the first frame of the fade: the screen under it is not cached yet
+    for (const float alpha : {0.5f, 0.25f, 0.8f}) {
+        SCOPED_TRACE("alpha " + std::to_string(alpha));
+        group.SetAlpha(alpha);
+        gl.Step();
+        EXPECT_EQ(renderer.LastFrameStats().crossFades, 1);
+        const std::vector<std::uint8_t> crossFaded = gl.Pixels();
+        EXPECT_TRUE(Near(corner(crossFaded), ToRgb(BACKDROP), 1)) << "nothing of the panel lies there";
+        EXPECT_TRUE(Near(middle(crossFaded), Over(BADGE, alpha, BACKDROP), 2));
+        renderer.SetFadePicturesEnabled(false);
+        gl.Step();
+        const std::vector<std::uint8_t> oneByOne = gl.Pixels();
+        renderer.SetFadePicturesEnabled(true);
+        int most = 0;
+        for (std::size_t i = 0; i < crossFaded.size(); ++i) most = std::max(most, std::abs(int(crossFaded[i]) - int(oneByOne[i])));
+        EXPECT_LE(most, 2) << "the cross-fade shows what the panel's quads faded one by one show";
+        gl.Step(); // the layer again after the comparison's whole frame
+    }
 
     ui.reset();
     render.reset();
