@@ -89,11 +89,9 @@ void FrameLoop::RunFrame()
     const bool slow = _idle || _engine.DrawingPaused();
     if (slow) rate = std::min(rate, IDLE_FRAMES_PER_SECOND);
     const std::uint64_t period = frequency / std::uint64_t(rate);
-    // Frames due on a fixed schedule keep the average rate exact whatever the waits round to
-    // (and where a driver claims vsync without waiting in the swap); a loop that has fallen a
-    // frame behind, or changed its rate, starts a new schedule instead of rushing to catch up.
-    const std::uint64_t now = SDL_GetPerformanceCounter();
-    if (_deadline == 0 || slow != _wasIdle || now > _deadline + period) _deadline = start + period;
-    else _deadline += period;
+    // A fixed schedule also where a driver claims vsync without waiting in the swap; a new
+    // rate starts a new one.
+    if (slow != _wasIdle) _schedule.Restart();
+    _deadline = _schedule.Next(start, SDL_GetPerformanceCounter(), period);
     _wasIdle = slow;
 }

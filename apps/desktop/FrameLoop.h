@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FrameSchedule.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -54,6 +56,7 @@ private:
     double _stillSeconds = 0.0;
     bool _idle = false;
     bool _wasIdle = false;
+    FrameSchedule _schedule;
     std::uint64_t _deadline = 0;
     std::uint64_t _frames = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "RedrawFilter.h"
 #include "TerminationSignal.h"
+#include "WindowRenderer.h"
 #include "backends/gl/GlRenderer.h"
 #include "backends/headless/HeadlessRenderer.h"
 #include "backends/sdl2/SdlAudioDevice.h"
@@ -116,10 +117,7 @@ bool WindowedScriptHost::Open(const DesktopOptions& options, const AppPaths& pat
         error = "cannot open a window: " + _window->Error();
         return false;
     }
-    gl::GlRenderer::Options rendererOptions;
-    // Frames draw only what changed where the window's buffer still holds a recent one.
-    rendererOptions.targetAge = [window = _window.get()] { return window->TargetAge(); };
-    _renderer = std::make_unique<gl::GlRenderer>(rendererOptions);
+    _renderer = MakeWindowRenderer(*_window);
     if (!_renderer->Ok()) {
         error = "the GL context cannot draw the game";
         return false;
@@ -158,17 +156,17 @@ bool WindowedScriptHost::Open(const DesktopOptions& options, const AppPaths& pat
 
 void WindowedScriptHost::Step()
 {
+    const std::uint64_t start = SDL_GetPerformanceCounter();
     // The background reads of the last frame end first, so a load takes the same frames in
     // every run whatever the machine's load.
     _app->Engine().Work().WaitIdle();
     _app->Engine().Frame(_frameTime);
     if (!_realTime) return;
-    // Frames due on a fixed schedule; one that is late starts a new schedule rather than rushing.
+    // The wall clock only paces the frames; what each frame does follows the frame time alone.
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();
     const auto period = std::uint64_t(_frameTime * double(frequency));
-    const std::uint64_t now = SDL_GetPerformanceCounter();
-    _nextFrame = (_nextFrame == 0 || now > _nextFrame + period) ? now + period : _nextFrame + period;
-    while (SDL_GetPerformanceCounter() + frequency / 1000 < _nextFrame) SDL_Delay(1);
+    const std::uint64_t next = _schedule.Next(start, SDL_GetPerformanceCounter(), period);
+    while (SDL_GetPerformanceCounter() + frequency / 1000 < next) SDL_Delay(1);
 }
 
 long long WindowedScriptHost::PresentedFrames() const { return _window->PresentedFrames(); }

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "DesktopOptions.h"
+#include "FrameSchedule.h"
 #include "ScriptOptions.h"
 #include "game/debug/ScriptRunner.h"
 
@@ -145,7 +146,7 @@ private:
     double _frameTime;
     bool _realTime;
     std::optional<std::uint32_t> _seed;
-    std::uint64_t _nextFrame = 0; // performance-counter tick the next real-time frame is due
+    FrameSchedule _schedule; // when the next real-time frame is due
     int _screenshotHook = 0;
     std::string _screenshotFile;
     bool _screenshotSaved = false;

@@ -3,6 +3,7 @@
 #include "FrameLoop.h"
 #include "RedrawFilter.h"
 #include "WindowIcon.h"
+#include "WindowRenderer.h"
 #include "backends/gl/GlRenderer.h"
 #include "backends/sdl2/SdlAudioDevice.h"
 #include "backends/sdl2/SdlDevice.h"
@@ -37,10 +38,7 @@ bool WindowedApp::Open(const DesktopOptions& options, const AppPaths& paths, std
         return false;
     }
     WindowIcon::Apply(_window->Handle(), WindowIcon::FileIn(paths.DataDir));
-    gl::GlRenderer::Options rendererOptions;
-    // Frames draw only what changed where the window's buffer still holds a recent one.
-    rendererOptions.targetAge = [window = _window.get()] { return window->TargetAge(); };
-    _renderer = std::make_unique<gl::GlRenderer>(rendererOptions);
+    _renderer = MakeWindowRenderer(*_window);
     if (!_renderer->Ok()) {
         error = "the GL context cannot draw the game";
         return false;

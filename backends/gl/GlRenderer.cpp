@@ -414,6 +414,7 @@ void GlRenderer::BeginFrame(int width, int height, const engine::Color& clearCol
     F().GetIntegerv(DRAW_FRAMEBUFFER_BINDING, &target);
     _target = unsigned(target);
     _targetAge = _targetAgeOf ? _targetAgeOf() : 0;
+    _lastDrawn.reset();
 }
 
 void GlRenderer::PixelsChanged()
@@ -620,6 +621,7 @@ void GlRenderer::Submit(const engine::DrawList& list)
         _damage.reset();
     }
     _stats.partial = redraw.has_value();
+    _lastDrawn = redraw;
     _stats.pixelsDrawn = std::int64_t(Area(rects));
     // A panel that stopped fading lets its picture go.
     for (auto it = _fadePictures.begin(); it != _fadePictures.end();) {

@@ -76,6 +76,9 @@ public:
     bool Ok() const { return _ok; }
     bool IsEs() const { return _es; }
     bool IsSoftware() const { return _software; }
+    // The rectangles (pixels, origin bottom-left) the last frame drew into its target, or
+    // nothing when it drew the whole screen: outside them the target holds what it held.
+    const std::optional<Damage>& LastDrawn() const { return _lastDrawn; }
     TextureSlots Slots() const { return _batcher.Slots(); }
     const std::string& Version() const { return _version; }
 
@@ -294,6 +297,7 @@ private:
     DamageHistory _history;
     std::function<int()> _targetAgeOf;
     int _targetAge = 0;
+    std::optional<Damage> _lastDrawn;
     // The shared prefix of each of the last frames with the one before, newest last.
     std::array<std::size_t, LAYER_STABLE_FRAMES> _prefixes{};
     std::size_t _prefixCount = 0;

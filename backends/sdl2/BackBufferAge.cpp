@@ -1,12 +1,13 @@
 #include "backends/sdl2/BackBufferAge.h"
 
+#include "backends/sdl2/GlProcs.h"
+#include "backends/sdl2/GlxSurface.h"
+
 #include <SDL.h>
 
 #ifndef __EMSCRIPTEN__
 #include <SDL_egl.h>
 #endif
-
-#include <cstring>
 
 namespace sdl {
 
@@ -15,35 +16,25 @@ namespace {
 // EGL's name for the back buffer's age (the buffer-age extension).
 constexpr int BUFFER_AGE = 0x313D;
 
-#ifndef __EMSCRIPTEN__
-template <typename F>
-F Lookup(const char* name)
-{
-    return reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
-}
-
-// Whether the space-separated extension list names `extension` whole.
-bool Names(const char* list, const char* extension)
-{
-    if (!list) return false;
-    const std::size_t n = std::strlen(extension);
-    for (const char* at = std::strstr(list, extension); at; at = std::strstr(at + n, extension)) {
-        const bool starts = at == list || at[-1] == ' ';
-        const bool ends = at[n] == '\0' || at[n] == ' ';
-        if (starts && ends) return true;
-    }
-    return false;
-}
-#endif
-
 } // namespace
 
-BackBufferAge::BackBufferAge(bool egl)
+BackBufferAge::BackBufferAge(bool egl, const GlxSurface* glx, bool copied)
 {
 #ifdef __EMSCRIPTEN__
     // A WebGL canvas is cleared after the page shows it.
     (void)egl;
+    (void)glx;
+    (void)copied;
 #else
+    if (copied) {
+        _source = Source::Copied;
+        return;
+    }
+    if (glx && glx->Ok() && glx->ReportsAge()) {
+        _glx = glx;
+        _source = Source::ReportedByGlx;
+        return;
+    }
     if (!egl) return;
     using GetDisplay = EGLDisplay (*)();
     using GetSurface = EGLSurface (*)(EGLint);
@@ -52,11 +43,11 @@ BackBufferAge::BackBufferAge(bool egl)
     static_assert(sizeof(EGLint) == sizeof(int) && sizeof(EGLBoolean) == sizeof(unsigned));
     static_assert(BUFFER_AGE == EGL_BUFFER_AGE_EXT);
     using Query = QuerySurface;
-    auto getDisplay = Lookup<GetDisplay>("eglGetCurrentDisplay");
-    auto getSurface = Lookup<GetSurface>("eglGetCurrentSurface");
-    auto queryString = Lookup<QueryString>("eglQueryString");
-    auto surfaceAttrib = Lookup<SurfaceAttrib>("eglSurfaceAttrib");
-    auto query = Lookup<Query>("eglQuerySurface");
+    auto getDisplay = LookupGl<GetDisplay>("eglGetCurrentDisplay");
+    auto getSurface = LookupGl<GetSurface>("eglGetCurrentSurface");
+    auto queryString = LookupGl<QueryString>("eglQueryString");
+    auto surfaceAttrib = LookupGl<SurfaceAttrib>("eglSurfaceAttrib");
+    auto query = LookupGl<Query>("eglQuerySurface");
     if (!getDisplay || !getSurface || !queryString || !surfaceAttrib || !query) return;
     EGLDisplay display = getDisplay();
     EGLSurface surface = getSurface(EGL_DRAW);
@@ -64,7 +55,7 @@ BackBufferAge::BackBufferAge(bool egl)
     _display = display;
     _surface = surface;
     _query = query;
-    if (Names(queryString(display, EGL_EXTENSIONS), "EGL_EXT_buffer_age")) {
+    if (NamesExtension(queryString(display, EGL_EXTENSIONS), "EGL_EXT_buffer_age")) {
         _source = Source::Reported;
         return;
     }
@@ -82,7 +73,12 @@ int BackBufferAge::Age() const
     if (!_valid) return 0;
     switch (_source) {
     case Source::Preserved:
+    case Source::Copied:
         return 1;
+    case Source::ReportedByGlx: {
+        const int age = _glx->Age();
+        return age > 0 ? age : 0;
+    }
     case Source::Reported: {
         int age = 0;
         if (!_query(_display, _surface, BUFFER_AGE, &age)) return 0;
@@ -98,7 +94,10 @@ const char* BackBufferAge::How() const
 {
     switch (_source) {
     case Source::Reported:
+    case Source::ReportedByGlx:
         return "reported";
+    case Source::Copied:
+        return "kept (copied, not swapped)";
     case Source::Preserved:
         return "preserved";
     case Source::Unknown:

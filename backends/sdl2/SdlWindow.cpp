@@ -1,6 +1,7 @@
 #include "backends/sdl2/SdlWindow.h"
 
 #include "backends/sdl2/BackBufferAge.h"
+#include "backends/sdl2/GlxSurface.h"
 #include "backends/sdl2/PresentScaler.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -35,13 +36,14 @@ SdlWindow::SdlWindow(const WindowOptions& options) : _options(options)
         return;
     }
     _videoStarted = true;
-    // On X11 the context is made through EGL where it can be (unless the environment says
-    // otherwise): EGL can keep the back buffer through a swap, so a frame draws only what
-    // changed, where GLX says nothing of what the buffer holds.
+    // On X11 the context is made through GLX first (unless the environment says otherwise),
+    // EGL where GLX cannot make one: a GPU's GLX reports the back buffer's age as its EGL does,
+    // and software GLX copies a frame's changed rectangles to the window through shared
+    // memory, where software EGL sends the whole picture down the X connection every frame.
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool x11 = driver && std::strcmp(driver, "x11") == 0;
-    const bool eglChosen = x11 && !SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
-    if (eglChosen) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    const bool glxChosen = x11 && !SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL);
+    if (glxChosen) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
 
     int width = options.WindowWidth > 0 ? options.WindowWidth : 1280;
     int height = options.WindowHeight > 0 ? options.WindowHeight : 800;
@@ -56,20 +58,29 @@ SdlWindow::SdlWindow(const WindowOptions& options) : _options(options)
     if (options.Hidden) flags |= SDL_WINDOW_HIDDEN;
     if (options.Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     bool made = CreateWindowAndContext(width, height, flags);
-    if (!made && eglChosen) {
-        // SDL keeps the GL loader it chose until video starts again: back to GLX.
+    if (!made && glxChosen) {
+        // SDL keeps the GL loader it chose until video starts again: on to EGL.
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
         made = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && CreateWindowAndContext(width, height, flags);
     }
     if (!made) return;
+    // Adaptive where the driver offers it: a frame that misses the display's refresh is shown
+    // at once instead of waiting a whole refresh more.
+    _vsync = options.VSync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+    if (!options.VSync) SDL_GL_SetSwapInterval(0);
     driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
     const bool egl = name == "wayland" || name == "kmsdrm" || name == "android"
                      || (name == "x11" && SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE));
-    _backBuffer = std::make_unique<BackBufferAge>(egl);
-    engine::Log::Info(std::string("SdlWindow: ") + (egl ? "EGL" : "GL") + " on " + name + ", back buffer after a swap "
-                      + _backBuffer->How());
+    if (name == "x11" && !egl) {
+        _glx = std::make_unique<GlxSurface>();
+        if (!_glx->Ok()) _glx.reset();
+    }
+    _egl = egl;
+    _backBuffer = std::make_unique<BackBufferAge>(egl, _glx.get(), false);
+    engine::Log::Info(std::string("SdlWindow: ") + (egl ? "EGL" : _glx ? "GLX" : "GL") + " on " + name
+                      + ", back buffer after a swap " + _backBuffer->How());
 
     if (emulated && !options.Fullscreen) {
         // On a HiDPI monitor a point is several pixels: size the window so that an emulated
@@ -82,8 +93,6 @@ SdlWindow::SdlWindow(const WindowOptions& options) : _options(options)
                 std::max(1, int(std::lround(height / ratio))));
         }
     }
-    _vsync = options.VSync && SDL_GL_SetSwapInterval(1) == 0;
-    if (!options.VSync) SDL_GL_SetSwapInterval(0);
     if (emulated) {
         // Drawn at the emulated size and scaled into whatever size the window has or gets.
         _scaler = std::make_unique<PresentScaler>(options.ScreenWidth, options.ScreenHeight);
@@ -106,6 +115,7 @@ SdlWindow::~SdlWindow()
     }
     _scaler.reset();
     _backBuffer.reset();
+    _glx.reset();
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
     if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -410,11 +420,57 @@ void SdlWindow::Present()
 {
     if (!_window || !_frameDrawn) return;
     if (_drawingToScaler) _scaler->Blit(ScreenRectInDrawable());
-    SDL_GL_SwapWindow(_window);
+    if (_copyRects) CopyToWindow();
+    else SDL_GL_SwapWindow(_window);
     if (_drawingToScaler) _scaler->Bind();
     if (_drawingToScaler) _scalerHolds = true;
     else if (_backBuffer) _backBuffer->Presented();
+    if (std::exchange(_lostAfterPresent, false)) BuffersLost();
     ++_presented;
+}
+
+void SdlWindow::UseSoftwareGl(bool software)
+{
+    // Frames are copied only where the swap would not wait for the display anyway and the
+    // driver's buffer is known to stay as drawn through a swap of the same size (Mesa's
+    // software GLX), so that whole frames can still go by swaps, at the driver's own size.
+    const bool copy = software && _glx && _glx->CopiesRects() && !_glx->ReportsAge() && !_vsync;
+    if (copy == _copyRects) return;
+    _copyRects = copy;
+    _backBuffer = std::make_unique<BackBufferAge>(_egl, _glx.get(), copy);
+    engine::Log::Info(std::string("SdlWindow: ") + (copy ? "changed rectangles copied to the window" : "frames swapped")
+                      + ", back buffer after a frame " + _backBuffer->How());
+}
+
+void SdlWindow::CopyToWindow()
+{
+    _drawnRects.clear();
+    // A scaled frame went whole into the window's buffer. A whole frame goes by a swap: it
+    // puts the driver's buffer at its own size (which follows the window's only from a swap
+    // on, so copies after a resize would miss or overrun it) and has the next frame's buffer
+    // made at the window's size now.
+    if (_drawingToScaler || !_drawnArea || !_drawnArea(_drawnRects)) {
+        SDL_GL_SwapWindow(_window);
+        // A frame drawn at a new size went into the buffer of the old one: the buffer made
+        // for the next frame holds nothing yet.
+        const std::pair<int, int> size = DrawableSize();
+        if (size != _swappedSize) _lostAfterPresent = true;
+        _swappedSize = size;
+        return;
+    }
+    const auto [width, height] = DrawableSize();
+    _copyBoxes.clear();
+    for (const engine::Rect& r : _drawnRects) {
+        GlxSurface::Box b;
+        b.x = std::clamp(int(std::floor(r.x)), 0, width);
+        b.y = std::clamp(int(std::floor(r.y)), 0, height);
+        b.width = std::clamp(int(std::ceil(r.x + r.width)), 0, width) - b.x;
+        b.height = std::clamp(int(std::ceil(r.y + r.height)), 0, height) - b.y;
+        _copyBoxes.push_back(b);
+    }
+    // Refused (the window changed size under the driver): the next frame is drawn and
+    // swapped whole.
+    if (!_glx->CopyRects(_copyBoxes)) _lostAfterPresent = true;
 }
 
 int SdlWindow::TargetAge() const

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "backends/sdl2/GlxSurface.h"
 #include "engine/core/Math.h"
 #include "engine/platform/IWindow.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,9 +64,21 @@ public:
     int Height() const override;
     bool CloseRequested() const override { return _closeRequested; }
     void RequestClose() { _closeRequested = true; }
-    // Swaps (after scaling an emulated screen into the window) when the frame was drawn; a
-    // frame that was not drawn leaves the last picture on screen.
+    // Swaps (after scaling an emulated screen into the window) when the frame was drawn, or,
+    // where frames are copied to the window, copies what the frame drew; a frame that was not
+    // drawn leaves the last picture on screen.
     void Present() override;
+    // Asked as a drawn frame is shown, where frames are copied to the window: fills in the
+    // rectangles the frame drew (pixels of the game's screen, origin bottom-left) and returns
+    // true, or returns false when it drew the whole screen. Unset: frames are copied whole.
+    void SetDrawnArea(std::function<bool(std::vector<engine::Rect>&)> drawnArea) { _drawnArea = std::move(drawnArea); }
+    // Whether GL draws in software (the renderer knows): where the swap does not wait for
+    // the display and GLX can copy rectangles of the back buffer to the window (Mesa's
+    // software GLX), a frame drawn in part is then shown by copying only what it drew, which
+    // puts a few rectangles instead of the whole picture through to the X server.
+    void UseSoftwareGl(bool software);
+    // Whether frames drawn in part reach the window as copies of what they drew.
+    bool CopiesFrames() const { return _copyRects; }
     // The system's hand or arrow; a mouse that acts as a finger (--touch) keeps the arrow, as
     // a touch screen shows none.
     void SetCursor(engine::CursorShape shape) override;
@@ -110,6 +124,9 @@ private:
     void ChooseDrawTarget();
     // After an event that may have taken what the buffers held.
     void BuffersLost();
+    // Shows the frame by copying the rectangles it drew to the window, or by a swap when it
+    // was drawn whole.
+    void CopyToWindow();
 
     WindowOptions _options;
     SDL_Window* _window = nullptr;
@@ -119,6 +136,14 @@ private:
     void* _context = nullptr;
     std::unique_ptr<PresentScaler> _scaler;
     std::unique_ptr<BackBufferAge> _backBuffer;
+    std::unique_ptr<GlxSurface> _glx;
+    std::function<bool(std::vector<engine::Rect>&)> _drawnArea;
+    std::vector<engine::Rect> _drawnRects;
+    std::vector<GlxSurface::Box> _copyBoxes;
+    bool _copyRects = false;
+    bool _lostAfterPresent = false;
+    std::pair<int, int> _swappedSize{0, 0}; // the drawable's size at the last swap
+    bool _egl = false;
     bool _drawingToScaler = false;
     bool _scalerHolds = false; // whether the scaler's buffer holds the last frame shown
     bool _videoStarted = false;

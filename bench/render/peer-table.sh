@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The figures a desktop jigsaw peer is compared by, as table rows: repaints a second and the
 # process's processor use (all threads, % of one core) while one finger drags a piece, and the
-# processor use while the hint hand plays, in the real window at 1920x1080 on the real clock
+# processor use while the hint hand plays (the X server's own beside each, what showing the
+# frames costs the machine), in the real window at 1920x1080 on the real clock
 # (window-frames.sh's "real" run), the median of RUNS runs (default 3), with the load average.
 #   bench/render/peer-table.sh GAME
 set -euo pipefail
@@ -22,4 +23,6 @@ echo "|---|---|"
 echo "| repaints per second while a piece is dragged | $(median 'drag-one: repaints a second') |"
 echo "| CPU while dragging | $(median 'drag-one: CPU') % |"
 echo "| CPU while the hint hand plays | $(median 'hint-hand: CPU') % |"
+echo "| the X server's CPU while dragging | $(median 'drag-one: X server CPU') % |"
+echo "| the X server's CPU while the hint hand plays | $(median 'hint-hand: X server CPU') % |"
 echo "(1920x1080, real clock, median of $runs runs; load average $load)"

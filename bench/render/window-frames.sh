@@ -7,7 +7,9 @@
 # title is idle). Prints one tab-separated row per figure: name, value, unit.
 #   bench/render/window-frames.sh GAME [SECTION...]
 # WINDOW_SCRIPT=FILE plays another script with the same marks (a shorter one for quick runs).
-# Processor time is the whole process's, over all threads, from the script's marks.
+# Processor time is the whole process's, over all threads, from the script's marks; the X
+# server's own processor time over the same sections is printed beside it (what presenting a
+# frame costs the machine beyond the game).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 game=$1
@@ -29,20 +31,58 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-# One run: prints "section fps ms_cpu_per_frame cpu_percent" lines.
+# The X server's processor time (seconds, all threads) with the wall-clock time, a line every
+# 20 ms into $1 until the file $1.stop appears: shell builtins only, so the sampler itself adds
+# next to nothing to the machine's load.
+sample_server() {
+    local hz line fields fd
+    hz=$(getconf CLK_TCK)
+    exec {fd}<> <(:)
+    while [ ! -e "$1.stop" ] && read -r line <"/proc/$xserver/stat" 2>/dev/null; do
+        # The command name in parentheses has no spaces ("Xvfb"), so fields split plainly.
+        read -ra fields <<<"$line"
+        echo "$EPOCHREALTIME $(( fields[13] + fields[14] )) $hz"
+        read -t 0.02 -u "$fd" || true
+    done >"$1"
+    exec {fd}<&-
+}
+
+# One run: the game's output in $1 and the X server's samples in $1.server.
 run() {
     local out=$1
     shift
-    if ! "$game" --script "${WINDOW_SCRIPT:-$here/window-frames.script}" --seed 1 --no-vsync "$@" >"$out" 2>"$out.log"; then
+    rm -f "$out.server.stop"
+    : >"$out.server"
+    if [ -n "$xserver" ]; then
+        sample_server "$out.server" &
+        local sampler=$!
+    fi
+    local status=0
+    "$game" --script "${WINDOW_SCRIPT:-$here/window-frames.script}" --seed 1 --no-vsync "$@" >"$out" 2>"$out.log" || status=$?
+    if [ -n "$xserver" ]; then
+        : >"$out.server.stop"
+        wait "$sampler" 2>/dev/null || true
+    fi
+    if [ "$status" -ne 0 ]; then
         echo "window-frames: the run with $* failed:" >&2
         tail -20 "$out.log" >&2
         return 1
     fi
 }
 
-# section, then: frames a second, milliseconds of processor time a frame, processor percent.
+# section, then: frames a second, milliseconds of processor time a frame, processor percent,
+# and the X server's processor percent and milliseconds a frame over the section ("-" without
+# samples).
 figures() {
     awk -v sections="$sections" '
+        # The server'"'"'s processor time at a wall-clock time, between the samples around it.
+        function server(t,    i) {
+            if (ns == 0 || t < st[1] || t > st[ns]) return -1
+            for (i = 2; i <= ns && st[i] < t; i++) {}
+            if (st[i] == st[i - 1]) return sc[i]
+            return sc[i - 1] + (sc[i] - sc[i - 1]) * (t - st[i - 1]) / (st[i] - st[i - 1])
+        }
+        FILENAME ~ /[.]server$/ { ns++; st[ns] = $1; sc[ns] = $2 / $3; next }
         $1 == "mark" {
             for (i = 3; i <= NF; i++) { split($i, kv, "="); v[$2, kv[1]] = kv[2] }
         }
@@ -53,9 +93,11 @@ figures() {
                 wall = v[b, "wall"] - v[a, "wall"]; cpu = v[b, "cpu"] - v[a, "cpu"]
                 frames = v[b, "frame"] - v[a, "frame"]; shown = v[b, "presented"] - v[a, "presented"]
                 if (wall <= 0 || frames <= 0) continue
-                printf "%s %.1f %.2f %.0f\n", names[s], shown / wall, cpu / frames * 1000, cpu / wall * 100
+                x0 = server(v[a, "wall"]); x1 = server(v[b, "wall"])
+                xs = (x0 < 0 || x1 < 0) ? "- -" : sprintf("%.0f %.2f", (x1 - x0) / wall * 100, (x1 - x0) / frames * 1000)
+                printf "%s %.1f %.2f %.0f %s\n", names[s], shown / wall, cpu / frames * 1000, cpu / wall * 100, xs
             }
-        }' "$1"
+        }' "$1.server" "$1"
 }
 
 measure() {
@@ -63,9 +105,10 @@ measure() {
     shift
     local out="$work/run.txt"
     run "$out" "$@" || return 0
-    figures "$out" | while read -r section fps ms percent; do
+    figures "$out" | while read -r section fps ms percent server serverMs; do
         printf 'window %s %s: frames shown a second\t%s\tfps\n' "$label" "$section" "$fps"
         printf 'window %s %s: CPU a frame (all threads)\t%s\tms\n' "$label" "$section" "$ms"
+        [ "$server" = - ] || printf 'window %s %s: X server CPU a frame\t%s\tms\n' "$label" "$section" "$serverMs"
     done
 }
 
@@ -85,10 +128,11 @@ done
 # process's processor use while the piece is dragged and while the hint hand plays.
 out="$work/real.txt"
 if wanted real && run "$out" --screen 1920x1080 --real-time; then
-    figures "$out" | while read -r section fps ms percent; do
+    figures "$out" | while read -r section fps ms percent server serverMs; do
         case $section in drag-one | hint-hand) ;; *) continue ;; esac
         printf 'window 1920x1080 real clock %s: repaints a second\t%s\tfps\n' "$section" "$fps"
         printf 'window 1920x1080 real clock %s: CPU\t%s\t%% of a core\n' "$section" "$percent"
+        [ "$server" = - ] || printf 'window 1920x1080 real clock %s: X server CPU\t%s\t%% of a core\n' "$section" "$server"
     done
 fi
 
