@@ -102,6 +102,7 @@ void RedrawFilter::EndFrame()
         ++_framesDrawn;
     } else {
         ++_framesSkipped;
+        _inner.StillFrame();
     }
     if (_window) _window->SetFrameDrawn(_drawn);
     _began = false;

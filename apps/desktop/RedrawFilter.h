@@ -15,7 +15,8 @@ class SdlWindow;
 // look different from the last one drawn: same screen, clear colour, vertices (positions, uvs,
 // tints and material values) and batches (programs, textures, clips) mean the same pixels, so
 // the GPU work and the swap are skipped and the window keeps its picture. A texture upload or
-// release, or the window asking for a redraw (exposed, resized), always draws.
+// release, or the window asking for a redraw (exposed, resized), always draws. A frame not
+// passed on is handed to the renderer as a still frame.
 class RedrawFilter final : public engine::IRenderer {
 public:
     RedrawFilter(engine::IRenderer& inner, sdl::SdlWindow* window);
@@ -26,6 +27,7 @@ public:
     void BeginFrame(int width, int height, const engine::Color& clearColor) override;
     void Submit(const engine::DrawList& list) override;
     void EndFrame() override;
+    void StillFrame() override { _inner.StillFrame(); }
 
     // Whether the last frame went to the GPU.
     bool LastFrameDrawn() const { return _drawn; }

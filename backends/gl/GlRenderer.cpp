@@ -442,6 +442,7 @@ void GlRenderer::MakeMipmaps()
         F().GenerateMipmap(TEXTURE_2D);
         F().TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, LINEAR_MIPMAP_LINEAR);
         it->second.hasMipmaps = true;
+        _mipMakingWarm = true;
         ++_mipmapsThisFrame;
         PixelsChanged();
     }
@@ -961,6 +962,28 @@ void GlRenderer::EndFrame()
         _haveLast = false;
     }
     _cleared = true;
+}
+
+void GlRenderer::StillFrame()
+{
+    if (!_ok || _mipMakingWarm) return;
+    _mipMakingWarm = true;
+    WarmMipMaking();
+}
+
+void GlRenderer::WarmMipMaking()
+{
+    constexpr int SIDE = 64;
+    const std::vector<std::uint8_t> pixels(std::size_t(SIDE) * SIDE * 4, 0);
+    unsigned texture = 0;
+    F().GenTextures(1, &texture);
+    F().ActiveTexture(TEXTURE0);
+    F().BindTexture(TEXTURE_2D, texture);
+    F().PixelStorei(UNPACK_ALIGNMENT, 1);
+    F().TexImage2D(TEXTURE_2D, 0, GLint(RGBA8), SIDE, SIDE, 0, RGBA, UNSIGNED_BYTE, pixels.data());
+    F().GenerateMipmap(TEXTURE_2D);
+    F().BindTexture(TEXTURE_2D, 0);
+    F().DeleteTextures(1, &texture);
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int x, int y, int width, int height) const

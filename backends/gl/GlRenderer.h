@@ -90,6 +90,12 @@ public:
     void BeginFrame(int width, int height, const engine::Color& clearColor) override;
     void Submit(const engine::DrawList& list) override;
     void EndFrame() override;
+    // The first still frame before any mip levels were made compiles the driver's mip-making
+    // code (which a software GL does at its first use, some 70 ms on llvmpipe): a tiny picture
+    // of four channels and power-of-two sides, the kind the first screens draw minified, gets
+    // its levels and goes. A logo held on the screen pays for it instead of the frame that
+    // builds and shows the next screen.
+    void StillFrame() override;
 
     // RGBA pixels of a rectangle of the frame (origin bottom-left), rows top first. Call before
     // the swap.
@@ -233,6 +239,7 @@ private:
     void FreeBake(std::uint32_t mask);
     void EnsureIndices(std::size_t quads);
     void MakeMipmaps();
+    void WarmMipMaking();
     // How many quads from the start this frame shares with the last one.
     std::size_t PrefixWithLast() const;
     // How many quads from the start this frame shares with the layer's contents.
@@ -280,6 +287,7 @@ private:
     FrameStats _stats;
     int _uploadsThisFrame = 0;
     int _mipmapsThisFrame = 0;
+    bool _mipMakingWarm = false; // mip levels were made once (so the driver's code for it is built)
     engine::Color _clear;
     bool _cleared = false;   // whether this frame's target has been cleared or filled
     unsigned _target = 0;    // the framebuffer bound when the frame began (the screen)

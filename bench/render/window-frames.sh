@@ -141,8 +141,8 @@ fi
 # clock); then the plain game (no script, so nothing waits for the background work): seconds to a
 # mapped window, to the title taking a tap, and from the splash's end to that (the game's info
 # lines saying so, stamped as they arrive),
-# and the processor time (all threads) and seconds until the title is idle, the first moment from
-# which the process uses under 4 % of a core for 4 s.
+# and the processor time (all threads) and seconds until the title is idle, the first moment,
+# once the title takes taps, from which the process uses under 4 % of a core for 4 s.
 out="$work/startup.txt"
 start=$(date +%s.%N)
 if wanted startup && LP_NUM_THREADS=2 "$game" --script "$here/startup.script" --seed 1 --screen 1920x1080 --real-time >"$out" 2>"$out.log"; then
@@ -190,9 +190,11 @@ if wanted startup; then
     else
         echo "window-frames: the plain game never said its title takes taps" >&2
     fi
-    awk '{ t[NR] = $1; c[NR] = $2 }
+    # The idle title comes once the title takes taps: a still splash logo is no idle title.
+    awk -v from="${taps:-0}" '{ t[NR] = $1; c[NR] = $2 }
         END {
             for (i = 1; i <= NR; i++) {
+                if (t[i] < from) continue
                 for (j = i; j <= NR && t[j] < t[i] + 4; j++) {}
                 if (j > NR) break
                 if (c[j] - c[i] < 0.04 * (t[j] - t[i])) {

@@ -37,6 +37,9 @@ public:
     virtual void BeginFrame(int width, int height, const Color& clearColor) = 0;
     virtual void Submit(const DrawList& list) = 0;
     virtual void EndFrame() = 0;
+    // A frame that drew nothing: the screen keeps its picture. A renderer may spend the time on
+    // work that a later frame would otherwise pay for.
+    virtual void StillFrame() {}
 };
 
 } // namespace engine

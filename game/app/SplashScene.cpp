@@ -30,6 +30,8 @@ engine::Routine SplashScene::ShowLogos()
 {
     co_await engine::NextFrame{};
     Time().SetTimeScale(1.0f);
+    const int gameRate = Time().TargetFrameRate();
+    Time().SetTargetFrameRate(FADE_FRAME_RATE);
     for (const engine::Ref<engine::Image>& logo : _logos) {
         // Linear in time: each frame adds its duration. The last alpha may end a little above 1,
         // and the next logo starts within the same frame.
@@ -43,6 +45,7 @@ engine::Routine SplashScene::ShowLogos()
     }
     co_await engine::WaitSeconds{HOLD_TIME};
     co_await engine::NextFrame{};
+    Time().SetTargetFrameRate(gameRate);
     // The start-up benchmark times the title from this line, as it does from the title's own.
     engine::Log::Info("SplashScene: the splash is over");
     Scenes().LoadScene(MAIN_SCENE_NAME);

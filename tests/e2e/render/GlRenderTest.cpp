@@ -847,6 +847,46 @@ TEST_F(GlRenderTest, MipLevelsAreMadeOnlyForTexturesDrawnMinified)
     EXPECT_EQ(_gl->Renderer().LastFrameStats().mipmapsMade, 0) << "made once";
 }
 
+// A still frame before any mip levels exist warms the driver's mip-making on a picture of its
+// own: the next frames look as before, and a picture drawn minified still gets its own levels.
+TEST_F(GlRenderTest, AStillFrameWarmsMipMakingWithoutChangingWhatIsDrawn)
+{
+    // Squares of 8 texels in two colours: each square keeps a pure centre at half size.
+    engine::ImageData image;
+    image.Width = image.Height = 64;
+    image.Pixels.resize(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = &image.Pixels[(std::size_t(y) * 64 + std::size_t(x)) * 4];
+            const bool light = ((x / 8) + (y / 8)) % 2 == 0;
+            p[0] = light ? 240 : 30;
+            p[1] = light ? 200 : 60;
+            p[2] = light ? 40 : 160;
+            p[3] = 255;
+        }
+    auto texture = std::make_shared<engine::Texture>("checks", image);
+    auto& object = Scene().CreateObject("checks");
+    object.Transform().SetLocalScale({64.0f / PPU, 64.0f / PPU, 1.0f});
+    object.AddComponent<engine::SpriteRenderer>().SetSprite(engine::Sprite::WholeTexture("checks", texture, 64.0f));
+    gl::GlRenderer& renderer = _gl->Renderer();
+    const Frame before = Render("e2e-render-still-before");
+    ASSERT_EQ(renderer.LastFrameStats().mipmapsMade, 0);
+
+    renderer.StillFrame();
+    renderer.SetLayerEnabled(false);
+    const Frame after = Render("e2e-render-still-after");
+    EXPECT_TRUE(after.rgba == before.rgba) << "a still frame leaves what the next frame draws alone";
+
+    object.Transform().SetLocalScale({32.0f / PPU, 32.0f / PPU, 1.0f});
+    const Frame halved = Render("e2e-render-still-halved");
+    EXPECT_EQ(renderer.LastFrameStats().mipmapsMade, 1);
+    EXPECT_TRUE(renderer.HasMipmaps(texture->GpuHandle()));
+    // The 32-pixel square's top-left square (4 pixels at half size) is light, the next dark.
+    const int left = WIDTH / 2 - 16, top = HEIGHT / 2 + 16;
+    EXPECT_TRUE(Near(halved.At(left + 2, top - 2), Rgb{240, 200, 40}, 3)) << "light square";
+    EXPECT_TRUE(Near(halved.At(left + 6, top - 2), Rgb{30, 60, 160}, 3)) << "dark square";
+}
+
 TEST_F(GlRenderTest, AlphaCeilingMakesTheSoftEdgeOpaque)
 {
     const Vector2 at{0.0f, 0.0f};

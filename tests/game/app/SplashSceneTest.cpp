@@ -22,6 +22,7 @@ protected:
         world.Scenes().RegisterScene("MainMenu", [this](engine::Scene& scene) {
             ++mainBuilds;
             loadedAtFrame = world.Clock().FrameCount();
+            rateAtLoad = world.Clock().TargetFrameRate();
             scene.CreateObject("MainMarker");
         });
     }
@@ -47,6 +48,7 @@ protected:
     engine::Image* product = nullptr;
     int mainBuilds = 0;
     std::uint64_t loadedAtFrame = 0;
+    int rateAtLoad = 0;
 };
 
 TEST_F(SplashSceneTest, LogosFadeInOneAfterTheOtherByFrameDurations)
@@ -103,6 +105,22 @@ TEST_F(SplashSceneTest, AtSixtyFramesASecondTheMainSceneLoadsAfterAboutThreeSeco
     EXPECT_NE(world.Scenes().Find("MainMarker"), nullptr);
     world.Advance(5.0);
     EXPECT_EQ(mainBuilds, 1);
+}
+
+TEST_F(SplashSceneTest, AsksForTheFadeFrameRateUntilTheMainSceneLoads)
+{
+    world.Clock().SetTargetFrameRate(60);
+    LoadSplash();
+    world.Step(2);
+    EXPECT_EQ(world.Clock().TargetFrameRate(), SplashScene::FADE_FRAME_RATE);
+    world.Advance(2.5);
+    ASSERT_EQ(mainBuilds, 0);
+    EXPECT_EQ(world.Clock().TargetFrameRate(), SplashScene::FADE_FRAME_RATE);
+    world.Advance(1.0);
+    ASSERT_EQ(mainBuilds, 1);
+    // The main scene is built at the rate the splash found.
+    EXPECT_EQ(rateAtLoad, 60);
+    EXPECT_EQ(world.Clock().TargetFrameRate(), 60);
 }
 
 TEST_F(SplashSceneTest, SetsTheTimeScaleToOne)
