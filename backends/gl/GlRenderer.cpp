@@ -344,7 +344,7 @@ engine::TextureId GlRenderer::CreateTexture(const engine::TextureDesc& desc)
     info.oneChannel = oneChannel;
     _textures[id] = info;
     ++_uploadsThisFrame;
-    PixelsChanged(); // a freed texture's name may come back with other pixels
+    TextureChanged(id); // a freed texture's name may come back with other pixels
     return id;
 }
 
@@ -356,7 +356,7 @@ void GlRenderer::DestroyTexture(engine::TextureId texture)
     F().DeleteTextures(1, &name);
     _textures.erase(it);
     FreeBake(texture);
-    PixelsChanged();
+    TextureChanged(texture);
 }
 
 void GlRenderer::ForgetAllTextures()
@@ -417,6 +417,20 @@ void GlRenderer::BeginFrame(int width, int height, const engine::Color& clearCol
     _lastDrawn.reset();
 }
 
+void GlRenderer::TextureChanged(std::uint32_t texture)
+{
+    auto uses = [texture](const std::vector<QuadState>& states) {
+        return std::any_of(states.begin(), states.end(),
+            [texture](const QuadState& q) { return q.texture == texture || q.motif == texture; });
+    };
+    if (uses(_layer.states)) _layer.valid = false;
+    for (auto& [group, picture] : _fadePictures)
+        if (uses(picture.states)) picture.valid = false;
+    // A quad that stays the same on a texture that changed is not seen by comparing the quads;
+    // quads of the frames before the last that used it have since gone, which counts as a change.
+    if (uses(_lastStates)) _wholeFrameChanged = true;
+}
+
 void GlRenderer::PixelsChanged()
 {
     _layer.valid = false;
@@ -444,7 +458,7 @@ void GlRenderer::MakeMipmaps()
         it->second.hasMipmaps = true;
         _mipMakingWarm = true;
         ++_mipmapsThisFrame;
-        PixelsChanged();
+        TextureChanged(handle);
     }
     F().BindTexture(TEXTURE_2D, 0);
 }

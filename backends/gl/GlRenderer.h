@@ -253,6 +253,9 @@ private:
     // A texture's pixels, the way a texture is sampled or the way quads are drawn changed:
     // the layer, the fading panels' pictures and the next frame are drawn whole.
     void PixelsChanged();
+    // A texture was made, freed or given mip levels: what was drawn from it is drawn again (the
+    // layer, a fading panel's picture, the next frame whole); what was not stays.
+    void TextureChanged(std::uint32_t texture);
     // Draws the quads [first, last) of one fading panel: its picture, drawn again when they
     // changed, laid over the bound framebuffer at the panel's alpha.
     void DrawFadedPanel(std::size_t first, std::size_t last);

@@ -580,6 +580,29 @@ TEST_F(GlRenderTest, TheCachedLayerShowsWhatAWholeFrameShows)
         moveHeld();
         expectSameAsWhole(c.what);
     }
+
+    // A texture that nothing drawn uses comes and goes (a picture for a screen not shown): the
+    // layer stays as it is.
+    for (std::size_t i = 0; i < gl::GlRenderer::LAYER_STABLE_FRAMES + 2; ++i) {
+        moveHeld();
+        _gl->Engine().Frame(1.0 / 60.0);
+    }
+    const std::vector<std::uint8_t> pixels(4 * 4 * 4, 200);
+    engine::TextureDesc desc;
+    desc.width = 4;
+    desc.height = 4;
+    desc.rgba = pixels.data();
+    const engine::TextureId unused = renderer.CreateTexture(desc);
+    moveHeld();
+    _gl->Engine().Frame(1.0 / 60.0);
+    EXPECT_GT(renderer.LastFrameStats().layerQuads, 0);
+    EXPECT_FALSE(renderer.LastFrameStats().layerDrawn) << "a new texture no layer quad uses";
+    renderer.DestroyTexture(unused);
+    moveHeld();
+    _gl->Engine().Frame(1.0 / 60.0);
+    EXPECT_FALSE(renderer.LastFrameStats().layerDrawn) << "a freed texture no layer quad used";
+    moveHeld();
+    expectSameAsWhole("unused texture");
 }
 
 // A window whose back buffer still holds a frame drawn a few frames ago (a kept or aged buffer):
@@ -638,6 +661,12 @@ TEST_F(GlKeptBufferRenderTest, AFrameDrawnOnlyWhereItChangedShowsWhatAWholeFrame
     auto& held = AddPiece("3x2", {0.0f, 0.0f}, 20);
     gl::GlRenderer& renderer = _gl->Renderer();
     int step = 0;
+    const std::vector<std::uint8_t> pixels(4 * 4 * 4, 200);
+    engine::TextureDesc desc;
+    desc.width = 4;
+    desc.height = 4;
+    desc.rgba = pixels.data();
+    engine::TextureId unused = 0;
     const struct {
         const char* what;
         std::function<void()> change;
@@ -649,6 +678,9 @@ TEST_F(GlKeptBufferRenderTest, AFrameDrawnOnlyWhereItChangedShowsWhatAWholeFrame
         {"lifted", [&] { resting.SetSortingOrder(30); }, true},
         {"laid down", [&] { resting.SetSortingOrder(5); }, true},
         {"hidden", [&] { resting.SetEnabled(false); }, true},
+        // A texture no quad uses, made and freed: nothing drawn changes.
+        {"unused texture made", [&] { unused = renderer.CreateTexture(desc); }, true},
+        {"unused texture freed", [&] { renderer.DestroyTexture(unused); }, true},
         // Last: the frames after it are drawn whole until every buffer has been drawn since.
         {"background", [&] { engine::Camera::Main()->SetBackgroundColor({0.9f, 0.8f, 0.1f, 1.0f}); }, false},
     };
