@@ -22,6 +22,8 @@ struct TextureLoader::Decode {
     std::optional<ImageData> Image;
     std::string Error;
     WorkQueue::JobId Job = 0;
+    // Queued only when this texture is needed (LoadOnDemand).
+    bool OnDemand = false;
 
     std::size_t PixelBytes() const { return std::size_t(Target->Width()) * std::size_t(Target->Height()) * 4; }
 
@@ -86,12 +88,35 @@ std::shared_ptr<Texture> TextureLoader::Load(std::string_view path)
     return decode->Target;
 }
 
-std::optional<Sprite> TextureLoader::LoadSprite(std::string_view path, float pixelsPerUnit)
+std::shared_ptr<Texture> TextureLoader::LoadOnDemand(std::string_view path)
 {
-    std::shared_ptr<Texture> texture = Load(path);
+    std::shared_ptr<Decode> decode = Start(path);
+    if (!decode) return nullptr;
+    decode->OnDemand = true;
+    return decode->Target;
+}
+
+std::optional<Sprite> TextureLoader::WholeSprite(std::shared_ptr<Texture> texture, float pixelsPerUnit) const
+{
     if (!texture) return std::nullopt;
     const std::string name = texture->Name();
     return Sprite::WholeTexture(name, std::move(texture), pixelsPerUnit);
+}
+
+std::optional<Sprite> TextureLoader::LoadSprite(std::string_view path, float pixelsPerUnit)
+{
+    return WholeSprite(Load(path), pixelsPerUnit);
+}
+
+std::optional<Sprite> TextureLoader::LoadSpriteOnDemand(std::string_view path, float pixelsPerUnit)
+{
+    return WholeSprite(LoadOnDemand(path), pixelsPerUnit);
+}
+
+void TextureLoader::Queue(const Texture& texture)
+{
+    const auto found = _loads.find(&texture);
+    if (found != _loads.end() && found->second->OnDemand && found->second->Job == 0) Submit(found->second);
 }
 
 void TextureLoader::Prefetch(std::string_view path)
@@ -143,9 +168,10 @@ void TextureLoader::StopHoldingBack()
 
 void TextureLoader::Need(const Texture& texture)
 {
-    if (!_holdingBack) return;
     const auto found = _loads.find(&texture);
-    if (found != _loads.end() && found->second->Job == 0) StopHoldingBack();
+    if (found == _loads.end() || found->second->Job != 0) return;
+    if (found->second->OnDemand) Submit(found->second);
+    else if (_holdingBack) StopHoldingBack();
 }
 
 void TextureLoader::Deliver(Decode& decode)
@@ -176,10 +202,11 @@ void TextureLoader::Wait(const Texture& texture)
     if (found == _loads.end()) return;
     const std::shared_ptr<Decode> decode = found->second;
     if (decode->Job == 0) {
-        // The one needed first, then the others held back behind it.
+        // The one needed first, then the others held back behind it (one loaded on demand
+        // goes alone).
         std::erase(_requested, decode);
         Submit(decode);
-        if (_holdingBack) StopHoldingBack();
+        if (_holdingBack && !decode->OnDemand) StopHoldingBack();
     }
     // Runs the decode here when no worker has taken it yet, then hands the pixels over.
     _queue.Wait(decode->Job);

@@ -40,6 +40,14 @@ public:
     std::shared_ptr<Texture> Load(std::string_view path);
     // A sprite over the whole texture, pivot in the centre.
     std::optional<Sprite> LoadSprite(std::string_view path, float pixelsPerUnit = 100.0f);
+    // As Load, but decoded only when this texture is needed itself (waited for, queued by
+    // Queue, or about to be drawn), whatever else is decoded: the pictures of a dialog that
+    // may never open take neither time nor memory until it does.
+    std::shared_ptr<Texture> LoadOnDemand(std::string_view path);
+    std::optional<Sprite> LoadSpriteOnDemand(std::string_view path, float pixelsPerUnit = 100.0f);
+    // Queues the decode of a texture loaded on demand now (several then decode at once before
+    // they are waited for); nothing for any other texture.
+    void Queue(const Texture& texture);
     // Starts decoding now; the next Load of the path takes this texture (once).
     void Prefetch(std::string_view path);
     // Makes again, in the background, the pixels of a texture whose copies have gone
@@ -62,6 +70,7 @@ public:
     bool IsLoading(const Texture& texture) const;
     // Until the texture has its pixels (or has failed); a decode not yet run runs now, here.
     void Wait(const Texture& texture);
+    // Until every texture asked for has its pixels, but those loaded on demand and not needed.
     void WaitAll();
     // Textures still waiting for their pixels.
     std::size_t Loading() const { return _loads.size(); }
@@ -72,6 +81,7 @@ private:
     struct Decode;
 
     std::shared_ptr<Decode> Start(std::string_view path);
+    std::optional<Sprite> WholeSprite(std::shared_ptr<Texture> texture, float pixelsPerUnit) const;
     void Submit(const std::shared_ptr<Decode>& decode);
     void Deliver(Decode& decode);
     void StopHoldingBack();

@@ -25,6 +25,12 @@ std::optional<engine::Sprite> Load(const std::string& path, float pixelsPerUnit)
     return engine::Resources::LoadSprite(path, pixelsPerUnit);
 }
 
+std::optional<engine::Sprite> LoadOnDemand(const std::string& path, float pixelsPerUnit)
+{
+    if (engine::TextureLoader* loader = Loader()) return loader->LoadSpriteOnDemand(path, pixelsPerUnit);
+    return engine::Resources::LoadSprite(path, pixelsPerUnit);
+}
+
 std::shared_ptr<engine::Texture> LoadTexture(const std::string& path)
 {
     if (engine::TextureLoader* loader = Loader()) return loader->Load(path);
@@ -60,10 +66,13 @@ void WaitForPictures(engine::SceneObject& root)
     if (!loader) return;
     const std::vector<engine::Image*> images = root.GetComponentsInChildren<engine::Image>(true);
     // Pictures that went with a screen not shown for a while decode again, all at once in the
-    // background; only those the screen shows (a hidden part waits until it is shown).
+    // background; only those the screen shows (a hidden part waits until it is shown). Those
+    // loaded on demand start decoding together too.
     for (engine::Image* image : images) {
         const std::optional<engine::Sprite>& sprite = image->GetSprite();
-        if (sprite && sprite->HasTexture() && ShownWith(image->Owner(), root)) loader->Refill(sprite->GetTexture());
+        if (!sprite || !sprite->HasTexture()) continue;
+        loader->Queue(*sprite->GetTexture());
+        if (ShownWith(image->Owner(), root)) loader->Refill(sprite->GetTexture());
     }
     if (loader->Loading() == 0) return;
     for (engine::Image* image : images) {

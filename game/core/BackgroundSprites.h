@@ -19,6 +19,9 @@ namespace BackgroundSprites {
 
 // A sprite over the whole picture at a resource path; none when missing or unreadable.
 std::optional<engine::Sprite> Load(const std::string& path, float pixelsPerUnit = 100.0f);
+// As Load, for a picture of a screen that may never open (a dialog): decoded only when the
+// screen waits for it or draws it.
+std::optional<engine::Sprite> LoadOnDemand(const std::string& path, float pixelsPerUnit = 100.0f);
 // The picture itself, for a material or a sprite of its own.
 std::shared_ptr<engine::Texture> LoadTexture(const std::string& path);
 // Starts decoding a picture a later screen shows first, so it is ready when asked for.

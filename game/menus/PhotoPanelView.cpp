@@ -3,6 +3,7 @@
 #include "game/app/AudioManager.h"
 #include "game/app/OwnPhotos.h"
 #include "game/app/PictureFolder.h"
+#include "game/core/BackgroundSprites.h"
 #include "game/menus/GUIHelper.h"
 #include "game/menus/ParentalGate.h"
 #include "game/menus/PhotoCropView.h"
@@ -114,6 +115,8 @@ void PhotoPanelView::OpenToAdd()
     ++_opening;
     _removing.clear();
     SetBusy(false);
+    // The panel's pictures (its gate, the chooser and crop screens) decode as it opens.
+    BackgroundSprites::WaitForPictures(Owner());
     Owner().SetActive(true);
     SetShown(_parts.AddInstruction, true);
     SetShown(_parts.RemoveInstruction, false);

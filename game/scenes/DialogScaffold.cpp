@@ -51,7 +51,8 @@ Parts Build(engine::Scene& scene, engine::SceneObject& root, engine::Color dim, 
 
 std::optional<engine::Sprite> LoadUiSprite(std::string_view owner, const std::string& name)
 {
-    std::optional<engine::Sprite> sprite = BackgroundSprites::Load("UI/" + name);
+    // A dialog waits for its pictures as it opens; most runs never open most dialogs.
+    std::optional<engine::Sprite> sprite = BackgroundSprites::LoadOnDemand("UI/" + name);
     if (!sprite) engine::Log::Warning(std::string(owner) + ": missing interface sprite UI/" + name);
     return sprite;
 }

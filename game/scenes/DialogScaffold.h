@@ -44,7 +44,8 @@ Parts Build(engine::Scene& scene, engine::SceneObject& root, engine::Color dim, 
             const std::optional<engine::Sprite>& panelSprite,
             std::initializer_list<std::optional<engine::Sprite>> pictures);
 
-// An interface sprite "UI/<name>"; a missing one is reported under the builder's name `owner`.
+// An interface sprite "UI/<name>" of a dialog, decoded when the dialog waits for its pictures
+// as it opens; a missing one is reported under the builder's name `owner`.
 std::optional<engine::Sprite> LoadUiSprite(std::string_view owner, const std::string& name);
 
 // Anchors a rectangle to a region of the panel given in panel pixels (y down from its top

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -258,6 +259,51 @@ TEST_F(TextureLoaderTest, HeldBackRequestsWaitUntilOneIsNeededThenAllGoAtOnce)
         EXPECT_EQ(queue.Pending(), 1u);
         loader.WaitAll();
         Log::Reset();
+    }
+}
+
+TEST_F(TextureLoaderTest, APictureLoadedOnDemandDecodesOnlyWhenItIsNeededItselfAndAlone)
+{
+    // Needed by a wait, by a draw, or queued before a wait.
+    enum class Need { Wait, Draw, Queue };
+    for (const Need need : {Need::Wait, Need::Draw, Need::Queue}) {
+        WorkQueue queue(WorkQueue::Mode::MainThread);
+        TextureLoader loader(queue);
+        loader.HoldBackUntilNeeded();
+        const std::shared_ptr<engine::Texture> held = loader.Load("UI/small");
+        const std::shared_ptr<engine::Texture> dialog = loader.LoadOnDemand("UI/wide");
+        const std::optional<engine::Sprite> other = loader.LoadSpriteOnDemand("UI/small");
+        ASSERT_TRUE(held && dialog && other);
+        EXPECT_EQ(dialog->Width(), 6) << "the size is known at once";
+        // Neither frames going by, nor the held requests going, nor waiting for all decode it.
+        loader.Wait(*held);
+        for (int frame = 0; frame < 3; ++frame) {
+            loader.SubmitRequested();
+            queue.WaitIdle();
+            queue.RunQueued();
+        }
+        loader.WaitAll();
+        EXPECT_FALSE(held->Image().Pixels.empty());
+        EXPECT_TRUE(loader.IsLoading(*dialog) && loader.IsLoading(*other->GetTexture()));
+        EXPECT_TRUE(dialog->Image().Pixels.empty());
+        EXPECT_EQ(queue.Pending(), 0u);
+
+        // Needed, it goes alone, and holding back goes on for requests made later.
+        const std::shared_ptr<engine::Texture> later = loader.Load("UI/small");
+        loader.HoldBackUntilNeeded();
+        switch (need) {
+        case Need::Wait: loader.Wait(*dialog); break;
+        case Need::Draw: loader.Need(*dialog); break;
+        case Need::Queue: loader.Queue(*dialog); break;
+        }
+        EXPECT_TRUE(loader.HoldingBack());
+        queue.WaitIdle();
+        queue.RunQueued();
+        EXPECT_FALSE(dialog->Image().Pixels.empty());
+        EXPECT_TRUE(loader.IsLoading(*later) && loader.IsLoading(*other->GetTexture()));
+        loader.Queue(*later); // queues only pictures loaded on demand
+        EXPECT_EQ(queue.Pending(), 0u);
+        loader.WaitAll();
     }
 }
 
