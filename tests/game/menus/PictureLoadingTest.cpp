@@ -1,4 +1,9 @@
+#include "game/menus/DetailView.h"
 #include "game/menus/GalleryView.h"
+#include "game/menus/MainMenu.h"
+#include "game/menus/PhotoPanelView.h"
+#include "game/menus/PrivacyPolicyView.h"
+#include "game/menus/QuitGameView.h"
 #include "game/menus/TitleScreenView.h"
 #include "game/scenes/GameScenes.h"
 
@@ -44,8 +49,24 @@ TEST(PictureLoadingTest, TheTitleComesWithItsPicturesAndTheGalleryWaitsForItsOwn
     menus.Gallery().ShowEdition(GalleryView::EDITION_ANIMALS);
     EXPECT_EQ(WithoutPixels(menus.Gallery().Owner()), std::vector<std::string>{});
     menus.world.Step(8);
-    EXPECT_EQ(WithoutPixels(menus.Menu().Owner()), std::vector<std::string>{})
-        << "the gallery's need let the other screens' pictures go to the background too, a few at a time";
+    // The gallery's need let the other screens' pictures go to the background too, a few at a
+    // time; the dialogs' wait until a dialog opens, and it opens with them.
+    MainMenu& menu = menus.Menu();
+    engine::SceneObject& privacy = menu.PrivacyPolicyView.Get()->Owner();
+    engine::SceneObject& quit = menu.QuitGameView.Get()->Owner();
+    engine::SceneObject& photos = menu.PhotoPanelView.Get()->Owner();
+    for (engine::SceneObject* screen : {&menus.Title().Owner(), &menus.Gallery().Owner(), &menus.Detail().Owner()})
+        EXPECT_EQ(WithoutPixels(*screen), std::vector<std::string>{}) << screen->Name();
+    for (engine::SceneObject* dialog : {&privacy, &quit, &photos})
+        EXPECT_FALSE(WithoutPixels(*dialog).empty()) << dialog->Name();
+    menu.PrivacyPolicyView.Get()->SetVisible(true);
+    EXPECT_EQ(WithoutPixels(privacy), std::vector<std::string>{});
+    EXPECT_FALSE(WithoutPixels(quit).empty()) << "one dialog's pictures come alone";
+    menu.QuitGameView.Get()->SetVisible(true, false);
+    EXPECT_EQ(WithoutPixels(quit), std::vector<std::string>{});
+    menu.PhotoPanelView.Get()->OpenToAdd();
+    EXPECT_EQ(WithoutPixels(photos), std::vector<std::string>{});
+    EXPECT_EQ(WithoutPixels(menu.Owner()), std::vector<std::string>{});
 }
 
 } // namespace
