@@ -128,6 +128,12 @@ void TextureLoader::Prefetch(std::string_view path)
     Submit(decode);
 }
 
+void TextureLoader::Keep(std::string_view path, std::shared_ptr<Texture> texture)
+{
+    if (!texture || _prefetched.count(path)) return;
+    _prefetched.emplace(std::string(path), std::move(texture));
+}
+
 void TextureLoader::Refill(const std::shared_ptr<Texture>& texture)
 {
     if (!texture || !texture->PixelsGone() || IsLoading(*texture)) return;

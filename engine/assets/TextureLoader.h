@@ -50,6 +50,9 @@ public:
     void Queue(const Texture& texture);
     // Starts decoding now; the next Load of the path takes this texture (once).
     void Prefetch(std::string_view path);
+    // A texture of the path made elsewhere (a picture the screen before showed too): the next
+    // Load of the path takes it (once) instead of decoding the file again.
+    void Keep(std::string_view path, std::shared_ptr<Texture> texture);
     // Makes again, in the background, the pixels of a texture whose copies have gone
     // (Texture::PixelsGone: its screen was not shown for a while), from its pixel source; Wait
     // waits for them. Nothing for any other texture.

@@ -47,6 +47,11 @@ void Prefetch(const std::string& path)
     if (engine::TextureLoader* loader = Loader()) loader->Prefetch(path);
 }
 
+void Keep(const std::string& path, std::shared_ptr<engine::Texture> texture)
+{
+    if (engine::TextureLoader* loader = Loader()) loader->Keep(path, std::move(texture));
+}
+
 namespace {
 
 // Whether the object shows once `root` does: it and every parent up to the root are active.

@@ -26,6 +26,9 @@ std::optional<engine::Sprite> LoadOnDemand(const std::string& path, float pixels
 std::shared_ptr<engine::Texture> LoadTexture(const std::string& path);
 // Starts decoding a picture a later screen shows first, so it is ready when asked for.
 void Prefetch(const std::string& path);
+// A picture of the path already made (the screen before shows it too): the next Load of the path
+// takes it instead of decoding the file again.
+void Keep(const std::string& path, std::shared_ptr<engine::Texture> texture);
 // Until the texture has its pixels (nothing for one that has them).
 void WaitFor(const engine::Texture& texture);
 // Until every image under `root` (hidden ones too) shows its picture's pixels.

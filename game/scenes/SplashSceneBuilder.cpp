@@ -25,14 +25,14 @@ constexpr engine::Vector2 LOGO_SIZE{1024.0f, 512.0f};
 constexpr float LOGO_OFFSET_Y = 300.0f;
 const engine::Color BACKGROUND_COLOR{1.0f, 0.98f, 0.94f, 1.0f};
 
-engine::Image& CreateLogo(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, float y)
+engine::Image& CreateLogo(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+    const std::string& path, float y)
 {
     engine::SceneObject& object = engine::CreateUiObject(scene, name, &parent);
     engine::RectTransform::On(object).Place({0.5f, 0.5f}, {0.0f, y}, LOGO_SIZE);
     auto& image = object.AddComponent<engine::Image>();
     image.SetPreserveAspect(true);
     image.SetRaycastTarget(false);
-    const std::string path = "Logos/" + name;
     if (std::optional<engine::Sprite> sprite = engine::Resources::LoadSprite(path)) {
         image.SetSprite(*sprite);
     } else {
@@ -53,12 +53,13 @@ void BuildSplashScene(engine::Scene& scene)
     engine::Canvas& canvas = engine::CreateCanvas(scene, "SplashCanvas");
     engine::SceneObject& root = canvas.Owner();
 
-    engine::Image& maker = CreateLogo(scene, root, "maker_logo", LOGO_OFFSET_Y);
-    engine::Image& product = CreateLogo(scene, root, "product_logo", -LOGO_OFFSET_Y);
+    engine::Image& maker = CreateLogo(scene, root, "maker_logo", "Logos/maker_logo", LOGO_OFFSET_Y);
+    engine::Image& product = CreateLogo(scene, root, "product_logo", TITLE_LOGO_PATH, -LOGO_OFFSET_Y);
 
     root.AddComponent<SplashScene>().SetLogos(maker, product);
     // The title comes straight after the splash: its pictures and the game's sounds decode in
-    // the background meanwhile.
-    PrefetchTitleScreenPictures();
+    // the background meanwhile; the product logo it shows too is this one, not decoded again.
+    const std::optional<engine::Sprite>& logo = product.GetSprite();
+    PrefetchTitleScreenPictures(logo && logo->HasTexture() ? logo->GetTexture() : nullptr);
     AudioManager::PreloadSounds();
 }

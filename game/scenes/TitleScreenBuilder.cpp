@@ -44,7 +44,6 @@ constexpr const char* BACKGROUND_SPRITE = "title_background";
 constexpr const char* ANIMALS_SPRITE = "edition_animals";
 constexpr const char* COMICS_SPRITE = "edition_comics";
 constexpr const char* PRIVACY_SPRITE = "button_privacy";
-constexpr const char* LOGO_PATH = "Logos/product_logo";
 
 engine::Button& CreateEditionButton(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
     const std::string& sprite, float x, std::string_view labelKey)
@@ -90,7 +89,7 @@ TitleScreenView& BuildTitleScreen(engine::Scene& scene, engine::SceneObject& par
     safe.AddComponent<SafeAreaRect>();
 
     engine::SceneObject& logo = CreatePlaced(scene, safe, "Logo", {0.5f, 0.5f}, {0.0f, LOGO_Y}, LOGO_SIZE);
-    std::optional<engine::Sprite> logoSprite = BackgroundSprites::Load(LOGO_PATH);
+    std::optional<engine::Sprite> logoSprite = BackgroundSprites::Load(TITLE_LOGO_PATH);
     MenuWidgets::AddImage(logo, logoSprite, false);
 
     TitleScreenView& title = root.AddComponent<TitleScreenView>();
@@ -112,10 +111,11 @@ TitleScreenView& BuildTitleScreen(engine::Scene& scene, engine::SceneObject& par
     return title;
 }
 
-void PrefetchTitleScreenPictures()
+void PrefetchTitleScreenPictures(std::shared_ptr<engine::Texture> logo)
 {
     for (const char* sprite : {BACKGROUND_SPRITE, ANIMALS_SPRITE, COMICS_SPRITE, PRIVACY_SPRITE}) {
         BackgroundSprites::Prefetch(std::string("UI/") + sprite);
     }
-    BackgroundSprites::Prefetch(LOGO_PATH);
+    if (logo) BackgroundSprites::Keep(TITLE_LOGO_PATH, std::move(logo));
+    else BackgroundSprites::Prefetch(TITLE_LOGO_PATH);
 }

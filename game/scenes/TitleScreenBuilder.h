@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 namespace engine {
 class Scene;
 class SceneObject;
+class Texture;
 }
 class MainMenu;
 class TitleScreenView;
@@ -21,6 +24,10 @@ MainMenu& BuildMainMenuRoot(engine::SceneObject& object);
 // MainMenu::Initialize initialises it.
 TitleScreenView& BuildTitleScreen(engine::Scene& scene, engine::SceneObject& parent);
 
+// The logo the title shows (the splash shows it too).
+constexpr const char* TITLE_LOGO_PATH = "Logos/product_logo";
+
 // Starts decoding the title screen's pictures in the background (the splash does, so they are
-// ready when the main scene is built); the title builder then takes them.
-void PrefetchTitleScreenPictures();
+// ready when the main scene is built); the title builder then takes them. A logo texture given
+// (the splash's, of TITLE_LOGO_PATH) is taken instead of decoding the logo again.
+void PrefetchTitleScreenPictures(std::shared_ptr<engine::Texture> logo = nullptr);

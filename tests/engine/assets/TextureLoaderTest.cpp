@@ -106,6 +106,13 @@ TEST_F(TextureLoaderTest, WaitingDecodesAtOnceAndAPrefetchedPictureIsTakenOnce)
     const std::shared_ptr<engine::Texture> fresh = loader.Load("UI/small");
     EXPECT_NE(fresh, taken);
     EXPECT_TRUE(fresh->Image().Pixels.empty());
+
+    // A picture kept from elsewhere is taken as it is, once; a prefetch then leaves it alone.
+    loader.Keep("UI/wide", asked);
+    loader.Prefetch("UI/wide");
+    EXPECT_EQ(queue.Pending(), 0u) << "nothing decoded for a kept picture";
+    EXPECT_EQ(loader.Load("UI/wide"), asked);
+    EXPECT_NE(loader.Load("UI/wide"), asked);
     EXPECT_EQ(Log::Count(LogLevel::Warning), 0u);
 }
 

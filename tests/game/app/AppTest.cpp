@@ -239,6 +239,9 @@ TEST_F(AppTest, TheApplicationShowsTheSplashThenTheTitleWithTheTitleTrackAudible
     EXPECT_TRUE(Drew(world, "maker_logo"));
     EXPECT_EQ(App::Instance(), nullptr);
     EXPECT_EQ(AudioPlayer::Instance(), nullptr);
+    engine::SceneObject* splashLogo = world.Scenes().Find("product_logo");
+    ASSERT_NE(splashLogo, nullptr);
+    const std::shared_ptr<engine::Texture> logo = splashLogo->GetComponent<engine::Image>()->GetSprite()->GetTexture();
 
     world.Advance(1.7);
     ASSERT_NE(App::Instance(), nullptr);
@@ -249,6 +252,10 @@ TEST_F(AppTest, TheApplicationShowsTheSplashThenTheTitleWithTheTitleTrackAudible
     EXPECT_TRUE(Drew(world, "PlayButtonAnimals"));
     EXPECT_TRUE(Drew(world, "PlayButtonComics"));
     EXPECT_FALSE(Drew(world, "maker_logo"));
+    // The title's logo is the splash's picture, not a second decode of the same file.
+    engine::SceneObject* titleLogo = world.Scenes().Find("Logo");
+    ASSERT_NE(titleLogo, nullptr);
+    EXPECT_EQ(titleLogo->GetComponent<engine::Image>()->GetSprite()->GetTexture(), logo);
 
     const auto& log = audio.Mixer().PlayLog();
     ASSERT_FALSE(log.empty());
