@@ -161,6 +161,13 @@ void WindowedScriptHost::Step()
     // every run whatever the machine's load.
     _app->Engine().Work().WaitIdle();
     _app->Engine().Frame(_frameTime);
+    if (_filter->LastFrameDrawn()) {
+        const gl::GlRenderer::FrameStats& stats = _renderer->LastFrameStats();
+        _drawn.Pixels += stats.pixelsDrawn;
+        _drawn.WholeFrames += stats.partial ? 0 : 1;
+        _drawn.LayersDrawn += stats.layerDrawn ? 1 : 0;
+        _drawn.Uploads += stats.textureUploads;
+    }
     if (!_realTime) return;
     // The wall clock only paces the frames; what each frame does follows the frame time alone.
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();

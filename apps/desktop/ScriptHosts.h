@@ -133,6 +133,7 @@ public:
     bool ChangeScreen(int width, int height, std::optional<engine::Rect> safeArea, std::string& error) override;
     bool SetFullscreen(bool on, std::string& error) override;
     long long PresentedFrames() const override;
+    DrawTotals Drawn() const override { return _drawn; }
 
 private:
     std::unique_ptr<sdl::SdlWindow> _window;
@@ -147,6 +148,7 @@ private:
     bool _realTime;
     std::optional<std::uint32_t> _seed;
     FrameSchedule _schedule; // when the next real-time frame is due
+    DrawTotals _drawn;
     int _screenshotHook = 0;
     std::string _screenshotFile;
     bool _screenshotSaved = false;

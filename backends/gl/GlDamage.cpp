@@ -71,25 +71,64 @@ Damage DamageBetween(const std::vector<QuadVertex>& beforeVertices, const std::v
         return beforeStates[b] == nowStates[n]
                && std::memcmp(&beforeVertices[b * 4], &nowVertices[n * 4], 4 * sizeof(QuadVertex)) == 0;
     };
-    std::size_t prefix = 0;
-    while (prefix < before && prefix < now && same(prefix, prefix)) ++prefix;
-    std::size_t suffix = 0;
-    while (suffix < before - prefix && suffix < now - prefix && same(before - 1 - suffix, now - 1 - suffix)) ++suffix;
     Damage damage;
-    auto add = [&](const std::vector<QuadVertex>& vertices, std::size_t q) {
-        AddDamage(damage, PixelBounds(&vertices[q * 4], width, height));
+    auto add = [&](const std::vector<QuadVertex>& vertices, std::size_t first, std::size_t last) {
+        for (std::size_t q = first; q < last; ++q) AddDamage(damage, PixelBounds(&vertices[q * 4], width, height));
     };
-    if (before == now) {
-        for (std::size_t q = prefix; q < now - suffix; ++q) {
-            if (same(q, q)) continue;
-            add(beforeVertices, q);
-            add(nowVertices, q);
+    std::size_t b = 0, n = 0;
+    while (b < before && n < now) {
+        if (same(b, n)) {
+            ++b;
+            ++n;
+            continue;
         }
-    } else {
-        for (std::size_t q = prefix; q < before - suffix; ++q) add(beforeVertices, q);
-        for (std::size_t q = prefix; q < now - suffix; ++q) add(nowVertices, q);
+        // The nearest pair of equal quads ahead: fewest quads skipped first, and of those the
+        // split nearest one from each list (a quad changed in place) first.
+        bool resumed = false;
+        for (std::size_t skipped = 1; skipped <= 2 * RESYNC_QUADS && !resumed; ++skipped) {
+            for (std::size_t k = 0; k <= skipped && !resumed; ++k) {
+                // k = 0, 1, 2, 3, ... takes half, half + 1, half - 1, half + 2, ... from `before`.
+                const std::ptrdiff_t offset = k % 2 == 1 ? std::ptrdiff_t((k + 1) / 2) : -std::ptrdiff_t(k / 2);
+                const std::ptrdiff_t split = std::ptrdiff_t(skipped / 2) + offset;
+                if (split < 0 || split > std::ptrdiff_t(skipped)) continue;
+                const std::size_t fromBefore = std::size_t(split), fromNow = skipped - fromBefore;
+                if (fromBefore > RESYNC_QUADS || fromNow > RESYNC_QUADS) continue;
+                if (b + fromBefore >= before || n + fromNow >= now || !same(b + fromBefore, n + fromNow)) continue;
+                add(beforeVertices, b, b + fromBefore);
+                add(nowVertices, n, n + fromNow);
+                b += fromBefore;
+                n += fromNow;
+                resumed = true;
+            }
+        }
+        if (!resumed) break;
     }
+    add(beforeVertices, b, before);
+    add(nowVertices, n, now);
     return damage;
+}
+
+namespace {
+
+bool Reads(const std::unordered_set<std::uint32_t>& textures, const QuadState& state)
+{
+    return (state.texture != 0 && textures.count(state.texture) != 0) || (state.motif != 0 && textures.count(state.motif) != 0);
+}
+
+} // namespace
+
+void AddQuadsReading(Damage& damage, const std::unordered_set<std::uint32_t>& textures,
+    const std::vector<QuadVertex>& vertices, const std::vector<QuadState>& states, int width, int height)
+{
+    if (textures.empty()) return;
+    for (std::size_t q = 0; q < states.size(); ++q)
+        if (Reads(textures, states[q])) AddDamage(damage, PixelBounds(&vertices[q * 4], width, height));
+}
+
+bool ReadsAny(const std::unordered_set<std::uint32_t>& textures, const std::vector<QuadState>& states)
+{
+    if (textures.empty()) return false;
+    return std::any_of(states.begin(), states.end(), [&](const QuadState& state) { return Reads(textures, state); });
 }
 
 void DamageHistory::Record(std::optional<Damage> damage)

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace gl {
@@ -23,11 +25,22 @@ ScissorRect Intersection(const ScissorRect& a, const ScissorRect& b);
 void AddDamage(Damage& damage, ScissorRect box);
 double Area(const Damage& damage);
 
-// Where the quads of `now` may draw other pixels than those of `before`: the quads they share
-// at the start and at the end are left out; between those, where both have as many quads, only
-// the quads that differ count (their old and new bounds), else every quad in between does.
+// Where the quads of `now` may draw other pixels than those of `before`: the bounds of the quads
+// of either list left out of a run of quads the two share in the same order. At a pixel outside
+// those, the same quads blend in the same order, so it keeps its colour. The shared run is found
+// in step, resuming after a difference at the nearest equal pair within RESYNC_QUADS quads of
+// either list (a quad moved, recoloured, added, left out or lifted to the top); past a
+// difference with no such pair, every quad left counts.
 Damage DamageBetween(const std::vector<QuadVertex>& beforeVertices, const std::vector<QuadState>& beforeStates,
     const std::vector<QuadVertex>& nowVertices, const std::vector<QuadState>& nowStates, int width, int height);
+inline constexpr std::size_t RESYNC_QUADS = 4;
+
+// Adds the bounds of the quads that read one of `textures` (as their texture or their motif):
+// a texture made, freed or given mip levels changes their pixels, and only theirs.
+void AddQuadsReading(Damage& damage, const std::unordered_set<std::uint32_t>& textures,
+    const std::vector<QuadVertex>& vertices, const std::vector<QuadState>& states, int width, int height);
+// Whether one of the quads reads one of `textures`.
+bool ReadsAny(const std::unordered_set<std::uint32_t>& textures, const std::vector<QuadState>& states);
 
 // The damage of the last frames, so that a buffer drawn some frames ago can be brought up to
 // date by drawing only what changed since.

@@ -417,25 +417,22 @@ void GlRenderer::BeginFrame(int width, int height, const engine::Color& clearCol
     _lastDrawn.reset();
 }
 
-void GlRenderer::TextureChanged(std::uint32_t texture)
-{
-    auto uses = [texture](const std::vector<QuadState>& states) {
-        return std::any_of(states.begin(), states.end(),
-            [texture](const QuadState& q) { return q.texture == texture || q.motif == texture; });
-    };
-    if (uses(_layer.states)) _layer.valid = false;
-    for (auto& [group, picture] : _fadePictures)
-        if (uses(picture.states)) picture.valid = false;
-    // A quad that stays the same on a texture that changed is not seen by comparing the quads;
-    // quads of the frames before the last that used it have since gone, which counts as a change.
-    if (uses(_lastStates)) _wholeFrameChanged = true;
-}
-
 void GlRenderer::PixelsChanged()
 {
     _layer.valid = false;
     for (auto& [group, picture] : _fadePictures) picture.valid = false;
     _wholeFrameChanged = true;
+}
+
+void GlRenderer::TextureChanged(std::uint32_t texture)
+{
+    // A quad that stays the same on a texture that changed is not seen by comparing the quads:
+    // the next frame's damage adds the quads that read it, there and in the last frame.
+    _changedTextures.insert(texture);
+    const std::unordered_set<std::uint32_t> changed{texture};
+    if (ReadsAny(changed, _layer.states)) _layer.valid = false;
+    for (auto& [group, picture] : _fadePictures)
+        if (ReadsAny(changed, picture.states)) picture.valid = false;
 }
 
 void GlRenderer::ClearTarget(const engine::Color& color) const
@@ -571,8 +568,12 @@ void GlRenderer::Submit(const engine::DrawList& list)
         stable = std::min(stable, _prefixes[i]);
     // Where this frame's pixels may differ from the last one's.
     std::optional<Damage> changed;
-    if (_haveLast && !_wholeFrameChanged && _width == _lastWidth && _height == _lastHeight && SameColor(_clear, _lastClear))
+    if (_haveLast && !_wholeFrameChanged && _width == _lastWidth && _height == _lastHeight && SameColor(_clear, _lastClear)) {
         changed = DamageBetween(_lastVertices, _lastStates, _batcher.Vertices(), _batcher.QuadStates(), _width, _height);
+        AddQuadsReading(*changed, _changedTextures, _lastVertices, _lastStates, _width, _height);
+        AddQuadsReading(*changed, _changedTextures, _batcher.Vertices(), _batcher.QuadStates(), _width, _height);
+    }
+    _changedTextures.clear();
     _history.Record(std::move(changed));
     _wholeFrameChanged = false;
     _lastWidth = _width;
@@ -698,12 +699,20 @@ std::size_t GlRenderer::PatchLayer(std::size_t quads, std::size_t stable)
                && SameRun(_layer.vertices, _layer.states, base + r, vertices, states, base + i, tail);
     };
     std::optional<Change> change;
-    // First the layer's whole tail kept, where the frame has quads after it that stay out.
-    for (std::size_t r = 0; r <= LAYER_PATCH_QUADS && !change; ++r) {
-        for (std::size_t i = 0; i <= LAYER_PATCH_QUADS && !change; ++i) {
-            if ((r == 0 && i == 0) || p + r > n) continue;
-            const std::size_t tail = n - p - r;
-            if (p + i + tail < quads && matches(p, r, i, tail)) change = Change{p, r, i, tail, p + i + tail};
+    // First the layer's tail kept, where the frame has quads after it that stay out: all of it,
+    // or all but its last few (the buttons over the board, which a held piece now goes under).
+    // (Quads only added after the layer are settled ones joining it: the next search takes all
+    // of them at once.)
+    // The fewest quads changed first.
+    for (std::size_t changed = 1; changed <= 3 * LAYER_PATCH_QUADS && !change; ++changed) {
+        for (std::size_t dropped = 0; dropped <= std::min(changed, LAYER_PATCH_QUADS) && !change; ++dropped) {
+            for (std::size_t r = 0; r <= std::min(changed - dropped, LAYER_PATCH_QUADS) && !change; ++r) {
+                const std::size_t i = changed - dropped - r;
+                if (i > LAYER_PATCH_QUADS || (r == 0 && i == 0) || p + r + dropped > n || (r == 0 && p + dropped == n))
+                    continue;
+                const std::size_t tail = n - p - r - dropped;
+                if (p + i + tail < quads && matches(p, r, i, tail)) change = Change{p, r, i, tail, p + i + tail};
+            }
         }
     }
     // Else the layer made of the quads that have stayed the same (grown by the ones that
@@ -713,8 +722,8 @@ std::size_t GlRenderer::PatchLayer(std::size_t quads, std::size_t stable)
         for (std::size_t r = 0; r <= LAYER_PATCH_QUADS && !change; ++r) {
             for (std::size_t i = 0; base + i <= stable && !change; ++i) {
                 // Any number of settled quads may join at the end of the layer; few elsewhere.
+                if (i > LAYER_PATCH_QUADS) i = stable - base;
                 const std::size_t tail = stable - base - i;
-                if (i > LAYER_PATCH_QUADS && tail != 0) break;
                 if (matches(base, r, i, tail)) change = Change{base, r, i, tail, stable};
             }
         }

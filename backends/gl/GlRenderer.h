@@ -250,11 +250,11 @@ private:
     // Draws the quads [from, to) of the built batches into the bound framebuffer.
     void DrawQuads(std::size_t from, std::size_t to);
     void CopyLayerToTarget(const ScissorRect& rect);
-    // A texture's pixels, the way a texture is sampled or the way quads are drawn changed:
-    // the layer, the fading panels' pictures and the next frame are drawn whole.
+    // The way textures are sampled or the way quads are drawn changed: the layer, the fading
+    // panels' pictures and the next frame are drawn whole.
     void PixelsChanged();
-    // A texture was made, freed or given mip levels: what was drawn from it is drawn again (the
-    // layer, a fading panel's picture, the next frame whole); what was not stays.
+    // One texture was made, freed or given mip levels: the quads that read it, in the last frame
+    // and the next, are drawn again, and the layer and pictures holding such quads anew.
     void TextureChanged(std::uint32_t texture);
     // Draws the quads [first, last) of one fading panel: its picture, drawn again when they
     // changed, laid over the bound framebuffer at the panel's alpha.
@@ -305,6 +305,9 @@ private:
     int _lastHeight = 0;
     engine::Color _lastClear;
     bool _wholeFrameChanged = true;
+    // Textures made, freed or given mip levels since the last frame (a freed name may come back
+    // with other pixels).
+    std::unordered_set<std::uint32_t> _changedTextures;
     DamageHistory _history;
     std::function<int()> _targetAgeOf;
     int _targetAge = 0;

@@ -545,10 +545,14 @@ void ScriptRunner::WriteMark(const ScriptCommand& c)
     const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
                        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     engine::Engine& engine = _host.Engine();
-    char line[256];
-    std::snprintf(line, sizeof line, "mark %s wall=%.6f cpu=%.6f maxrss_kb=%ld frame=%llu game_time=%.4f presented=%lld\n",
+    const ScriptHost::DrawTotals drawn = _host.Drawn();
+    char line[384];
+    std::snprintf(line, sizeof line,
+        "mark %s wall=%.6f cpu=%.6f maxrss_kb=%ld frame=%llu game_time=%.4f presented=%lld pixels=%lld whole=%lld "
+        "layers=%lld uploads=%lld\n",
         c.Target.c_str(), wall, cpu, static_cast<long>(usage.ru_maxrss),
-        static_cast<unsigned long long>(engine.Time().FrameCount()), engine.Time().GameTime(), _host.PresentedFrames());
+        static_cast<unsigned long long>(engine.Time().FrameCount()), engine.Time().GameTime(), _host.PresentedFrames(),
+        drawn.Pixels, drawn.WholeFrames, drawn.LayersDrawn, drawn.Uploads);
     _out << line;
     _out.flush();
 }

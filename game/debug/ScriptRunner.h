@@ -64,6 +64,16 @@ public:
     // Pictures the window has shown so far (frames that looked like the one before are not
     // shown again); 0 without a window.
     virtual long long PresentedFrames() const { return 0; }
+    // What drawing the frames so far took, for the marks: screen pixels drawn, frames drawn
+    // whole (not only their changed rectangles), cached layers drawn anew, texture uploads.
+    // Zero without a GPU renderer.
+    struct DrawTotals {
+        long long Pixels = 0;
+        long long WholeFrames = 0;
+        long long LayersDrawn = 0;
+        long long Uploads = 0;
+    };
+    virtual DrawTotals Drawn() const { return {}; }
 };
 
 // Runs a parsed script on a host, command by command, and stops at the first one that fails:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -74,7 +75,14 @@ TEST(GlDamage, OnlyTheBoundsOfQuadsThatChangedAreDamaged)
         {"another texture in the same place", {a, b, c}, {a, {40, 40, 10, 10, 2}, c}, {Box(40, 40, 10, 10)}},
         {"one left out", {a, b, c}, {a, c}, {Box(40, 40, 10, 10)}},
         {"one added on top", {a, b}, {a, b, c}, {Box(80, 80, 10, 10)}},
-        {"two swapped in order", {a, b, c}, {b, a, c}, {Box(0, 0, 10, 10), Box(40, 40, 10, 10)}},
+        {"two apart swapped in order: only the one moved over the other", {a, b, c}, {b, a, c}, {Box(40, 40, 10, 10)}},
+        {"one lifted to the top and moved: the others kept", {a, b, c, {60, 60}}, {a, c, {60, 60}, {44, 40}},
+            {Box(40, 40, 14, 10)}},
+        {"one taken out from under the buttons to above the board: the buttons kept", {a, b, c, {100, 100}},
+            {a, c, {40, 10}, {100, 100}}, {Box(40, 40, 10, 10), Box(40, 10, 10, 10)}},
+        {"one moved and the topmost gone", {a, b, c}, {a, {44, 40}}, {Box(40, 40, 14, 10), Box(80, 80, 10, 10)}},
+        {"every quad moved", {a, b, c}, {{1, 0}, {41, 40}, {81, 80}},
+            {Box(0, 0, 11, 10), Box(40, 40, 11, 10), Box(80, 80, 11, 10)}},
         {"first and last moved, the middle kept", {a, b, c}, {{2, 0}, b, {82, 80}},
             {Box(0, 0, 12, 10), Box(80, 80, 12, 10)}},
         {"overlapping damage merged", {a, {5, 5}}, {{3, 0}, {8, 5}}, {Box(0, 0, 18, 15)}},
@@ -83,6 +91,30 @@ TEST(GlDamage, OnlyTheBoundsOfQuadsThatChangedAreDamaged)
         const Quads before = Make(c.before), now = Make(c.now);
         const gl::Damage d = gl::DamageBetween(before.vertices, before.states, now.vertices, now.states, W, H);
         EXPECT_EQ(Describe(d), Describe(c.expected)) << c.what;
+    }
+}
+
+TEST(GlDamage, ATextureMadeOrFreedDamagesTheQuadsThatReadIt)
+{
+    const Quad a{0, 0, 10, 10, 1}, b{40, 40, 10, 10, 2}, c{80, 80, 10, 10, 3};
+    Quads quads = Make({a, b, c});
+    quads.states[0].motif = 4;
+    const struct {
+        const char* what;
+        std::unordered_set<std::uint32_t> textures;
+        gl::Damage expected;
+    } cases[] = {
+        {"none", {}, {}},
+        {"one drawn", {2}, {Box(40, 40, 10, 10)}},
+        {"one read as a motif", {4}, {Box(0, 0, 10, 10)}},
+        {"one no quad reads", {9}, {}},
+        {"two", {1, 3}, {Box(0, 0, 10, 10), Box(80, 80, 10, 10)}},
+    };
+    for (const auto& c : cases) {
+        gl::Damage d;
+        gl::AddQuadsReading(d, c.textures, quads.vertices, quads.states, W, H);
+        EXPECT_EQ(Describe(d), Describe(c.expected)) << c.what;
+        EXPECT_EQ(gl::ReadsAny(c.textures, quads.states), !c.expected.empty()) << c.what;
     }
 }
 

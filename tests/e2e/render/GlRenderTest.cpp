@@ -603,6 +603,51 @@ TEST_F(GlRenderTest, TheCachedLayerShowsWhatAWholeFrameShows)
     EXPECT_FALSE(renderer.LastFrameStats().layerDrawn) << "a freed texture no layer quad used";
     moveHeld();
     expectSameAsWhole("unused texture");
+    engine::Camera::Main()->SetBackgroundColor(BACKGROUND);
+
+    // Pieces that settle together join the layer together, in one change of it.
+    resting.SetSortingOrder(10);
+    held.SetSortingOrder(5); // under the resting pieces, which are drawn after it each frame
+    for (std::size_t i = 0; i < gl::GlRenderer::LAYER_STABLE_FRAMES + 2; ++i) {
+        moveHeld();
+        _gl->Engine().Frame(1.0 / 60.0);
+    }
+    EXPECT_EQ(renderer.LastFrameStats().layerQuads, 1) << "the preview alone lies under the moving piece";
+    held.SetSortingOrder(20);
+    int layerChanges = 0;
+    for (std::size_t i = 0; i < 2 * gl::GlRenderer::LAYER_STABLE_FRAMES; ++i) {
+        moveHeld();
+        _gl->Engine().Frame(1.0 / 60.0);
+        const gl::GlRenderer::FrameStats& stats = renderer.LastFrameStats();
+        layerChanges += stats.layerPatched || stats.layerDrawn ? 1 : 0;
+    }
+    EXPECT_EQ(renderer.LastFrameStats().layerQuads, 3);
+    EXPECT_EQ(layerChanges, 1) << "both resting pieces joined the layer at once";
+
+    // With only a hint moving over everything, a button over the board rests in the layer too; a
+    // piece lifted from under it (to between the board and the button) leaves the layer with
+    // the button, and the pieces under the lifted one stay in it. (A small piece in a corner
+    // stands for the button, a piece on top for the hint.)
+    AddPiece("2x1", {2.6f, 1.8f}, 100).Owner().Transform().SetLocalScale({0.4f, 0.4f, 1.0f});
+    auto& hint = AddPiece("2x2", {-1.0f, -1.0f}, 200);
+    auto moveHint = [&] {
+        ++step;
+        hint.Owner().Transform().SetPosition({-0.04f * float(step % 10), -1.0f, 0.0f});
+    };
+    held.SetSortingOrder(4); // the piece to lift: under the others so far
+    for (std::size_t i = 0; i < gl::GlRenderer::LAYER_STABLE_FRAMES + 2; ++i) {
+        moveHint();
+        _gl->Engine().Frame(1.0 / 60.0);
+    }
+    EXPECT_EQ(renderer.LastFrameStats().layerQuads, 5) << "the preview, three pieces and the button";
+    held.SetSortingOrder(50);
+    moveHeld();
+    moveHint();
+    _gl->Engine().Frame(1.0 / 60.0);
+    EXPECT_TRUE(renderer.LastFrameStats().layerPatched);
+    EXPECT_EQ(renderer.LastFrameStats().layerQuads, 3) << "the preview and the two pieces that stayed";
+    moveHeld();
+    expectSameAsWhole("lifted under a button");
 }
 
 // A window whose back buffer still holds a frame drawn a few frames ago (a kept or aged buffer):
@@ -654,6 +699,14 @@ protected:
     int _age = 0;
 };
 
+// The picture with every colour turned to its opposite.
+engine::ImageData Inverted(engine::ImageData image)
+{
+    for (std::size_t i = 0; i < image.Pixels.size(); ++i)
+        if (i % 4 != 3) image.Pixels[i] = std::uint8_t(255 - image.Pixels[i]);
+    return image;
+}
+
 TEST_F(GlKeptBufferRenderTest, AFrameDrawnOnlyWhereItChangedShowsWhatAWholeFrameShows)
 {
     auto& resting = AddPiece("1x1", {-2.0f, 0.5f}, 10);
@@ -681,6 +734,8 @@ TEST_F(GlKeptBufferRenderTest, AFrameDrawnOnlyWhereItChangedShowsWhatAWholeFrame
         // A texture no quad uses, made and freed: nothing drawn changes.
         {"unused texture made", [&] { unused = renderer.CreateTexture(desc); }, true},
         {"unused texture freed", [&] { renderer.DestroyTexture(unused); }, true},
+        // A texture's pixels made again (its name may come back).
+        {"motif repainted", [&] { _motif->SetImage(Inverted(Pixels(*_motif))); }, true},
         // Last: the frames after it are drawn whole until every buffer has been drawn since.
         {"background", [&] { engine::Camera::Main()->SetBackgroundColor({0.9f, 0.8f, 0.1f, 1.0f}); }, false},
     };
