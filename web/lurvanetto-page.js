@@ -62,6 +62,29 @@
     }
   }
 
+  // The file system's rename forgets a file it replaces in its folder but keeps it in its table
+  // of names: once the new file goes too, the replaced one answers to the name again, so a
+  // deleted save's backup still seemed to exist (its delete reported as failed) and opened with
+  // its old content, and every save left its last backup behind in memory. The replaced file
+  // leaves the table with the rename, as on any other file system.
+  function renameReplacesWhole() {
+    const original = FS.rename;
+    FS.rename = function (oldPath, newPath) {
+      const nodeAt = (path) => {
+        try {
+          return FS.lookupPath(path).node;
+        } catch {
+          return null;
+        }
+      };
+      const moved = nodeAt(oldPath);
+      const replaced = nodeAt(newPath);
+      const result = original.apply(this, arguments);
+      if (replaced && replaced !== moved) FS.hashRemoveNode(replaced);
+      return result;
+    };
+  }
+
   // A grown-up's photo: the browser's file chooser, which the game opens past its parental gate,
   // or a picture dropped on the canvas. The file's bytes are written into the file system and
   // handed to the game as a file dropped on its window; the game reads, checks and stores it.
@@ -107,6 +130,7 @@
     printErr: (text) => console.warn(text),
     preRun: [
       () => {
+        renameReplacesWhole();
         // The saved settings, stars and puzzles come back from the browser's storage before
         // the game starts.
         FS.mkdir(PREFS);

@@ -22,6 +22,8 @@ import { startServer } from "./static-server.mjs";
 const webDir = path.resolve(option("--web", "build/web"));
 const outDir = path.resolve(option("--out", "build/web-test"));
 const STAR = "Lurvanetto_Star_00001_KittenGarden_3x2";
+// The game's save: "_" inside the motif's name is escaped, as it separates motif and cut.
+const GAME_FILE = "00001%5FKittenGarden_3x2.game";
 const PIECES = ["0x0", "1x0", "2x0", "0x1", "1x1", "2x1"];
 const PHOTO = path.join(path.dirname(new URL(import.meta.url).pathname), "camera-sideways.jpg");
 // The parental gate opens after a hold of four seconds.
@@ -136,6 +138,17 @@ async function waitForSaves(page) {
   await page.waitForFunction(() => !window.lurvTimes.syncing && !window.lurvTimes.dirty && window.lurvTimes.syncs > 0, { timeout: 20000 });
 }
 
+// The files in the browser's folder of puzzles in progress (temporary and backup files too).
+async function gameFiles(page) {
+  return page.evaluate(() => {
+    try {
+      return FS.readdir("/prefs/games").filter((name) => name !== "." && name !== "..");
+    } catch {
+      return [];
+    }
+  });
+}
+
 async function fileSize(name) {
   return (await fs.stat(path.join(webDir, name)).catch(() => ({ size: 0 }))).size;
 }
@@ -145,11 +158,13 @@ async function main() {
   const { server, stats, url } = await startServer(webDir);
   const { browser, close } = await launchBrowser();
   const errors = [];
+  const saveWarnings = [];
   try {
     const page = await newGamePage(browser);
     page.on("pageerror", (error) => errors.push(String(error)));
     page.on("console", (message) => {
       if (message.type() === "error") errors.push(message.text());
+      if (/^(\[warning\] )?SavedGames:/.test(message.text())) saveWarnings.push(message.text());
       if (process.env.LURV_WEB_TEST_VERBOSE) console.log("page:", message.text());
     });
     await page.goto(url, { waitUntil: "load" });
@@ -226,9 +241,19 @@ async function main() {
 
     // The star is in the browser's storage before the page goes away.
     await waitForSaves(page);
+    const leftAfterGame = await gameFiles(page);
+    check(leftAfterGame.length === 0, `the finished game's save is deleted (${leftAfterGame.join(", ") || "none left"})`);
+    // Gone from the folder and gone under its names: a name that still opens would be read again.
+    const stillOpens = await page.evaluate((names) => names.filter((n) => FS.analyzePath("/prefs/games/" + n).exists),
+      [GAME_FILE, GAME_FILE + ".bak"]);
+    check(stillOpens.length === 0, `no name of the finished game's save still opens (${stillOpens.join(", ") || "none"})`);
     await page.reload({ waitUntil: "load" });
     await waitForStart(page);
     check((await snapshot(page, "preferences")).preferences[STAR] === 1, "the star is kept after a reload");
+    const resumable = Object.keys((await snapshot(page, "savedGames")).savedGames.games);
+    const leftAfterReload = await gameFiles(page);
+    check(resumable.length === 0 && leftAfterReload.length === 0,
+      `no finished game is offered to resume after a reload (${[...resumable, ...leftAfterReload].join(", ") || "none"})`);
     await until(page, "scene", (s) => s.scene === "MainMenu", 60);
     await visible(page, "MainMenuCanvas/TitleScreen");
     await sleep(1000);
@@ -281,6 +306,7 @@ async function main() {
       await page.screenshot({ path: path.join(outDir, "gallery-photo.png") });
     }
 
+    check(saveWarnings.length === 0, "every save and delete of a game succeeds" + (saveWarnings.length ? ": " + saveWarnings.slice(0, 3).join(" | ") : ""));
     check(errors.length === 0, "no errors on the page" + (errors.length ? ": " + errors.slice(0, 5).join(" | ") : ""));
 
     const kb = (n) => `${(n / 1024).toFixed(0)} KiB`;
