@@ -164,7 +164,7 @@ async function main() {
     page.on("pageerror", (error) => errors.push(String(error)));
     page.on("console", (message) => {
       if (message.type() === "error") errors.push(message.text());
-      if (/^(\[warning\] )?SavedGames:/.test(message.text())) saveWarnings.push(message.text());
+      if (message.text().startsWith("[warning] SavedGames:")) saveWarnings.push(message.text());
       if (process.env.LURV_WEB_TEST_VERBOSE) console.log("page:", message.text());
     });
     await page.goto(url, { waitUntil: "load" });
