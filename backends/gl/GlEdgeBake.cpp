@@ -178,6 +178,7 @@ void GlRenderer::PrepareBakes()
 
         const TextureInfo& mask = _textures.at(use.mask);
         Bake& bake = _bakes[use.mask];
+        bake.askedFrame = _bakeFrames;
         if (bake.seenFrames > 0 && Within(seen, bake.seen, STEADY)) ++bake.seenFrames;
         else {
             bake.seen = seen;
@@ -215,6 +216,15 @@ void GlRenderer::PrepareBakes()
         }
         _bakedNow.insert(use.mask);
     }
+    // A bake whose edges no quad has shown for a while (its pieces all finished, or gone with
+    // their game) gives its memory back; shown again, the edges are baked again.
+    for (auto it = _bakes.begin(); it != _bakes.end();) {
+        const std::uint32_t mask = it->first;
+        const bool unused = _bakeFrames - it->second.askedFrame > UNUSED_BAKE_FRAMES;
+        ++it;
+        if (unused) FreeBake(mask);
+    }
+    ++_bakeFrames;
     // The cached layer holds pixels drawn the other way.
     if (changed || before != _bakedNow) PixelsChanged();
 }

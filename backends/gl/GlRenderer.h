@@ -158,6 +158,10 @@ public:
     bool DrawnBaked(engine::TextureId texture) const { return _bakedNow.count(texture) != 0; }
     // Frames the pieces must rest at another zoom before their edges are baked for it.
     static constexpr int REBAKE_STEADY_FRAMES = 8;
+    // Frames without a quad showing a mask's edges after which its bake is freed.
+    static constexpr std::uint64_t UNUSED_BAKE_FRAMES = 60;
+    // Masks whose edges are baked (the bakes kept).
+    std::size_t BakeCount() const { return _bakes.size(); }
     // Changed rectangles over more of the screen than this are drawn as a whole frame; more
     // rectangles than the most are drawn as the one box around them.
     static constexpr double DAMAGE_AREA = 0.75;
@@ -221,6 +225,7 @@ private:
         std::vector<std::array<float, 4>> rects;
         bool mipmaps = false; // its mip levels are made from the current bake
         bool levels = false;  // made with room for mip levels
+        std::uint64_t askedFrame = 0; // the last frame a quad showed edges from its mask
         // The footprint the mask's pieces have had over the last frames, and for how many.
         QuadFootprint seen;
         int seenFrames = 0;
@@ -321,6 +326,7 @@ private:
     bool _bakingEnabled = true;
     std::unordered_map<std::uint32_t, Bake> _bakes;
     std::unordered_set<std::uint32_t> _bakedNow;
+    std::uint64_t _bakeFrames = 0; // frames that prepared bakes
     std::unordered_map<std::uint32_t, FadePicture> _fadePictures; // by panel
     bool _drawingPicture = false;
 };

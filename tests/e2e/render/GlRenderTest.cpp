@@ -854,6 +854,36 @@ TEST_F(GlRenderTest, BakedEdgesLookLikeEdgesFoundPerPixel)
     compare("minified", 48, 300);
 }
 
+// A bake no piece shows edges from (every piece finished) gives its memory back after a while;
+// edges shown again are baked again and look as before.
+TEST_F(GlRenderTest, AnUnusedBakeIsFreedAndMadeAgainWhenEdgesShowAgain)
+{
+    gl::GlRenderer& renderer = _gl->Renderer();
+    auto& piece = AddPiece("3x2", {1.0f, -0.5f}, 20);
+    const Color rim{0.07f, 0.57f, 0.85f, 1.0f};
+    const Color band{1.0f, 1.0f, 1.0f, 0.2f};
+    piece.GetMaterial().SetColor(engine::shaderprops::HIGHLIGHT_COLOR, rim);
+    piece.GetMaterial().SetColor(engine::shaderprops::INNER_HIGHLIGHT_COLOR, band);
+    renderer.SetLayerEnabled(false);
+    const std::vector<std::uint8_t> first = Render("e2e-render-bake-freed-before").rgba;
+    ASSERT_EQ(renderer.BakeCount(), 1u);
+
+    // Finished: no rim, no band.
+    piece.GetMaterial().SetColor(engine::shaderprops::HIGHLIGHT_COLOR, {0.0f, 0.0f, 0.0f, 0.0f});
+    piece.GetMaterial().SetColor(engine::shaderprops::INNER_HIGHLIGHT_COLOR, {0.0f, 0.0f, 0.0f, 0.0f});
+    for (std::uint64_t i = 0; i < gl::GlRenderer::UNUSED_BAKE_FRAMES; ++i) _gl->Engine().Frame(1.0 / 60.0);
+    EXPECT_EQ(renderer.BakeCount(), 1u) << "kept through a short pause";
+    _gl->Engine().Frame(1.0 / 60.0);
+    _gl->Engine().Frame(1.0 / 60.0);
+    EXPECT_EQ(renderer.BakeCount(), 0u);
+
+    piece.GetMaterial().SetColor(engine::shaderprops::HIGHLIGHT_COLOR, rim);
+    piece.GetMaterial().SetColor(engine::shaderprops::INNER_HIGHLIGHT_COLOR, band);
+    EXPECT_EQ(Render("e2e-render-bake-freed-after").rgba, first);
+    EXPECT_EQ(renderer.BakeCount(), 1u);
+    EXPECT_TRUE(renderer.DrawnBaked(piece.GetSprite()->GetTexture()->GpuHandle()));
+}
+
 // Where each look of the board (a finished piece, one with its rim, a shadow, the preview) has a
 // program of its own, the frame is the one the shared program draws, with baked edges and with
 // edges found per pixel.
