@@ -41,6 +41,9 @@ HeadlessScriptHost::HeadlessScriptHost(const DesktopOptions& options, const Scri
     platform.window = _window.get();
     // Nothing is drawn and nothing sounds; the mixer moves its voices on by the frames.
     _renderer = std::make_unique<headless::HeadlessRenderer>();
+    // It keeps no pixels, so pictures left undrawn keep their (empty) copies instead of being
+    // decoded again on every return to their screen.
+    _renderer->StandsInForGpuMemory = false;
     platform.renderer = _renderer.get();
     platform.audio = nullptr;
     AppOptions app = DesktopAppOptions(platform, paths, options);

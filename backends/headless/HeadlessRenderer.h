@@ -21,11 +21,15 @@ public:
     engine::TextureId CreateTexture(const engine::TextureDesc& desc) override;
     void DestroyTexture(engine::TextureId texture) override { Textures.erase(texture); }
     void ForgetAllTextures() override { Textures.clear(); }
+    bool TexturesTakeMemory() const override { return StandsInForGpuMemory; }
     void BeginFrame(int width, int height, const engine::Color& clearColor) override;
     void Submit(const engine::DrawList& list) override;
     void EndFrame() override { ++FramesEnded; }
 
     std::map<engine::TextureId, TextureInfo> Textures;
+    // Whether it answers as a GPU whose texture copies take memory (as tests of giving them back
+    // need); the headless program's renderer keeps no pixels, so it says no.
+    bool StandsInForGpuMemory = true;
     // Every upload so far, including ones since destroyed.
     int TexturesCreated = 0;
     int FramesBegun = 0;

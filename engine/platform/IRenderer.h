@@ -33,6 +33,9 @@ public:
     // Forgets every texture made so far, after the GPU lost them or before they are all made
     // again: copies the GPU still holds are freed, and no handle given out before stays valid.
     virtual void ForgetAllTextures() = 0;
+    // Whether its copies of textures take memory of their own (a GPU driver's); one that keeps
+    // none has nothing to give back when a texture goes undrawn, so it is not asked to.
+    virtual bool TexturesTakeMemory() const { return true; }
 
     virtual void BeginFrame(int width, int height, const Color& clearColor) = 0;
     virtual void Submit(const DrawList& list) = 0;

@@ -147,7 +147,9 @@ void RenderSystem::Draw(Texture& texture)
 void RenderSystem::ReleaseUnused()
 {
     IRenderer* renderer = _engine.Renderer();
-    if (!renderer) return;
+    // A renderer that keeps no pixels frees nothing by letting copies go, and each would be
+    // decoded again when drawn.
+    if (!renderer || !renderer->TexturesTakeMemory()) return;
     for (auto it = _uploaded.begin(); it != _uploaded.end();) {
         Texture& texture = *it->first;
         // Only a texture that keeps no CPU pixels and can make them again: one drawn in code

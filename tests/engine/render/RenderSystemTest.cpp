@@ -226,6 +226,33 @@ TEST(RenderSystemUploads, APictureUndrawnForAWhileGivesItsGpuCopyBack)
     EXPECT_EQ(render.UnusedTexturesReleased(), 2);
 }
 
+// A renderer whose copies take no memory (the headless program's) is not made to give them back:
+// that would free nothing and decode the picture again when its screen returns.
+TEST(RenderSystemUploads, ARendererKeepingNoPixelsKeepsItsCopiesOfUndrawnPictures)
+{
+    test::World world;
+    world.Renderer().StandsInForGpuMemory = false;
+    engine::RenderSystem render(world.Engine());
+    SourcedTexture shown(8);
+    bool draw = true;
+    render.AddOverlay([&](engine::DrawList& list) {
+        if (!draw) return;
+        engine::DrawQuad q;
+        q.Space = engine::DrawSpace::Screen;
+        q.MainTexture = shown.texture.get();
+        list.Quads.push_back(q);
+    });
+    world.Step();
+    ASSERT_NE(shown.texture->GpuHandle(), 0u);
+    draw = false;
+    world.Step(int(engine::RenderSystem::UNDRAWN_FRAMES_BEFORE_RELEASE) + 1);
+    EXPECT_NE(shown.texture->GpuHandle(), 0u);
+    EXPECT_EQ(render.UnusedTexturesReleased(), 0);
+    draw = true;
+    world.Step();
+    EXPECT_EQ(shown.reads, 0) << "not decoded again";
+}
+
 // A scene reads many pictures in one frame: each goes up as it is read, so their pixels are
 // never all held at once. GL belongs to the drawing thread; one read elsewhere waits.
 TEST(RenderSystemUploads, APictureReadOnTheDrawingThreadGoesUpAtOnce)
