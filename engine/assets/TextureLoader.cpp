@@ -202,6 +202,12 @@ void TextureLoader::Deliver(Decode& decode)
 
 bool TextureLoader::IsLoading(const Texture& texture) const { return _loads.count(&texture) > 0; }
 
+bool TextureLoader::WaitsForNeed(const Texture& texture) const
+{
+    const auto found = _loads.find(&texture);
+    return found != _loads.end() && found->second->OnDemand && found->second->Job == 0;
+}
+
 void TextureLoader::Wait(const Texture& texture)
 {
     const auto found = _loads.find(&texture);

@@ -71,6 +71,8 @@ public:
     void Need(const Texture& texture);
     // True while the texture waits for its pixels from this loader.
     bool IsLoading(const Texture& texture) const;
+    // True for a texture loaded on demand that nothing has needed yet (no decode queued).
+    bool WaitsForNeed(const Texture& texture) const;
     // Until the texture has its pixels (or has failed); a decode not yet run runs now, here.
     void Wait(const Texture& texture);
     // Until every texture asked for has its pixels, but those loaded on demand and not needed.

@@ -65,26 +65,36 @@ bool ShownWith(const engine::SceneObject& object, const engine::SceneObject& roo
 
 } // namespace
 
-void WaitForPictures(engine::SceneObject& root)
+namespace {
+
+void WaitUnder(engine::SceneObject& root, bool hiddenOnDemand)
 {
     engine::TextureLoader* loader = Loader();
     if (!loader) return;
     const std::vector<engine::Image*> images = root.GetComponentsInChildren<engine::Image>(true);
     // Pictures that went with a screen not shown for a while decode again, all at once in the
     // background; only those the screen shows (a hidden part waits until it is shown). Those
-    // loaded on demand start decoding together too.
+    // loaded on demand start decoding together too: the shown ones, or all for a dialog.
     for (engine::Image* image : images) {
         const std::optional<engine::Sprite>& sprite = image->GetSprite();
         if (!sprite || !sprite->HasTexture()) continue;
-        loader->Queue(*sprite->GetTexture());
-        if (ShownWith(image->Owner(), root)) loader->Refill(sprite->GetTexture());
+        const bool shown = ShownWith(image->Owner(), root);
+        if (shown || hiddenOnDemand) loader->Queue(*sprite->GetTexture());
+        if (shown) loader->Refill(sprite->GetTexture());
     }
     if (loader->Loading() == 0) return;
     for (engine::Image* image : images) {
         const std::optional<engine::Sprite>& sprite = image->GetSprite();
-        if (sprite && sprite->HasTexture()) loader->Wait(*sprite->GetTexture());
+        if (sprite && sprite->HasTexture() && !loader->WaitsForNeed(*sprite->GetTexture()))
+            loader->Wait(*sprite->GetTexture());
     }
 }
+
+} // namespace
+
+void WaitForPictures(engine::SceneObject& root) { WaitUnder(root, false); }
+
+void WaitForEveryPicture(engine::SceneObject& root) { WaitUnder(root, true); }
 
 void WaitForAll()
 {

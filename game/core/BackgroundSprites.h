@@ -31,8 +31,12 @@ void Prefetch(const std::string& path);
 void Keep(const std::string& path, std::shared_ptr<engine::Texture> texture);
 // Until the texture has its pixels (nothing for one that has them).
 void WaitFor(const engine::Texture& texture);
-// Until every image under `root` (hidden ones too) shows its picture's pixels.
+// Until every image under `root` (hidden ones too, but for those loaded on demand: the dialogs
+// under a menu) shows its picture's pixels.
 void WaitForPictures(engine::SceneObject& root);
+// The same, also for hidden images loaded on demand: a dialog about to open, whose parts show
+// later without a wait of their own.
+void WaitForEveryPicture(engine::SceneObject& root);
 // Until every picture asked for so far has its pixels.
 void WaitForAll();
 // Pictures asked for from now on decode only once one of them is needed (a screen waits for

@@ -34,8 +34,9 @@ GameEditionConfig GameEditionConfig::Parse(const std::string& text, const std::s
             continue;
         }
         const std::string path = entry.get<std::string>();
-        // The sprite is named after its file, which is the motif's identifier.
-        std::optional<engine::Sprite> sprite = BackgroundSprites::Load(path);
+        // The sprite is named after its file, which is the motif's identifier. It decodes when a
+        // screen showing it waits for it: the gallery of the edition a child opens, not the other.
+        std::optional<engine::Sprite> sprite = BackgroundSprites::LoadOnDemand(path);
         if (!sprite) {
             engine::Log::Warning("GameEditionConfig: the thumbnail " + path + " of " + nameForMessages +
                                  " could not be loaded");

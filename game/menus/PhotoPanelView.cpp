@@ -116,7 +116,7 @@ void PhotoPanelView::OpenToAdd()
     _removing.clear();
     SetBusy(false);
     // The panel's pictures (its gate, the chooser and crop screens) decode as it opens.
-    BackgroundSprites::WaitForPictures(Owner());
+    BackgroundSprites::WaitForEveryPicture(Owner());
     Owner().SetActive(true);
     SetShown(_parts.AddInstruction, true);
     SetShown(_parts.RemoveInstruction, false);

@@ -43,7 +43,7 @@ void PrivacyPolicyView::Initialize()
 void PrivacyPolicyView::SetVisible(bool visible)
 {
     Owner().SetActive(visible);
-    if (visible) BackgroundSprites::WaitForPictures(Owner());
+    if (visible) BackgroundSprites::WaitForEveryPicture(Owner());
     if (::ParentalGate* gate = _parentalGate.Get()) gate->ResetTargetHoldTime();
 }
 

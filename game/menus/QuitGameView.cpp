@@ -36,7 +36,7 @@ void QuitGameView::SetVisible(bool visible, bool animated)
 {
     engine::SceneObject& dialog = Owner();
     dialog.SetActive(animated || visible);
-    if (visible) BackgroundSprites::WaitForPictures(dialog);
+    if (visible) BackgroundSprites::WaitForEveryPicture(dialog);
     // Without this, the completion of an earlier closing would hide a dialog opened since.
     Tweens().Cancel(dialog, _scaleTweenID);
     _scaleTweenID = -1;

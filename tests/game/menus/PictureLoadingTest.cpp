@@ -57,16 +57,24 @@ TEST(PictureLoadingTest, TheTitleComesWithItsPicturesAndTheGalleryWaitsForItsOwn
     engine::SceneObject& photos = menu.PhotoPanelView.Get()->Owner();
     for (engine::SceneObject* screen : {&menus.Title().Owner(), &menus.Gallery().Owner(), &menus.Detail().Owner()})
         EXPECT_EQ(WithoutPixels(*screen), std::vector<std::string>{}) << screen->Name();
+    // Nor does the menu coming back (from a game) decode them, nor the other edition's gallery.
+    menu.SetVisible(true);
     for (engine::SceneObject* dialog : {&privacy, &quit, &photos})
         EXPECT_FALSE(WithoutPixels(*dialog).empty()) << dialog->Name();
+    const engine::TextureLoader& loader = *engine::Engine::Current().Service<engine::TextureLoader>();
+    for (const engine::Sprite& thumbnail : menus.Gallery().GameEditionComics.Thumbnails)
+        EXPECT_TRUE(loader.IsLoading(*thumbnail.GetTexture())) << thumbnail.Name();
     menu.PrivacyPolicyView.Get()->SetVisible(true);
     EXPECT_EQ(WithoutPixels(privacy), std::vector<std::string>{});
     EXPECT_FALSE(WithoutPixels(quit).empty()) << "one dialog's pictures come alone";
     menu.QuitGameView.Get()->SetVisible(true, false);
     EXPECT_EQ(WithoutPixels(quit), std::vector<std::string>{});
     menu.PhotoPanelView.Get()->OpenToAdd();
-    EXPECT_EQ(WithoutPixels(photos), std::vector<std::string>{});
+    EXPECT_EQ(WithoutPixels(photos), std::vector<std::string>{}) << "its hidden parts too";
     EXPECT_EQ(WithoutPixels(menu.Owner()), std::vector<std::string>{});
+
+    menus.Gallery().ShowEdition(TitleScreenView::EDITION_COMICS);
+    EXPECT_EQ(WithoutPixels(menus.Gallery().Owner()), std::vector<std::string>{});
 }
 
 } // namespace
