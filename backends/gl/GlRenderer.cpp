@@ -546,6 +546,7 @@ void GlRenderer::Submit(const engine::DrawList& list)
     _uploadsThisFrame = 0;
     _mipmapsThisFrame = 0;
 
+    _stillFrames = 0;
     // The quads that have stayed the same over the last frames; they may go into the layer.
     const std::size_t quads = _batcher.QuadCount();
     const std::size_t shared = PrefixWithLast();
@@ -989,9 +990,34 @@ void GlRenderer::EndFrame()
 
 void GlRenderer::StillFrame()
 {
-    if (!_ok || _mipMakingWarm) return;
-    _mipMakingWarm = true;
-    WarmMipMaking();
+    if (!_ok) return;
+    if (!_mipMakingWarm) {
+        _mipMakingWarm = true;
+        WarmMipMaking();
+    }
+    if (++_stillFrames == LAYER_STABLE_FRAMES) SettleLayer();
+}
+
+void GlRenderer::SettleLayer()
+{
+    if (!_layerEnabled || !_haveLast) return;
+    const std::size_t quads = _batcher.QuadCount();
+    const std::vector<QuadState>& states = _batcher.QuadStates();
+    // A fading panel is drawn from its own picture and changes each frame.
+    if (std::any_of(states.begin(), states.end(), [](const QuadState& q) { return q.fadeGroup != 0; })) return;
+    if (_layer.valid && _layer.quads == quads && PrefixWithLayer() >= quads && SameColor(_layer.clear, _clear)) return;
+    if (quads == 0 || !LayerPays(quads) || !EnsureLayerTarget()) return;
+    GLint bound = 0;
+    F().GetIntegerv(DRAW_FRAMEBUFFER_BINDING, &bound);
+    F().BindFramebuffer(FRAMEBUFFER, _layer.framebuffer);
+    ClearTarget(_clear);
+    DrawQuads(0, quads);
+    F().BindFramebuffer(FRAMEBUFFER, unsigned(bound));
+    _layer.quads = quads;
+    ++_layer.generation;
+    _layer.clear = _clear;
+    Remember(_layer.vertices, _layer.states, quads);
+    _layer.valid = true;
 }
 
 void GlRenderer::WarmMipMaking()

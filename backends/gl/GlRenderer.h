@@ -94,7 +94,8 @@ public:
     // code (which a software GL does at its first use, some 70 ms on llvmpipe): a tiny picture
     // of four channels and power-of-two sides, the kind the first screens draw minified, gets
     // its levels and goes. A logo held on the screen pays for it instead of the frame that
-    // builds and shows the next screen.
+    // builds and shows the next screen. A screen still for LAYER_STABLE_FRAMES puts what it
+    // shows into the cached layer (see SettleLayer).
     void StillFrame() override;
 
     // RGBA pixels of a rectangle of the frame (origin bottom-left), rows top first. Call before
@@ -245,6 +246,11 @@ private:
     void EnsureIndices(std::size_t quads);
     void MakeMipmaps();
     void WarmMipMaking();
+    // After LAYER_STABLE_FRAMES still frames: the last frame's quads, which have stayed the same
+    // that long, go into the layer now, while nothing moves, instead of over the frames after
+    // the next change (a hint appearing over a board that came to rest would draw the board
+    // clipped for those frames, then the layer anew).
+    void SettleLayer();
     // How many quads from the start this frame shares with the last one.
     std::size_t PrefixWithLast() const;
     // How many quads from the start this frame shares with the layer's contents.
@@ -295,6 +301,7 @@ private:
     FrameStats _stats;
     int _uploadsThisFrame = 0;
     int _mipmapsThisFrame = 0;
+    int _stillFrames = 0; // still frames since the last one drawn
     bool _mipMakingWarm = false; // mip levels were made once (so the driver's code for it is built)
     engine::Color _clear;
     bool _cleared = false;   // whether this frame's target has been cleared or filled

@@ -648,6 +648,20 @@ TEST_F(GlRenderTest, TheCachedLayerShowsWhatAWholeFrameShows)
     EXPECT_EQ(renderer.LastFrameStats().layerQuads, 3) << "the preview and the two pieces that stayed";
     moveHeld();
     expectSameAsWhole("lifted under a button");
+
+    // A still screen puts what it shows into the layer: the next change (a hint appearing over
+    // a board that came to rest) copies all of it from there at once.
+    hint.SetEnabled(false);
+    moveHeld();
+    _gl->Engine().Frame(1.0 / 60.0);
+    EXPECT_LT(renderer.LastFrameStats().layerQuads, 5) << "the piece that just moved is not in it";
+    for (std::size_t i = 0; i < gl::GlRenderer::LAYER_STABLE_FRAMES; ++i) renderer.StillFrame();
+    hint.SetEnabled(true);
+    _gl->Engine().Frame(1.0 / 60.0);
+    EXPECT_EQ(renderer.LastFrameStats().layerQuads, 5) << "all but the hint";
+    EXPECT_FALSE(renderer.LastFrameStats().layerDrawn || renderer.LastFrameStats().layerPatched);
+    moveHint();
+    expectSameAsWhole("settled while still");
 }
 
 // A window whose back buffer still holds a frame drawn a few frames ago (a kept or aged buffer):
