@@ -4,6 +4,7 @@
 #include "engine/render/DrawList.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -28,7 +29,10 @@ bool SameColor(const engine::Color& a, const engine::Color& b)
 
 } // namespace
 
-RedrawFilter::RedrawFilter(engine::IRenderer& inner, sdl::SdlWindow* window) : _inner(inner), _window(window) {}
+RedrawFilter::RedrawFilter(engine::IRenderer& inner, sdl::SdlWindow* window, std::function<bool()> wantsFrames)
+    : _inner(inner), _window(window), _wantsFrames(std::move(wantsFrames))
+{
+}
 
 engine::TextureId RedrawFilter::CreateTexture(const engine::TextureDesc& desc)
 {
@@ -74,7 +78,7 @@ void RedrawFilter::Submit(const engine::DrawList& list)
 {
     _batcher.Build(list);
     const bool redraw = _window && _window->TakeRedrawRequest();
-    _drawn = !_enabled || redraw || _texturesChanged || !SameAsLast();
+    _drawn = !_enabled || redraw || _texturesChanged || !SameAsLast() || (_wantsFrames && _wantsFrames());
     _submitted = true;
     if (!_drawn) return;
     _texturesChanged = false;

@@ -5,6 +5,7 @@
 #include "engine/platform/IRenderer.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace sdl {
@@ -19,7 +20,9 @@ class SdlWindow;
 // passed on is handed to the renderer as a still frame.
 class RedrawFilter final : public engine::IRenderer {
 public:
-    RedrawFilter(engine::IRenderer& inner, sdl::SdlWindow* window);
+    // `wantsFrames`, where given, says when the renderer needs frames drawn though they look
+    // like the last (work it does once things have stood still for a few frames).
+    RedrawFilter(engine::IRenderer& inner, sdl::SdlWindow* window, std::function<bool()> wantsFrames = {});
 
     engine::TextureId CreateTexture(const engine::TextureDesc& desc) override;
     void DestroyTexture(engine::TextureId texture) override;
@@ -41,6 +44,7 @@ private:
 
     engine::IRenderer& _inner;
     sdl::SdlWindow* _window;
+    std::function<bool()> _wantsFrames;
     gl::Batcher _batcher;
     std::vector<gl::QuadVertex> _lastVertices;
     std::vector<gl::Batch> _lastBatches;

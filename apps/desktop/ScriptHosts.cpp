@@ -14,6 +14,10 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
 void ScriptInputWindow::PollInput(engine::Input& input)
 {
     if (_inner) _inner->PollInput(input);
@@ -105,6 +109,7 @@ WindowedScriptHost::~WindowedScriptHost()
     _filter.reset();
     _renderer.reset();
     _window.reset();
+    if (_frameStats) std::fclose(_frameStats);
 }
 
 bool WindowedScriptHost::Open(const DesktopOptions& options, const AppPaths& paths, std::string& error)
@@ -126,7 +131,12 @@ bool WindowedScriptHost::Open(const DesktopOptions& options, const AppPaths& pat
         return false;
     }
     engine::Log::Info("WindowedScriptHost: " + _renderer->Version());
-    _filter = std::make_unique<RedrawFilter>(*_renderer, _window.get());
+    // One line of the renderer's figures a frame, for finding where a frame's work goes.
+    if (const char* path = std::getenv("LURVANETTO_FRAME_STATS")) {
+        _frameStats = std::fopen(path, "w");
+        if (!_frameStats) engine::Log::Warning(std::string("WindowedScriptHost: cannot write the frame figures to ") + path);
+    }
+    _filter = std::make_unique<RedrawFilter>(*_renderer, _window.get(), [renderer = _renderer.get()] { return renderer->BakeDue(); });
 
     sdl::DeviceOverrides overrides;
     overrides.Dpi = options.Dpi;
@@ -171,12 +181,32 @@ void WindowedScriptHost::Step()
         _drawn.LayersDrawn += stats.layerDrawn ? 1 : 0;
         _drawn.Uploads += stats.textureUploads;
     }
+    WriteFrameStats();
     if (!_realTime) return;
     // The wall clock only paces the frames; what each frame does follows the frame time alone.
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();
     const auto period = std::uint64_t(_frameTime * double(frequency));
     const std::uint64_t next = _schedule.Next(start, SDL_GetPerformanceCounter(), period);
     while (SDL_GetPerformanceCounter() + frequency / 1000 < next) SDL_Delay(1);
+}
+
+void WindowedScriptHost::WriteFrameStats()
+{
+    if (!_frameStats) return;
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    const double cpu = double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    const gl::GlRenderer::FrameStats& s = _renderer->LastFrameStats();
+    // A frame the filter skipped repeats nothing of the renderer's: its stats are the last drawn.
+    const bool drawn = _filter->LastFrameDrawn();
+    std::fprintf(_frameStats,
+        "frame=%lld drawn=%d cpu_ms=%.2f quads=%d calls=%d layer_quads=%d layer_drawn=%d layer_patched=%d baked=%d "
+        "mipmaps=%d uploads=%d partial=%d pixels=%lld faded=%d pictures_drawn=%d\n",
+        ++_frames, int(drawn), (cpu - _lastCpu) * 1000.0, drawn ? s.quads : 0, drawn ? s.drawCalls : 0,
+        drawn ? s.layerQuads : 0, drawn && s.layerDrawn, drawn && s.layerPatched, drawn ? s.piecesBaked : 0,
+        drawn ? s.mipmapsMade : 0, drawn ? s.textureUploads : 0, drawn && s.partial,
+        drawn ? static_cast<long long>(s.pixelsDrawn) : 0LL, drawn ? s.fadedPanels : 0, drawn ? s.picturesDrawn : 0);
+    _lastCpu = cpu;
 }
 
 long long WindowedScriptHost::PresentedFrames() const { return _window->PresentedFrames(); }

@@ -10,6 +10,7 @@
 #include "engine/platform/IWindow.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -136,6 +137,7 @@ public:
     DrawTotals Drawn() const override { return _drawn; }
 
 private:
+    void WriteFrameStats();
     std::unique_ptr<sdl::SdlWindow> _window;
     std::unique_ptr<gl::GlRenderer> _renderer;
     std::unique_ptr<RedrawFilter> _filter;
@@ -152,4 +154,7 @@ private:
     int _screenshotHook = 0;
     std::string _screenshotFile;
     bool _screenshotSaved = false;
+    std::FILE* _frameStats = nullptr; // LURVANETTO_FRAME_STATS: the renderer's figures of each frame
+    long long _frames = 0;
+    double _lastCpu = 0.0;
 };

@@ -44,7 +44,7 @@ bool WindowedApp::Open(const DesktopOptions& options, const AppPaths& paths, std
         return false;
     }
     engine::Log::Info("WindowedApp: " + _renderer->Version() + (_window->VSyncOn() ? ", vsync" : ", no vsync"));
-    _filter = std::make_unique<RedrawFilter>(*_renderer, _window.get());
+    _filter = std::make_unique<RedrawFilter>(*_renderer, _window.get(), [renderer = _renderer.get()] { return renderer->BakeDue(); });
 
     sdl::DeviceOverrides overrides;
     overrides.Dpi = options.Dpi;

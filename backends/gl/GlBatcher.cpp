@@ -162,6 +162,7 @@ void Batcher::Build(const engine::DrawList& list)
     _culled = 0;
     _skipped = 0;
     _batchNeedsMotif = false;
+    _camera = {list.CameraPosition.x, list.CameraPosition.y, list.CameraOrthographicSize};
     _vertices.reserve(list.Quads.size() * 4);
     _states.reserve(list.Quads.size());
     _footprints.reserve(list.Quads.size());

@@ -129,6 +129,13 @@ inline constexpr float MINIFIED_FOOTPRINT = 1.001f;
 // 1920x1080 screen) keeps no mip levels, which would cost a third more memory.
 inline constexpr float SPRITE_MINIFIED_FOOTPRINT = 1.5f;
 
+// Where the camera of a draw list looks from and how far it sees.
+struct CameraView {
+    float x = 0.0f, y = 0.0f;
+    float orthographicSize = 0.0f;
+    bool operator==(const CameraView&) const = default;
+};
+
 // Turns a draw list into vertices and batches, without touching GL, so the CPU side of a
 // frame can be tested and measured headless. World quads go through the camera, screen quads
 // from pixels; quads of the piece, shadow and preview shaders facing the culled side (by the
@@ -150,6 +157,8 @@ public:
     bool FadeGroups() const { return _fadeGroups; }
 
     const std::vector<QuadVertex>& Vertices() const { return _vertices; }
+    // The camera of the last list built.
+    CameraView Camera() const { return _camera; }
     const std::vector<Batch>& Batches() const { return _batches; }
     // One per quad, in drawing order.
     const std::vector<QuadState>& QuadStates() const { return _states; }
@@ -173,6 +182,7 @@ private:
     std::vector<QuadState> _states;
     std::vector<QuadFootprint> _footprints;
     std::vector<std::uint32_t> _minified;
+    CameraView _camera;
     TextureSlots _slots;
     bool _looksApart = false;
     bool _fadeGroups = false;

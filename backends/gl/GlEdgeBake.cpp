@@ -13,8 +13,9 @@ namespace {
 
 Api& F() { return Functions(); }
 
-// Footprints this close (relative) count as the same zoom.
-constexpr float STEADY = 0.02f;
+// Footprints this close (relative) from one frame to the next count as standing still: a camera
+// closing in slowly moves them by more than this each frame.
+constexpr float STILL = 0.0005f;
 // A bake made for a footprint this close to the pieces' is not made again.
 constexpr float REBAKE_AT = 0.08f;
 // Beyond this ratio of footprints a bake would draw rims visibly too wide or too thin, so the
@@ -39,6 +40,7 @@ struct MaskUse {
     std::uint32_t mask = 0;
     std::vector<QuadFootprint> edged; // quads that show edges: highlighted pieces and shadows
     std::vector<Rect> rects;          // every board quad's rectangle of the mask
+    int highlights = 0;               // the sum of the edged quads' highlight opacities
 };
 
 } // namespace
@@ -148,6 +150,9 @@ void GlRenderer::PrepareBakes()
     const std::vector<QuadState>& states = _batcher.QuadStates();
     const std::vector<QuadVertex>& vertices = _batcher.Vertices();
     const std::vector<QuadFootprint>& footprints = _batcher.Footprints();
+    _bakeDue = false;
+    const bool cameraStill = _batcher.Camera() == _bakeCamera;
+    _bakeCamera = _batcher.Camera();
     std::vector<MaskUse> uses;
     for (std::size_t q = 0; q < states.size(); ++q) {
         const QuadState& state = states[q];
@@ -163,7 +168,10 @@ void GlRenderer::PrepareBakes()
         const float mode = v.params[2];
         const bool highlighted = mode < 1.5f && (v.highlight[3] != 0 || v.inner[3] != 0);
         const bool shadow = mode > 1.5f && mode < 2.5f;
-        if (highlighted || shadow) use->edged.push_back(footprints[q]);
+        if (highlighted || shadow) {
+            use->edged.push_back(footprints[q]);
+            use->highlights += v.highlight[3] + v.inner[3];
+        }
     }
 
     bool changed = false;
@@ -179,14 +187,20 @@ void GlRenderer::PrepareBakes()
         const TextureInfo& mask = _textures.at(use.mask);
         Bake& bake = _bakes[use.mask];
         bake.askedFrame = _bakeFrames;
-        if (bake.seenFrames > 0 && Within(seen, bake.seen, STEADY)) ++bake.seenFrames;
-        else {
-            bake.seen = seen;
-            bake.seenFrames = 1;
-        }
+        // The pieces rest at a zoom while the camera stands and neither their footprint nor their
+        // edges' opacity moves: a zoom in progress, however slow, pieces turning in flight and
+        // rims fading in or out keep the bake they have.
+        const bool still = cameraStill && use.highlights == bake.seenHighlights && Within(seen, bake.seen, STILL);
+        bake.seenFrames = bake.seenFrames > 0 && still ? bake.seenFrames + 1 : 1;
+        bake.seen = seen;
+        bake.seenHighlights = use.highlights;
         const bool exists = bake.texture != 0 && bake.width == mask.width && bake.height == mask.height
                             && bake.levels == mask.hasMipmaps;
-        const bool rebake = !exists || (!Within(seen, bake.footprint, REBAKE_AT) && bake.seenFrames >= REBAKE_STEADY_FRAMES);
+        const bool stale = exists && !Within(seen, bake.footprint, REBAKE_AT);
+        const bool rebake = !exists || (stale && bake.seenFrames >= REBAKE_STEADY_FRAMES);
+        // Frames that look the same may not be drawn at all: a bake waiting for the pieces to
+        // rest asks for them (BakeDue), or it would wait for the next change on the screen.
+        if (stale && !rebake) _bakeDue = true;
         if (rebake) {
             if (!EnsureBakeTarget(bake, mask)) {
                 FreeBake(use.mask);

@@ -155,9 +155,13 @@ public:
     // the two ways in tests.
     void SetProgramPerLook(bool enabled);
     bool ProgramPerLook() const { return _batcher.LooksApart(); }
+    // Whether a bake waits for the pieces to rest a few frames more at their new zoom: the
+    // frames until then are to be drawn even where they look like the last.
+    bool BakeDue() const { return _bakeDue; }
     // Whether the texture was drawn from its baked edges in the last frame.
     bool DrawnBaked(engine::TextureId texture) const { return _bakedNow.count(texture) != 0; }
-    // Frames the pieces must rest at another zoom before their edges are baked for it.
+    // Frames the pieces must rest at another zoom (the camera and their edges' opacity still)
+    // before their edges are baked for it: a zoom in progress keeps the bake it started with.
     static constexpr int REBAKE_STEADY_FRAMES = 8;
     // Frames without a quad showing a mask's edges after which its bake is freed.
     static constexpr std::uint64_t UNUSED_BAKE_FRAMES = 60;
@@ -227,8 +231,10 @@ private:
         bool mipmaps = false; // its mip levels are made from the current bake
         bool levels = false;  // made with room for mip levels
         std::uint64_t askedFrame = 0; // the last frame a quad showed edges from its mask
-        // The footprint the mask's pieces have had over the last frames, and for how many.
+        // The footprint and edge opacities the mask's pieces had in the last frame, and for how
+        // many frames they have stayed so.
         QuadFootprint seen;
+        int seenHighlights = 0;
         int seenFrames = 0;
     };
     bool BuildPrograms();
@@ -331,6 +337,8 @@ private:
     int _bakePixel = -1;
     int _bakeLod = -1;
     bool _bakingEnabled = true;
+    CameraView _bakeCamera; // the camera of the last frame the bakes were prepared for
+    bool _bakeDue = false;
     std::unordered_map<std::uint32_t, Bake> _bakes;
     std::unordered_set<std::uint32_t> _bakedNow;
     std::uint64_t _bakeFrames = 0; // frames that prepared bakes

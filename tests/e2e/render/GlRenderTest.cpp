@@ -898,6 +898,40 @@ TEST_F(GlRenderTest, AnUnusedBakeIsFreedAndMadeAgainWhenEdgesShowAgain)
     EXPECT_TRUE(renderer.DrawnBaked(piece.GetSprite()->GetTexture()->GpuHandle()));
 }
 
+// A zoom in progress (the celebration's close-up, the start's zoom out) and rims fading in or out
+// keep the bake the pieces have: baking costs far more than a frame, so the edges are baked again
+// only once the camera and the rims have come to rest.
+TEST_F(GlRenderTest, EdgesAreBakedAgainOnlyOnceTheZoomAndTheRimsRest)
+{
+    gl::GlRenderer& renderer = _gl->Renderer();
+    auto& piece = AddPiece("3x2", {1.0f, -0.5f}, 20);
+    piece.GetMaterial().SetColor(engine::shaderprops::HIGHLIGHT_COLOR, {0.07f, 0.57f, 0.85f, 1.0f});
+    Render("e2e-render-rebake-start");
+    ASSERT_TRUE(renderer.DrawnBaked(piece.GetSprite()->GetTexture()->GpuHandle()));
+    auto bakedOver = [&](int frames, const std::function<void(int)>& step) {
+        int baked = 0;
+        for (int i = 0; i < frames; ++i) {
+            step(i);
+            _gl->Engine().Frame(1.0 / 60.0);
+            baked += renderer.LastFrameStats().piecesBaked;
+        }
+        return baked;
+    };
+    engine::Camera& camera = *engine::Camera::Main();
+    const float size = camera.OrthographicSize();
+    // A slow zoom: a few tenths of a percent a frame, 30 % in all.
+    EXPECT_EQ(bakedOver(90, [&](int i) { camera.SetOrthographicSize(size * (1.0f + 0.3f * float(i + 1) / 90.0f)); }), 0)
+        << "no bake while the camera moves";
+    // The rims fade out at the new zoom.
+    EXPECT_EQ(bakedOver(30, [&](int i) {
+        piece.GetMaterial().SetColor(engine::shaderprops::HIGHLIGHT_COLOR, {0.07f, 0.57f, 0.85f, 1.0f - float(i) / 60.0f});
+    }), 0) << "no bake while the rims fade";
+    EXPECT_TRUE(renderer.BakeDue()) << "frames that look the same are wanted until the bake is made";
+    EXPECT_EQ(bakedOver(gl::GlRenderer::REBAKE_STEADY_FRAMES, [](int) {}), 1) << "baked once at rest";
+    EXPECT_FALSE(renderer.BakeDue());
+    EXPECT_EQ(bakedOver(30, [](int) {}), 0) << "and not again";
+}
+
 // Where each look of the board (a finished piece, one with its rim, a shadow, the preview) has a
 // program of its own, the frame is the one the shared program draws, with baked edges and with
 // edges found per pixel.
