@@ -194,9 +194,12 @@ void GlRenderer::PrepareBakes()
         bake.seenFrames = bake.seenFrames > 0 && still ? bake.seenFrames + 1 : 1;
         bake.seen = seen;
         bake.seenHighlights = use.highlights;
+        // A mask that gained mip levels as the camera drew back wants a bake with room for them;
+        // until the pieces rest the old one is read at its one level.
+        const bool levelsMissing = !bake.levels && mask.hasMipmaps;
         const bool exists = bake.texture != 0 && bake.width == mask.width && bake.height == mask.height
-                            && bake.levels == mask.hasMipmaps;
-        const bool stale = exists && !Within(seen, bake.footprint, REBAKE_AT);
+                            && (bake.levels == mask.hasMipmaps || levelsMissing);
+        const bool stale = exists && (levelsMissing || !Within(seen, bake.footprint, REBAKE_AT));
         const bool rebake = !exists || (stale && bake.seenFrames >= REBAKE_STEADY_FRAMES);
         // Frames that look the same may not be drawn at all: a bake waiting for the pieces to
         // rest asks for them (BakeDue), or it would wait for the next change on the screen.
@@ -219,7 +222,7 @@ void GlRenderer::PrepareBakes()
             changed = true;
         }
         // Read at the levels the mask is read at.
-        if (mask.hasMipmaps && !bake.mipmaps) {
+        if (mask.hasMipmaps && bake.levels && !bake.mipmaps) {
             F().ActiveTexture(TEXTURE0);
             F().BindTexture(TEXTURE_2D, bake.texture);
             F().GenerateMipmap(TEXTURE_2D);
