@@ -163,6 +163,9 @@ void Batcher::Build(const engine::DrawList& list)
     _skipped = 0;
     _batchNeedsMotif = false;
     _camera = {list.CameraPosition.x, list.CameraPosition.y, list.CameraOrthographicSize};
+    _pictures.clear();
+    _picturePositions.clear();
+    _picturePositions.reserve(list.Quads.size() * 4);
     _vertices.reserve(list.Quads.size() * 4);
     _states.reserve(list.Quads.size());
     _footprints.reserve(list.Quads.size());
@@ -177,6 +180,16 @@ void Batcher::Build(const engine::DrawList& list)
     const engine::Material* lastMaterial = nullptr;
     MaterialValues values;
     bool haveValues = false;
+    // The picture of the last quad kept, and the pictures whose run of quads has ended.
+    std::uint32_t runPicture = 0;
+    std::vector<std::uint32_t> endedPictures;
+    auto pictureOf = [&](const engine::DrawQuad& q) -> const engine::WorldPicture* {
+        if (!_worldPictures || q.Picture == 0 || q.Space != engine::DrawSpace::World) return nullptr;
+        if (std::find(endedPictures.begin(), endedPictures.end(), q.Picture) != endedPictures.end()) return nullptr;
+        for (const engine::WorldPicture& p : list.Pictures)
+            if (p.Id == q.Picture && p.Width > 0 && p.Height > 0 && p.World.width > 0.0f && p.World.height > 0.0f) return &p;
+        return nullptr;
+    };
 
     for (const engine::DrawQuad& q : list.Quads) {
         if (!haveValues || q.Mat != lastMaterial) {
@@ -230,6 +243,16 @@ void Batcher::Build(const engine::DrawList& list)
         const BoardLook look = _looksApart ? LookOf(values) : BoardLook::Shared;
         const bool grouped = _fadeGroups && q.FadeGroup != 0 && q.FadeAlpha > 0.0f;
         const std::uint32_t fadeGroup = grouped ? q.FadeGroup : 0;
+        const engine::WorldPicture* picture = pictureOf(q);
+        const std::uint32_t pictureId = picture ? picture->Id : 0;
+        if (runPicture != 0 && pictureId != runPicture) endedPictures.push_back(runPicture);
+        runPicture = pictureId;
+        if (picture && (_pictures.empty() || _pictures.back().id != pictureId)) {
+            const engine::Rect& w = picture->World;
+            _pictures.push_back({pictureId, picture->Width, picture->Height, (w.x - list.CameraPosition.x) * worldX,
+                (w.y - list.CameraPosition.y) * worldY, (w.x + w.width - list.CameraPosition.x) * worldX,
+                (w.y + w.height - list.CameraPosition.y) * worldY});
+        }
         const std::uint32_t quadIndex = std::uint32_t(_vertices.size() / 4);
         // A quad that ignores the motif (a shadow) joins whatever motif the batch has bound; a
         // batch without a motif yet takes the first one a quad asks for. Sprite textures join
@@ -237,7 +260,7 @@ void Batcher::Build(const engine::DrawList& list)
         int slot = -1;
         if (!_batches.empty()) {
             const Batch& b = _batches.back();
-            if (b.program == program && b.look == look && b.fadeGroup == fadeGroup && b.clip == scissor
+            if (b.program == program && b.look == look && b.fadeGroup == fadeGroup && b.picture == pictureId && b.clip == scissor
                 && (!usesMotif || !_batchNeedsMotif || b.motifTexture == motif)) {
                 for (int i = 0; i < b.textureCount && slot < 0; ++i)
                     if (b.textures[std::size_t(i)] == mainTex) slot = i;
@@ -249,6 +272,7 @@ void Batcher::Build(const engine::DrawList& list)
             b.program = program;
             b.look = look;
             b.fadeGroup = fadeGroup;
+            b.picture = pictureId;
             b.motifTexture = motif;
             b.clip = scissor;
             b.firstQuad = quadIndex;
@@ -262,7 +286,7 @@ void Batcher::Build(const engine::DrawList& list)
         Batch& batch = _batches.back();
         if (slot == batch.textureCount) batch.textures[std::size_t(batch.textureCount++)] = mainTex;
         ++_batches.back().quadCount;
-        _states.push_back({program, mainTex, motif, scissor, fadeGroup, grouped ? q.FadeAlpha : 1.0f});
+        _states.push_back({program, mainTex, motif, scissor, fadeGroup, grouped ? q.FadeAlpha : 1.0f, pictureId});
         _footprints.push_back(program == ProgramKind::Board ? FootprintOf(clip, q.Uv, width, height, q.MainTexture)
                                                             : QuadFootprint{});
 
@@ -316,6 +340,13 @@ void Batcher::Build(const engine::DrawList& list)
             v.mu = bu * values.motifScale.x + values.motifOffset.x;
             v.mv = 1.0f - (bv * values.motifScale.y + values.motifOffset.y);
             _vertices.push_back(v);
+            if (picture) {
+                const engine::Vector2 p = q.Corners[std::size_t(i)];
+                const engine::Rect& w = picture->World;
+                _picturePositions.push_back({(p.x - w.x) / w.width * 2.0f - 1.0f, (p.y - w.y) / w.height * 2.0f - 1.0f});
+            } else {
+                _picturePositions.push_back({0.0f, 0.0f});
+            }
         }
     }
 }

@@ -91,6 +91,8 @@ struct Batch {
     BoardLook look = BoardLook::Shared;
     // The fading panel of its quads (0: none); a panel's quads never share a batch with others.
     std::uint32_t fadeGroup = 0;
+    // The world picture of its quads (0: none); a picture's quads never share a batch with others.
+    std::uint32_t picture = 0;
     std::uint32_t firstQuad = 0;
     std::uint32_t quadCount = 0;
 };
@@ -106,7 +108,20 @@ struct QuadState {
     // The fading panel the quad belongs to (0: none) and the panel's alpha (see engine::DrawQuad).
     std::uint32_t fadeGroup = 0;
     float fadeAlpha = 1.0f;
+    // The world picture the quad is drawn into (0: none); see WorldPictureSpot.
+    std::uint32_t picture = 0;
     bool operator==(const QuadState&) const = default;
+};
+
+// A world picture of the list (engine::WorldPicture) as this frame shows it: its size in pixels
+// and where its rectangle lies on the screen, in clip space. Its quads keep their screen
+// positions in the vertices (so changes and damage are found as for any quad) and have their
+// positions in the picture (clip space of the picture) beside them.
+struct WorldPictureSpot {
+    std::uint32_t id = 0;
+    int width = 0;
+    int height = 0;
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
 };
 
 // How a board quad's sprite texture meets the screen, as the fragment shader sees it: the
@@ -154,11 +169,18 @@ public:
     // Whether the quads of a fading panel keep their group, with tints without the panel's
     // alpha (the renderer fades a picture of them); off, each quad is faded on its own.
     void SetFadeGroups(bool kept) { _fadeGroups = kept; }
+    // Whether quads of a world picture are kept apart as one (else drawn as any other quad).
+    void SetWorldPictures(bool kept) { _worldPictures = kept; }
     bool FadeGroups() const { return _fadeGroups; }
 
     const std::vector<QuadVertex>& Vertices() const { return _vertices; }
     // The camera of the last list built.
     CameraView Camera() const { return _camera; }
+    // The list's world pictures that have quads, and each vertex's position in its quad's
+    // picture (x, y in the picture's clip space; zeros for quads outside pictures). Only the
+    // first run of a picture's quads is kept in it: quads of it further on are drawn as any other.
+    const std::vector<WorldPictureSpot>& Pictures() const { return _pictures; }
+    const std::vector<std::array<float, 2>>& PicturePositions() const { return _picturePositions; }
     const std::vector<Batch>& Batches() const { return _batches; }
     // One per quad, in drawing order.
     const std::vector<QuadState>& QuadStates() const { return _states; }
@@ -183,9 +205,12 @@ private:
     std::vector<QuadFootprint> _footprints;
     std::vector<std::uint32_t> _minified;
     CameraView _camera;
+    std::vector<WorldPictureSpot> _pictures;
+    std::vector<std::array<float, 2>> _picturePositions;
     TextureSlots _slots;
     bool _looksApart = false;
     bool _fadeGroups = false;
+    bool _worldPictures = true;
     std::size_t _culled = 0;
     std::size_t _skipped = 0;
     bool _batchNeedsMotif = false; // whether the last batch's motif was asked for by a quad

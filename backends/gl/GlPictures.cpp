@@ -130,4 +130,29 @@ void ScreenPictures::Lay(unsigned texture, int width, int height, const ScissorR
     F().BindVertexArray(0);
 }
 
+void ScreenPictures::LayScaled(unsigned texture, int width, int height, const std::array<float, 4>& rect, const ScissorRect* clip)
+{
+    if (width <= 0 || height <= 0 || (clip && (clip->width <= 0 || clip->height <= 0))) return;
+    const Corner corners[4] = {{rect[0], rect[1], 0.0f, 0.0f}, {rect[2], rect[1], 1.0f, 0.0f}, {rect[2], rect[3], 1.0f, 1.0f},
+        {rect[0], rect[3], 0.0f, 1.0f}};
+    F().Viewport(0, 0, width, height);
+    if (clip) {
+        F().Enable(SCISSOR_TEST);
+        F().Scissor(clip->x, clip->y, clip->width, clip->height);
+    } else {
+        F().Disable(SCISSOR_TEST);
+    }
+    F().BindVertexArray(_vao);
+    F().BindBuffer(ARRAY_BUFFER, _vertices);
+    F().BufferData(ARRAY_BUFFER, GLsizeiptr(sizeof(corners)), corners, STREAM_DRAW);
+    F().ActiveTexture(TEXTURE0);
+    F().BindTexture(TEXTURE_2D, texture);
+    F().UseProgram(_copy);
+    F().Enable(BLEND);
+    F().BlendFunc(ONE, ONE_MINUS_SRC_ALPHA);
+    F().DrawElements(TRIANGLES, 6, UNSIGNED_INT, nullptr);
+    F().Disable(SCISSOR_TEST);
+    F().BindVertexArray(0);
+}
+
 } // namespace gl

@@ -2,6 +2,8 @@
 
 #include "backends/gl/GlBatcher.h"
 
+#include <array>
+
 namespace gl {
 
 // Pictures of the screen's size kept across frames (the cached layer, a fading panel's
@@ -37,6 +39,12 @@ public:
     // (a cross-fade, for opaque pictures). Leaves blending on and the scissor off.
     enum class Mode { Replace, Over, Crossfade };
     void Lay(unsigned texture, int width, int height, const ScissorRect& rect, Mode mode, float alpha = 1.0f);
+
+    // Lays a whole picture, scaled, over the clip-space rectangle [x0, x1] x [y0, y1] of the
+    // bound framebuffer (viewport width x height), blended over it as premultiplied colour and
+    // read through the texture's own filter; only inside `clip` where given. Leaves blending on
+    // and the scissor off.
+    void LayScaled(unsigned texture, int width, int height, const std::array<float, 4>& rect, const ScissorRect* clip);
 
 private:
     unsigned _copy = 0;

@@ -160,6 +160,7 @@ GlRenderer::~GlRenderer()
     if (_layer.texture) F().DeleteTextures(1, &_layer.texture);
     while (!_bakes.empty()) FreeBake(_bakes.begin()->first);
     for (auto& [group, picture] : _fadePictures) FreePicture(picture);
+    for (auto& [id, picture] : _worldPictures) FreeWorldPicture(picture);
     if (_bakeProgram) F().DeleteProgram(_bakeProgram);
     _pictures.Free();
 }
@@ -396,6 +397,12 @@ void GlRenderer::SetFadePicturesEnabled(bool enabled)
     PixelsChanged();
 }
 
+void GlRenderer::SetWorldPicturesEnabled(bool enabled)
+{
+    _batcher.SetWorldPictures(enabled);
+    PixelsChanged();
+}
+
 void GlRenderer::SetBakingEnabled(bool enabled)
 {
     _bakingEnabled = enabled;
@@ -421,6 +428,7 @@ void GlRenderer::PixelsChanged()
 {
     _layer.valid = false;
     for (auto& [group, picture] : _fadePictures) picture.valid = false;
+    for (auto& [id, picture] : _worldPictures) picture.valid = false;
     _wholeFrameChanged = true;
 }
 
@@ -432,6 +440,8 @@ void GlRenderer::TextureChanged(std::uint32_t texture)
     const std::unordered_set<std::uint32_t> changed{texture};
     if (ReadsAny(changed, _layer.states)) _layer.valid = false;
     for (auto& [group, picture] : _fadePictures)
+        if (ReadsAny(changed, picture.states)) picture.valid = false;
+    for (auto& [id, picture] : _worldPictures)
         if (ReadsAny(changed, picture.states)) picture.valid = false;
 }
 
@@ -567,6 +577,13 @@ void GlRenderer::Submit(const engine::DrawList& list)
     std::size_t stable = _prefixCount >= frames ? fadeStart : 0;
     for (std::size_t i = _prefixCount - std::min(_prefixCount, frames); i < _prefixCount; ++i)
         stable = std::min(stable, _prefixes[i]);
+    // A world picture is drawn from its own picture too: the layer stops before it.
+    for (std::size_t q = 0; q < stable; ++q) {
+        if (_batcher.QuadStates()[q].picture != 0) {
+            stable = q;
+            break;
+        }
+    }
     // Where this frame's pixels may differ from the last one's.
     std::optional<Damage> changed;
     if (_haveLast && !_wholeFrameChanged && _width == _lastWidth && _height == _lastHeight && SameColor(_clear, _lastClear)) {
@@ -640,6 +657,7 @@ void GlRenderer::Submit(const engine::DrawList& list)
     _stats.partial = redraw.has_value();
     _lastDrawn = redraw;
     _stats.pixelsDrawn = std::int64_t(Area(rects));
+    FreeUnusedWorldPictures();
     // A panel that stopped fading lets its picture go.
     for (auto it = _fadePictures.begin(); it != _fadePictures.end();) {
         if (it->second.used) {
@@ -731,7 +749,7 @@ std::size_t GlRenderer::PatchLayer(std::size_t quads, std::size_t stable)
     }
     if (!change) return 0;
     for (std::size_t q = change->base; q < change->base + change->inserted; ++q)
-        if (states[q].fadeGroup != 0) return 0; // drawn from its own picture, never into the layer
+        if (states[q].fadeGroup != 0 || states[q].picture != 0) return 0; // drawn from its own picture, never into the layer
     const std::size_t m = change->end;
     // The rectangles the change touched, overlapping ones merged: a lifted piece and the
     // buttons above it in the corners are patched apart, not as one box across the screen.
@@ -782,12 +800,14 @@ const GlRenderer::Program& GlRenderer::ProgramFor(const Batch& b) const
 void GlRenderer::DrawQuads(std::size_t from, std::size_t to)
 {
     if (from >= to || _batcher.Batches().empty()) return;
-    F().Viewport(0, 0, _width, _height);
+    // Into a world picture: its size, and its quads at their places in it.
+    const std::vector<QuadVertex>& drawn = _intoWorldPicture ? _worldPictureVertices : _batcher.Vertices();
+    if (_intoWorldPicture) F().Viewport(0, 0, _intoWorldPicture->width, _intoWorldPicture->height);
+    else F().Viewport(0, 0, _width, _height);
     F().BindVertexArray(_vao);
     EnsureIndices(_batcher.QuadCount());
     F().BindBuffer(ARRAY_BUFFER, _vertexBuffer);
-    F().BufferData(ARRAY_BUFFER, GLsizeiptr(_batcher.Vertices().size() * sizeof(QuadVertex)), _batcher.Vertices().data(),
-                   STREAM_DRAW);
+    F().BufferData(ARRAY_BUFFER, GLsizeiptr(drawn.size() * sizeof(QuadVertex)), drawn.data(), STREAM_DRAW);
     F().Disable(DEPTH_TEST);
     F().Disable(CULL_FACE);
     F().Enable(BLEND);
@@ -806,28 +826,43 @@ void GlRenderer::DrawQuads(std::size_t from, std::size_t to)
         auto it = _textures.find(id);
         return it == _textures.end() ? 0.0f : it->second.bias;
     };
+    // A picture drawn or laid on the way took its own program, vertices, viewport, blending and clip.
+    auto resume = [&] {
+        if (_intoWorldPicture) F().Viewport(0, 0, _intoWorldPicture->width, _intoWorldPicture->height);
+        else F().Viewport(0, 0, _width, _height);
+        F().BindVertexArray(_vao);
+        F().BindBuffer(ARRAY_BUFFER, _vertexBuffer);
+        F().BufferData(ARRAY_BUFFER, GLsizeiptr(drawn.size() * sizeof(QuadVertex)), drawn.data(), STREAM_DRAW);
+        F().BlendFunc(ONE, ONE_MINUS_SRC_ALPHA);
+        current = 0;
+        clip = _damage;
+        if (_damage) {
+            F().Enable(SCISSOR_TEST);
+            F().Scissor(_damage->x, _damage->y, _damage->width, _damage->height);
+        } else {
+            F().Disable(SCISSOR_TEST);
+        }
+    };
     const std::vector<Batch>& batches = _batcher.Batches();
     for (std::size_t i = 0; i < batches.size(); ++i) {
         const Batch& b = batches[i];
         const std::size_t first = std::max<std::size_t>(b.firstQuad, from);
         const std::size_t last = std::min<std::size_t>(std::size_t(b.firstQuad) + b.quadCount, to);
         if (first >= last) continue;
+        if (b.picture != 0 && !_intoWorldPicture) {
+            std::size_t j = i;
+            while (j + 1 < batches.size() && batches[j + 1].picture == b.picture) ++j;
+            DrawWorldPicture(b.picture, first, std::min<std::size_t>(std::size_t(batches[j].firstQuad) + batches[j].quadCount, to));
+            i = j;
+            resume();
+            continue;
+        }
         if (b.fadeGroup != 0 && !_drawingPicture) {
             std::size_t j = i;
             while (j + 1 < batches.size() && batches[j + 1].fadeGroup == b.fadeGroup) ++j;
             DrawFadedPanel(first, std::min<std::size_t>(std::size_t(batches[j].firstQuad) + batches[j].quadCount, to));
             i = j;
-            // The picture took its own program, vertex array and clip.
-            F().BindVertexArray(_vao);
-            F().BindBuffer(ARRAY_BUFFER, _vertexBuffer);
-            current = 0;
-            clip = _damage;
-            if (_damage) {
-                F().Enable(SCISSOR_TEST);
-                F().Scissor(_damage->x, _damage->y, _damage->width, _damage->height);
-            } else {
-                F().Disable(SCISSOR_TEST);
-            }
+            resume();
             continue;
         }
         std::optional<ScissorRect> want = b.clip;
@@ -975,6 +1010,102 @@ void GlRenderer::DrawFadedPanel(std::size_t first, std::size_t last)
     }
     ++_stats.drawCalls;
     ++_stats.fadedPanels;
+}
+
+void GlRenderer::FreeWorldPicture(WorldPictureCache& picture)
+{
+    if (picture.framebuffer) F().DeleteFramebuffers(1, &picture.framebuffer);
+    if (picture.texture) F().DeleteTextures(1, &picture.texture);
+    picture = WorldPictureCache{};
+}
+
+void GlRenderer::FreeUnusedWorldPictures()
+{
+    for (auto it = _worldPictures.begin(); it != _worldPictures.end();) {
+        if (it->second.used) {
+            it->second.used = false;
+            ++it;
+        } else {
+            FreeWorldPicture(it->second);
+            it = _worldPictures.erase(it);
+        }
+    }
+}
+
+void GlRenderer::DrawWorldPicture(std::uint32_t id, std::size_t first, std::size_t last)
+{
+    const WorldPictureSpot* spot = nullptr;
+    for (const WorldPictureSpot& s : _batcher.Pictures())
+        if (s.id == id) spot = &s;
+    if (!spot) return;
+    WorldPictureCache& picture = _worldPictures[id];
+    picture.used = true;
+    const std::vector<QuadVertex>& vertices = _batcher.Vertices();
+    const std::vector<QuadState>& states = _batcher.QuadStates();
+    const std::vector<std::array<float, 2>>& places = _batcher.PicturePositions();
+
+    // The frame's vertices with the picture's quads at their places in it.
+    _worldPictureVertices = vertices;
+    for (std::size_t v = first * 4; v < last * 4; ++v) {
+        _worldPictureVertices[v].x = places[v][0];
+        _worldPictureVertices[v].y = places[v][1];
+    }
+    const std::vector<QuadVertex> placed(_worldPictureVertices.begin() + std::ptrdiff_t(first * 4),
+        _worldPictureVertices.begin() + std::ptrdiff_t(last * 4));
+    const std::vector<QuadState> placedStates(states.begin() + std::ptrdiff_t(first), states.begin() + std::ptrdiff_t(last));
+
+    if (picture.framebuffer == 0 || picture.width != spot->width || picture.height != spot->height) {
+        FreeWorldPicture(picture);
+        picture.used = true;
+        if (!_pictures.MakeTarget(spot->width, spot->height, picture.framebuffer, picture.texture)) {
+            engine::Log::Warning("GlRenderer: a world picture's buffer is incomplete; its quads are drawn one by one");
+            _batcher.SetWorldPictures(false);
+            return;
+        }
+        picture.width = spot->width;
+        picture.height = spot->height;
+        // Laid scaled while the camera moves: read between its pixels.
+        F().ActiveTexture(TEXTURE0);
+        F().BindTexture(TEXTURE_2D, picture.texture);
+        F().TexParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, LINEAR);
+        F().TexParameteri(TEXTURE_2D, TEXTURE_MAG_FILTER, LINEAR);
+        F().BindTexture(TEXTURE_2D, 0);
+    }
+    // Drawn again where its quads changed (in its own pixels), or whole.
+    const ScissorRect whole{0, 0, picture.width, picture.height};
+    Damage redraw{whole};
+    if (picture.valid) {
+        redraw = DamageBetween(picture.vertices, picture.states, placed, placedStates, picture.width, picture.height);
+        if (Area(redraw) > DAMAGE_AREA * Area({whole})) redraw = Damage{whole};
+    }
+    if (!redraw.empty()) {
+        GLint bound = 0;
+        F().GetIntegerv(DRAW_FRAMEBUFFER_BINDING, &bound);
+        const std::optional<ScissorRect> damage = _damage;
+        F().BindFramebuffer(FRAMEBUFFER, picture.framebuffer);
+        _intoWorldPicture = &picture;
+        for (const ScissorRect& r : redraw) {
+            const ScissorRect inside = Intersection(r, whole);
+            if (inside.width <= 0 || inside.height <= 0) continue;
+            F().Viewport(0, 0, picture.width, picture.height);
+            F().Enable(SCISSOR_TEST);
+            F().Scissor(inside.x, inside.y, inside.width, inside.height);
+            F().ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            F().Clear(COLOR_BUFFER_BIT);
+            _damage = inside;
+            DrawQuads(first, last);
+            _stats.worldPixels += std::int64_t(inside.width) * inside.height;
+        }
+        _intoWorldPicture = nullptr;
+        _damage = damage;
+        F().BindFramebuffer(FRAMEBUFFER, unsigned(bound));
+        picture.vertices = placed;
+        picture.states = placedStates;
+        picture.valid = true;
+    }
+    _pictures.LayScaled(picture.texture, _width, _height, {spot->x0, spot->y0, spot->x1, spot->y1}, _damage ? &*_damage : nullptr);
+    ++_stats.drawCalls;
+    ++_stats.worldPictures;
 }
 
 void GlRenderer::EndFrame()

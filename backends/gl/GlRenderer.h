@@ -120,6 +120,8 @@ public:
         int fadedPanels = 0;   // fading panels laid over the frame as one picture each
         int picturesDrawn = 0; // of those, the ones whose picture was drawn anew
         int crossFades = 0;    // of those, the ones laid as a cross-fade from the cached layer
+        int worldPictures = 0;         // world pictures laid through the camera
+        std::int64_t worldPixels = 0;  // the pixels of them drawn anew (whole or where they changed)
     };
     const FrameStats& LastFrameStats() const { return _stats; }
     const Batcher& LastBatches() const { return _batcher; }
@@ -151,6 +153,11 @@ public:
     // Off fades every quad of a fading panel on its own, each frame (for comparing the two ways
     // in tests).
     void SetFadePicturesEnabled(bool enabled);
+    // Whether the quads of a world picture (engine::WorldPicture) are drawn once into it and
+    // laid through the camera (on by default), or drawn each frame as any other.
+    void SetWorldPicturesEnabled(bool enabled);
+    // The world pictures held now.
+    std::size_t WorldPictureCount() const { return _worldPictures.size(); }
     // Whether board quads are drawn by the program of their look (see Options), for comparing
     // the two ways in tests.
     void SetProgramPerLook(bool enabled);
@@ -219,6 +226,18 @@ private:
         std::uint64_t compositeOf = 0;
         bool compositeValid = false;
     };
+    // A world picture (engine::WorldPicture): its quads drawn into a texture of its size at their
+    // places in it, and what they were drawn with.
+    struct WorldPictureCache {
+        unsigned framebuffer = 0;
+        unsigned texture = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<QuadVertex> vertices; // at their places in the picture
+        std::vector<QuadState> states;
+        bool valid = false;
+        bool used = false; // drawn in this frame
+    };
     // The baked edges of one mask texture: a texture of its size, with the sprite rectangles
     // baked so far, and the footprint they were baked for.
     struct Bake {
@@ -279,6 +298,12 @@ private:
     bool EnsurePictureTarget(FadePicture& picture);
     // Makes (or keeps) the panel's picture laid over the current layer; false without a buffer.
     bool EnsureComposite(FadePicture& picture);
+    // Draws the quads [first, last) of a world picture: the picture, drawn again where they
+    // changed, laid through the camera over the bound framebuffer.
+    void DrawWorldPicture(std::uint32_t id, std::size_t first, std::size_t last);
+    void FreeWorldPicture(WorldPictureCache& picture);
+    // Frees the world pictures not drawn in this frame.
+    void FreeUnusedWorldPictures();
     void FreePicture(FadePicture& picture);
     // Draws the part of the layer a small change of its quads touched; the quads the layer
     // now holds, or 0 when the change is not small.
@@ -344,6 +369,10 @@ private:
     std::uint64_t _bakeFrames = 0; // frames that prepared bakes
     std::unordered_map<std::uint32_t, FadePicture> _fadePictures; // by panel
     bool _drawingPicture = false;
+    std::unordered_map<std::uint32_t, WorldPictureCache> _worldPictures; // by picture id
+    // While a world picture is drawn: it, and the frame's vertices with its quads at their places in it.
+    const WorldPictureCache* _intoWorldPicture = nullptr;
+    std::vector<QuadVertex> _worldPictureVertices;
 };
 
 } // namespace gl

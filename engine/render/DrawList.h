@@ -39,8 +39,23 @@ struct DrawQuad {
     // the same, and lay the picture over the frame at the alpha: a quad a frame for the fade.
     std::uint32_t FadeGroup = 0;
     float FadeAlpha = 1.0f;
+    // The world picture (see WorldPicture) the quad belongs to; 0 for none.
+    std::uint32_t Picture = 0;
     // What drew it, for tests and the state snapshot (the sprite or widget name).
     const std::string* Source = nullptr;
+};
+
+// A part of the world that stands still while the camera moves over it (the finished board as
+// the camera closes in): world quads marked with its id, consecutive in the list. A renderer
+// may draw them once into a picture of the world rectangle `World`, `Width` x `Height` pixels
+// (as fine as the camera will show it, so that it stays sharp), keep it while they stay the
+// same, draw it again only where they change, and lay it through the camera as one quad each
+// frame. Their pixels outside `World` are not drawn then.
+struct WorldPicture {
+    std::uint32_t Id = 0;
+    Rect World;
+    int Width = 0;
+    int Height = 0;
 };
 
 // One frame's drawing: the camera view for world quads, then every quad in order (sprites by
@@ -52,8 +67,13 @@ struct DrawList {
     Vector2 CameraPosition;
     float CameraOrthographicSize = 5.0f;
     std::vector<DrawQuad> Quads;
+    std::vector<WorldPicture> Pictures;
 
-    void Clear() { Quads.clear(); }
+    void Clear()
+    {
+        Quads.clear();
+        Pictures.clear();
+    }
     float Aspect() const { return ScreenHeight > 0 ? float(ScreenWidth) / float(ScreenHeight) : 1.0f; }
 };
 

@@ -11,6 +11,7 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <thread>
 
@@ -80,6 +81,53 @@ int RenderSystem::AddOverlay(std::function<void(DrawList&)> overlay)
 void RenderSystem::RemoveOverlay(int overlayId)
 {
     std::erase_if(_overlays, [overlayId](const Overlay& o) { return o.id == overlayId; });
+}
+
+std::uint32_t RenderSystem::AddWorldPicture(Vector2 gridOrigin, float pixelsPerUnit)
+{
+    const std::uint32_t id = _nextPictureId++;
+    _pictures.push_back({WorldPicture{id, {}, 0, 0}, gridOrigin, pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f});
+    return id;
+}
+
+void RenderSystem::RemoveWorldPicture(std::uint32_t id)
+{
+    std::erase_if(_pictures, [id](const PictureGrid& p) { return p.picture.Id == id; });
+}
+
+void RenderSystem::PlacePictures()
+{
+    // A picture wider than this is made coarser: its pixels then no longer meet the screen's.
+    constexpr float MAX_PICTURE_SIDE = 4096.0f;
+    for (PictureGrid& grid : _pictures) {
+        WorldPicture& p = grid.picture;
+        if (p.Width > 0) continue;
+        float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+        bool any = false;
+        for (const DrawQuad& q : _list.Quads) {
+            if (q.Picture != p.Id) continue;
+            for (const Vector2& c : q.Corners) {
+                x0 = any ? std::min(x0, c.x) : c.x;
+                y0 = any ? std::min(y0, c.y) : c.y;
+                x1 = any ? std::max(x1, c.x) : c.x;
+                y1 = any ? std::max(y1, c.y) : c.y;
+                any = true;
+            }
+        }
+        if (!any) continue;
+        float ppu = grid.pixelsPerUnit;
+        const float side = std::max(x1 - x0, y1 - y0) * ppu;
+        if (side > MAX_PICTURE_SIDE) ppu *= MAX_PICTURE_SIDE / side;
+        // Out to the grid's lines, so that the picture's pixels are the grid's.
+        const float gx0 = grid.origin.x + std::floor((x0 - grid.origin.x) * ppu) / ppu;
+        const float gy0 = grid.origin.y + std::floor((y0 - grid.origin.y) * ppu) / ppu;
+        p.Width = std::max(1, int(std::ceil((x1 - gx0) * ppu)));
+        p.Height = std::max(1, int(std::ceil((y1 - gy0) * ppu)));
+        p.World = {gx0, gy0, float(p.Width) / ppu, float(p.Height) / ppu};
+    }
+    _list.Pictures.clear();
+    for (const PictureGrid& grid : _pictures)
+        if (grid.picture.Width > 0) _list.Pictures.push_back(grid.picture);
 }
 
 void RenderSystem::Upload(Texture& texture)
@@ -212,12 +260,18 @@ const DrawList& RenderSystem::BuildFrame()
         q.Tint = r.GetColor();
         q.SortingOrder = r.SortingOrder();
         q.Source = &sprite.Name();
+        if (const std::uint32_t picture = r.WorldPicture(); picture != 0) {
+            const bool known = std::any_of(
+                _pictures.begin(), _pictures.end(), [picture](const PictureGrid& p) { return p.picture.Id == picture; });
+            q.Picture = known ? picture : 0;
+        }
         if (sprite.GetTexture()) Draw(*sprite.GetTexture());
         if (r.SharedMaterial()) {
             if (auto motif = r.SharedMaterial()->GetTexture(shaderprops::MOTIVE)) Draw(*motif);
         }
         _list.Quads.push_back(q);
     }
+    PlacePictures();
     const std::size_t firstOverlayQuad = _list.Quads.size();
     for (const Overlay& o : _overlays) o.fn(_list);
     UploadQuadTextures(firstOverlayQuad);

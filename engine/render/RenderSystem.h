@@ -60,6 +60,15 @@ public:
     int AddOverlay(std::function<void(DrawList&)> overlay);
     void RemoveOverlay(int overlayId);
 
+    // A part of the world drawn as one picture while the camera moves over it (see
+    // engine::WorldPicture): the sprite renderers given its id (SpriteRenderer::SetWorldPicture)
+    // are its quads. Its pixels lie on the grid of `pixelsPerUnit` through `gridOrigin` (the
+    // grid of the closest view it will be shown at, so that there it is laid pixel on pixel);
+    // its rectangle is the one its quads cover in the first frame that has them. The id, never
+    // 0; removing it draws them as any other sprite again.
+    std::uint32_t AddWorldPicture(Vector2 gridOrigin, float pixelsPerUnit);
+    void RemoveWorldPicture(std::uint32_t id);
+
     // Builds the list without drawing it (the render hook calls this, then submits).
     const DrawList& BuildFrame();
     // The list of the last frame, for tests and the state snapshot.
@@ -100,6 +109,16 @@ private:
     };
     std::vector<Overlay> _overlays;
     int _nextOverlayId = 1;
+    // A world picture and the grid its pixels lie on; its rectangle once placed.
+    struct PictureGrid {
+        WorldPicture picture;
+        Vector2 origin;
+        float pixelsPerUnit = 1.0f;
+    };
+    std::vector<PictureGrid> _pictures;
+    std::uint32_t _nextPictureId = 1;
+    // Places the pictures that have none yet over the quads they cover in this frame's list.
+    void PlacePictures();
     DrawList _list;
     // One visible entry: a sprite renderer or a drawable, with its sort keys.
     struct VisibleEntry {

@@ -4,6 +4,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Component.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,10 @@ public:
 
     int SortingOrder() const { return _sortingOrder; }
     void SetSortingOrder(int order) { _sortingOrder = order; }
+
+    // The world picture (RenderSystem::AddWorldPicture) the sprite is drawn into; 0 for none.
+    std::uint32_t WorldPicture() const { return _worldPicture; }
+    void SetWorldPicture(std::uint32_t picture) { _worldPicture = picture; }
 
     // The material in use: the shared one until a private copy has been made.
     const std::shared_ptr<Material>& SharedMaterial() const { return _material; }
@@ -50,6 +55,7 @@ private:
     std::optional<Sprite> _sprite;
     Color _color = Color::White();
     int _sortingOrder = 0;
+    std::uint32_t _worldPicture = 0;
     std::shared_ptr<Material> _material;
     bool _ownsMaterial = false;
 };

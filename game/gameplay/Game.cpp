@@ -23,6 +23,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/time/Clock.h"
 #include "engine/tween/TweenSystem.h"
 
 #include <map>
@@ -175,7 +176,13 @@ engine::Routine Game::GameIntro(std::function<void()> callback, std::function<vo
 
     SetPiecesState(PuzzlePieceRenderState::Idle, true, UNFINISH_TIME);
     SetCameraZoom(_initialZoom, true, ZOOM_OUT_TIME);
-    co_await engine::WaitSeconds{ZOOM_OUT_TIME};
+    const double zoomEnds = Time().GameTime() + ZOOM_OUT_TIME;
+    // Once the rims have come the board stands still while the camera draws back: it is drawn
+    // as one picture (at the fineness of this, the closest, view) until the zoom ends.
+    co_await engine::WaitSeconds{UNFINISH_TIME};
+    if (const engine::Camera* camera = engine::Camera::Main()) _startPicture.Begin(*this, camera->OrthographicSize());
+    co_await engine::WaitUntil{[this, zoomEnds] { return Time().GameTime() >= zoomEnds; }};
+    _startPicture.End(*this);
 
     PlayStartSound();
     co_await engine::WaitSeconds{START_SOUND_LEAD};
@@ -258,6 +265,7 @@ void Game::Quit()
     // intro or restart still running never hands the board back to the fingers, so a last snap
     // in the frames of the fade cannot also win the game and silence the menus' music.
     StopAllRoutines();
+    _startPicture.End(*this);
     if (::GameInputController* controller = GameInputController.Get()) {
         controller->SetState(GameState::GameOver);
         controller->Reset();

@@ -5,6 +5,7 @@
 #include "game/board/Punch.h"
 #include "game/board/PuzzleLoader.h"
 #include "game/board/PuzzlePieceRenderState.h"
+#include "game/gameplay/BoardPicture.h"
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -123,6 +124,8 @@ private:
     std::shared_ptr<engine::Material> _puzzlePieceMaterial;
     std::shared_ptr<engine::Material> _puzzlePieceShadowMaterial;
     PuzzleLoader _puzzleLoader;
+    // The still board during the last of the intro's zoom out, once the rims have come.
+    BoardPicture _startPicture;
     float _initialZoom = 0.0f;
     float _endZoom = 0.0f;
 };

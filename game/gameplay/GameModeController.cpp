@@ -116,6 +116,7 @@ float GameModeController::AnimatePuzzlePices(const std::vector<PuzzlePiece*>& pu
     const engine::Vector2 pictureHalf = game ? PictureFrame::HalfSize(game->Punch) : engine::Vector2{1e6f, 1e6f};
     engine::TweenSystem& tweens = Tweens();
     const engine::Ref<GameInputController> controllerRef(controller);
+    const engine::Ref<GameModeController> selfRef(this);
     float delay = 0.0f;
     for (PuzzlePiece* piece : puzzlePieces) {
         engine::SceneObject& object = piece->Owner();
@@ -131,6 +132,10 @@ float GameModeController::AnimatePuzzlePices(const std::vector<PuzzlePiece*>& pu
         tweens.MoveLocal(object, {peak.x, peak.y, 1.0f}, t).SetDelay(delay).SetPingPong();
 
         const engine::Ref<PuzzlePiece> pieceRef(piece);
+        // A pulsing piece is drawn on its own, over the board's picture.
+        tweens.DelayedCall(object, delay, [pieceRef] {
+            if (PuzzlePiece* p = pieceRef.Get(); p && p->GetSpriteRenderer()) BoardPicture::Leave(*p->GetSpriteRenderer());
+        });
         // The swollen piece lies on top.
         tweens.DelayedCall(object, delay + t * 0.5f, [pieceRef, controllerRef] {
             GameInputController* c = controllerRef.Get();
@@ -139,13 +144,28 @@ float GameModeController::AnimatePuzzlePices(const std::vector<PuzzlePiece*>& pu
             c->SetCurrentSortingOrder(c->CurrentSortingOrder() + 2);
             p->SetSortingOrder(c->CurrentSortingOrder());
         });
-        tweens.DelayedCall(object, delay + 2.0f * t, [pieceRef, baseOrder] {
-            if (PuzzlePiece* p = pieceRef.Get()) p->SetSortingOrder(baseOrder);
+        tweens.DelayedCall(object, delay + 2.0f * t, [pieceRef, baseOrder, selfRef] {
+            PuzzlePiece* p = pieceRef.Get();
+            if (!p) return;
+            p->SetSortingOrder(baseOrder);
+            // At rest again, under every piece still to pulse: back into the board's picture.
+            if (GameModeController* self = selfRef.Get(); self && p->GetSpriteRenderer())
+                self->_boardPicture.Join(*p->GetSpriteRenderer());
         });
         delay += t;
     }
     return delay + t;
 }
+
+void GameModeController::BeginBoardPicture()
+{
+    // As fine as the closest view of the zoom, on its pixels.
+    if (const Game* game = Game::Instance()) _boardPicture.Begin(*this, game->EndZoom());
+}
+
+void GameModeController::EndBoardPicture() { _boardPicture.End(*this); }
+
+void GameModeController::OnDisable() { EndBoardPicture(); }
 
 void GameModeController::Update()
 {
@@ -189,11 +209,14 @@ engine::Routine GameModeController::EndOfGameSequence(
     co_await engine::WaitSeconds{CELEBRATION_DELAY};
     Game* game = Game::Instance();
     if (!self || !game) co_return;
+    self->BeginBoardPicture();
     const float pulseTime = self->AnimatePuzzlePices(self->GetPuzzlePiecesInSpiralOrder());
     // The camera closes in during exactly the time of the pulses.
     game->SetCameraZoom(game->EndZoom(), true, pulseTime);
     co_await engine::WaitSeconds{pulseTime};
 
+    // The camera is still from here: the board is drawn as sprites (and kept in the layer) again.
+    if (self) self->EndBoardPicture();
     game = Game::Instance();
     if (!game) co_return;
     game->SetPiecesState(PuzzlePieceRenderState::Finished, true, FINISHED_LOOK_TIME);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/gameplay/BoardPicture.h"
 #include "game/menus/InteractionSpacer.h"
 
 #include "engine/core/Math.h"
@@ -59,8 +60,15 @@ public:
 
 protected:
     void Update() override;
+    void OnDisable() override;
 
 private:
+    // The finished board drawn once while the camera closes in (see BoardPicture): begun with
+    // the preview and every piece in it, ended when the pulses end or the game goes.
+    void BeginBoardPicture();
+    void EndBoardPicture();
+    BoardPicture _boardPicture;
+
     bool IsGameFinished() const;
     void EndOfGame();
     // The celebration; `celebration` blocks the interface until the pieces look finished, and

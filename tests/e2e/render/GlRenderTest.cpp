@@ -1277,3 +1277,66 @@ TEST_F(GlMultiTextureRenderTest, PieceShowsItsPartOfTheMotifInsideItsShape) { Ch
 TEST_F(GlMultiTextureRenderTest, TintedSpritesAndTextInThreeScripts) { CheckSpritesAndText("e2e-render-multi-text"); }
 
 } // namespace
+
+// The board drawn once into a world picture at the closest zoom's pixels and laid through the
+// moving camera looks as its quads drawn each frame do; a quad that changes is drawn into the
+// picture again where it lies, and a picture no quad asks for is let go.
+TEST_F(GlRenderTest, AWorldPictureZoomsAsItsQuadsDoAndIsDrawnAgainOnlyWhereTheyChange)
+{
+    gl::GlRenderer& renderer = _gl->Renderer();
+    auto& preview = AddPreview();
+    auto& resting = AddPiece("1x1", {-2.0f, 0.5f}, 10);
+    auto& moving = AddPiece("2x2", {1.5f, -1.0f}, 11);
+    auto& above = AddPiece("3x2", {0.0f, 0.0f}, 20); // drawn each frame, over the picture
+    engine::Camera& camera = *engine::Camera::Main();
+    const float start = camera.OrthographicSize();
+    const float closest = start * 0.75f;
+    const Vector2 eye = camera.Owner().Transform().Position().XY();
+    const float aspect = float(WIDTH) / float(HEIGHT);
+    const std::uint32_t id =
+        _render->AddWorldPicture({eye.x - closest * aspect, eye.y - closest}, float(HEIGHT) / (2.0f * closest));
+    for (engine::SpriteRenderer* r : {&preview, &resting, &moving}) r->SetWorldPicture(id);
+    (void)above;
+    // Off by at most `mostOff` a channel, and by more than 6 on at most one byte in `shareOff`.
+    auto compare = [&](const std::string& what, int mostOff, std::size_t shareOff) {
+        const std::vector<std::uint8_t> pictured = Render("e2e-render-world-" + what).rgba;
+        EXPECT_EQ(renderer.LastFrameStats().worldPictures, 1) << what;
+        renderer.SetWorldPicturesEnabled(false);
+        const std::vector<std::uint8_t> direct = Render("e2e-render-world-" + what + "-direct").rgba;
+        renderer.SetWorldPicturesEnabled(true);
+        int most = 0;
+        std::size_t visible = 0;
+        for (std::size_t i = 0; i < pictured.size(); ++i) {
+            const int d = std::abs(int(pictured[i]) - int(direct[i]));
+            most = std::max(most, d);
+            if (d > 6) ++visible;
+        }
+        EXPECT_LE(most, mostOff) << what;
+        EXPECT_LE(visible, pictured.size() / shareOff) << what;
+    };
+    // At the closest zoom the picture lies pixel on pixel; further out it is read between them.
+    camera.SetOrthographicSize(closest);
+    compare("closest", 3, 1000000);
+    camera.SetOrthographicSize(start * 0.9f);
+    compare("between", 96, 100);
+    camera.SetOrthographicSize(start);
+    compare("start", 96, 100);
+
+    Render("e2e-render-world-again"); // drawn whole after the frame drawn without it
+    Render("e2e-render-world-kept");
+    EXPECT_EQ(renderer.LastFrameStats().worldPixels, 0) << "kept while its quads stay the same";
+    camera.SetOrthographicSize(start * 0.95f);
+    Render("e2e-render-world-zoom");
+    EXPECT_EQ(renderer.LastFrameStats().worldPixels, 0) << "the camera moving draws nothing into it";
+    moving.Owner().Transform().SetPosition(moving.Owner().Transform().Position() + Vector3{0.1f, 0.0f, 0.0f});
+    Render("e2e-render-world-moved");
+    const std::int64_t redrawn = renderer.LastFrameStats().worldPixels;
+    EXPECT_GT(redrawn, 0) << "the moved piece is drawn into it again";
+    EXPECT_LT(redrawn, std::int64_t(WIDTH) * HEIGHT / 3) << "only where it lies";
+    compare("moved", 96, 100);
+
+    _render->RemoveWorldPicture(id);
+    Render("e2e-render-world-gone");
+    EXPECT_EQ(renderer.LastFrameStats().worldPictures, 0);
+    EXPECT_EQ(renderer.WorldPictureCount(), 0u) << "its picture is freed";
+}
