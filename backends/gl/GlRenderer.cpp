@@ -1136,7 +1136,11 @@ void GlRenderer::SettleLayer()
     const std::vector<QuadState>& states = _batcher.QuadStates();
     // A fading panel is drawn from its own picture and changes each frame.
     if (std::any_of(states.begin(), states.end(), [](const QuadState& q) { return q.fadeGroup != 0; })) return;
-    if (_layer.valid && _layer.quads == quads && PrefixWithLayer() >= quads && SameColor(_layer.clear, _clear)) return;
+    // A layer that lacks only a few quads at the end (a hint resting over the board) stays: those
+    // cost little to draw where they change, and drawing the layer anew costs a screen.
+    if (_layer.valid && _layer.quads <= quads && _layer.quads + LAYER_PATCH_QUADS >= quads
+        && PrefixWithLayer() >= _layer.quads && SameColor(_layer.clear, _clear))
+        return;
     if (quads == 0 || !LayerPays(quads) || !EnsureLayerTarget()) return;
     GLint bound = 0;
     F().GetIntegerv(DRAW_FRAMEBUFFER_BINDING, &bound);

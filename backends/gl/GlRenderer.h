@@ -274,7 +274,7 @@ private:
     // After LAYER_STABLE_FRAMES still frames: the last frame's quads, which have stayed the same
     // that long, go into the layer now, while nothing moves, instead of over the frames after
     // the next change (a hint appearing over a board that came to rest would draw the board
-    // clipped for those frames, then the layer anew).
+    // clipped for those frames, then the layer anew); unless the layer lacks only a few of them.
     void SettleLayer();
     // How many quads from the start this frame shares with the last one.
     std::size_t PrefixWithLast() const;

@@ -651,14 +651,19 @@ TEST_F(GlRenderTest, TheCachedLayerShowsWhatAWholeFrameShows)
 
     // A still screen puts what it shows into the layer: the next change (a hint appearing over
     // a board that came to rest) copies all of it from there at once.
+    // (The board: the pieces over one that moved until now, more than a patch takes.)
     hint.SetEnabled(false);
-    moveHeld();
-    _gl->Engine().Frame(1.0 / 60.0);
-    EXPECT_LT(renderer.LastFrameStats().layerQuads, 5) << "the piece that just moved is not in it";
+    for (const char* cell : {"1x1", "2x2", "2x1"}) AddPiece(cell, {-2.6f, -1.8f}, 60);
+    held.SetSortingOrder(4);
+    for (std::size_t i = 0; i < gl::GlRenderer::LAYER_STABLE_FRAMES + 2; ++i) {
+        moveHeld();
+        _gl->Engine().Frame(1.0 / 60.0);
+    }
+    EXPECT_EQ(renderer.LastFrameStats().layerQuads, 1) << "the preview under the moving piece";
     for (std::size_t i = 0; i < gl::GlRenderer::LAYER_STABLE_FRAMES; ++i) renderer.StillFrame();
     hint.SetEnabled(true);
     _gl->Engine().Frame(1.0 / 60.0);
-    EXPECT_EQ(renderer.LastFrameStats().layerQuads, 5) << "all but the hint";
+    EXPECT_EQ(renderer.LastFrameStats().layerQuads, 8) << "all but the hint";
     EXPECT_FALSE(renderer.LastFrameStats().layerDrawn || renderer.LastFrameStats().layerPatched);
     moveHint();
     expectSameAsWhole("settled while still");
