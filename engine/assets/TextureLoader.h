@@ -27,7 +27,7 @@ class Texture;
 // in one go, and each goes to the GPU as it is handed over, so their pixels are never all held.
 class TextureLoader {
 public:
-    static constexpr std::size_t DECODED_BYTES_IN_FLIGHT = std::size_t(32) << 20;
+    static constexpr std::size_t DECODED_BYTES_IN_FLIGHT = std::size_t(16) << 20;
 
     explicit TextureLoader(WorkQueue& queue);
     ~TextureLoader();
