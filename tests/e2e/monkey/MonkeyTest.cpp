@@ -8,6 +8,7 @@
 #include "game/gameplay/MouseTouchInputController.h"
 #include "game/menus/InteractionSpacer.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/SelectPunchItem.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -35,11 +37,11 @@
 
 namespace {
 
-// Set from the command line by main. The stream depends on every button the menus show, so a new
-// button shifts where it goes: the seed is one whose short sanitizer run (20,000 events) still
-// wins pieces and a star, so that run plays and does not only tap at menus.
+// Set from the command line by main. The stream depends on every button the menus show, but most
+// taps follow the way into a game and the monkey mostly waits while one starts, so any seed's short
+// run plays, whatever the menus hold besides.
 long long g_events = 100'000;
-std::uint32_t g_seed = 6;
+std::uint32_t g_seed = 20261223;
 
 constexpr int MAX_FINGERS = 10;
 // A frame that takes longer than this in real time counts as hung (the start of the main scene,
@@ -72,9 +74,15 @@ public:
         if (_app->Ended()) Start();
         const int kind = Pick(100);
         Game* game = Game::Instance();
-        const bool running = game && game->Owner().ActiveSelf() && game->GameInputController
-                             && game->GameInputController->State() == GameState::Running;
-        if (running && kind < 75) return DragPiece(Pick(100) < 85);
+        const bool shown = game && game->Owner().ActiveSelf() && game->GameInputController;
+        const GameState state = shown ? game->GameInputController->State() : GameState::Initializing;
+        const bool running = shown && state == GameState::Running;
+        // A game that is still starting is mostly waited for, so that the run gets to play.
+        if (shown && state == GameState::Initializing && kind < 75) return Frames(1 + Pick(30));
+        if (running && kind < 75) {
+            const int aim = Pick(100);
+            return DragPiece(aim < 60 ? Aim::Home : aim < 85 ? Aim::NearHome : Aim::Anywhere);
+        }
         if (kind < 55) return TapButton();
         if (kind < 70) return Tap(RandomPoint());
         if (kind < 80) return ManyFingers();
@@ -83,6 +91,10 @@ public:
     }
 
 private:
+    // Where a dragged piece is let go: on its home, a little beside it (the edge of the snap), or
+    // anywhere, even off the screen.
+    enum class Aim { Home, NearHome, Anywhere };
+
     void Start()
     {
         _app.reset();
@@ -166,23 +178,79 @@ private:
         return Frames(1);
     }
 
-    // A tap on a button that is shown: the way deep into the menus and the games.
-    bool TapButton()
+    template <class T>
+    std::vector<T*> Shown()
     {
-        std::vector<engine::Button*> buttons;
+        std::vector<T*> found;
         for (engine::Scene* scene : {&_app->world.Scene(), &_app->world.Scenes().PersistentScene()}) {
             for (engine::SceneObject* root : scene->RootObjects()) {
-                for (engine::Button* b : root->GetComponentsInChildren<engine::Button>()) buttons.push_back(b);
+                for (T* t : root->template GetComponentsInChildren<T>()) found.push_back(t);
             }
         }
+        return found;
+    }
+
+    // A tap on a button that is shown: the way deep into the menus and the games. Three taps in
+    // four take the next step into a game at the furthest one shown (on a picture's page a cut
+    // or play, else a picture, else an edition), so the run reaches play however many other
+    // buttons the menus show; the rest take any button, and random taps and fingers reach the
+    // other menus.
+    bool TapButton()
+    {
+        const std::vector<engine::Button*> buttons = Shown<engine::Button>();
         if (buttons.empty()) return Tap(RandomPoint());
-        engine::Button* button = buttons[static_cast<std::size_t>(Pick(static_cast<int>(buttons.size())))];
-        const engine::Rect r = button->Owner().GetComponent<engine::RectTransform>()->ScreenRect();
+        if (Pick(4) < 3) {
+            if (const engine::RectTransform* step = NextStepToPlay(buttons)) return TapInside(*step);
+        }
+        const engine::Button* button = buttons[static_cast<std::size_t>(Pick(static_cast<int>(buttons.size())))];
+        return TapInside(*button->Owner().GetComponent<engine::RectTransform>());
+    }
+
+    const engine::RectTransform* NextStepToPlay(const std::vector<engine::Button*>& buttons)
+    {
+        std::vector<const engine::RectTransform*> play, pictures, editions, cuts;
+        for (const engine::Button* b : buttons) {
+            const engine::RectTransform* rect = b->Owner().GetComponent<engine::RectTransform>();
+            if (!b->IsInteractable() || !OnScreen(rect)) continue;
+            const std::string& name = b->Owner().Name();
+            if (name == "PlayButton") {
+                play.push_back(rect);
+            } else if (name.rfind("Thumbnail", 0) == 0) {
+                pictures.push_back(rect);
+            } else if (name.rfind("PlayButton", 0) == 0) {
+                editions.push_back(rect);
+            }
+        }
+        for (const SelectPunchItem* item : Shown<SelectPunchItem>()) {
+            const engine::RectTransform* rect = item->Owner().GetComponent<engine::RectTransform>();
+            if (OnScreen(rect)) cuts.push_back(rect);
+        }
+        // On the picture's page a cut is chosen now and then before play.
+        if (!cuts.empty() && (play.empty() || Pick(3) == 0)) return cuts[static_cast<std::size_t>(Pick(int(cuts.size())))];
+        for (const auto* step : {&play, &pictures, &editions}) {
+            if (!step->empty()) return (*step)[static_cast<std::size_t>(Pick(int(step->size())))];
+        }
+        return nullptr;
+    }
+
+    bool OnScreen(const engine::RectTransform* rect) const
+    {
+        if (!rect) return false;
+        const engine::Rect r = rect->ScreenRect();
+        const engine::Vector2 s = ScreenSize();
+        const float x = r.x + 0.5f * r.width;
+        const float y = r.y + 0.5f * r.height;
+        return x >= 0.0f && y >= 0.0f && x < s.x && y < s.y;
+    }
+
+    bool TapInside(const engine::RectTransform& rect)
+    {
+        const engine::Rect r = rect.ScreenRect();
         return Tap({r.x + Uniform(0.2f, 0.8f) * r.width, r.y + Uniform(0.2f, 0.8f) * r.height});
     }
 
-    // A finger on a free piece, dragged home or anywhere (even off the screen), and lifted.
-    bool DragPiece(bool home)
+    // A finger on a free piece, dragged to where the aim says, and lifted.
+    bool DragPiece(Aim aim)
     {
         Game* game = Game::Instance();
         std::vector<PuzzlePiece*> free;
@@ -197,9 +265,13 @@ private:
         engine::Camera* camera = engine::Camera::Main();
         const engine::Ref<PuzzlePiece> ref(piece);
         engine::Vector2 end;
-        if (home) {
+        if (aim != Aim::Anywhere) {
             const engine::Vector3 offset = ScriptRunner::TargetOf(*piece) - piece->Owner().Transform().Position();
             end = camera->WorldToScreenPoint(camera->ScreenToWorldPoint(grip) + offset);
+            if (aim == Aim::NearHome) {
+                const float reach = 0.04f * std::min(ScreenSize().x, ScreenSize().y);
+                end = {end.x + Uniform(-reach, reach), end.y + Uniform(-reach, reach)};
+            }
         } else {
             const engine::Vector2 s = ScreenSize();
             end = {Uniform(-0.2f * s.x, 1.2f * s.x), Uniform(-0.2f * s.y, 1.2f * s.y)};

@@ -25,7 +25,8 @@ Preferences::Values Generation(int g)
     Preferences::Values v;
     v["gen"] = g;
     for (int i = 0; i < 40; ++i) {
-        char key[32];
+        // Room for any int: an optimising build cannot tell that i stays below 100.
+        char key[48];
         std::snprintf(key, sizeof key, "Lurvanetto_Star_motif%02d_4x3", i);
         v[key] = g * 100 + i;
     }
