@@ -425,7 +425,12 @@ void SdlWindow::Present()
     if (_drawingToScaler) _scaler->Bind();
     if (_drawingToScaler) _scalerHolds = true;
     else if (_backBuffer) _backBuffer->Presented();
-    if (std::exchange(_lostAfterPresent, false)) BuffersLost();
+    // The frame went into a buffer of the old size, or its copy was refused: the window does
+    // not show it, so the next frame is drawn whole even on a screen where nothing moves.
+    if (std::exchange(_lostAfterPresent, false)) {
+        BuffersLost();
+        _redrawRequested = true;
+    }
     ++_presented;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the X server shows of the window is the frame the game drew: a piece dragged about and
-# held (frames drawn and shown only where they changed), and after the window was resized.
+# held (frames drawn and shown only where they changed), and after the window was resized
+# (while the piece moves, and again while nothing does).
 # At each "mark NAME" of frames-shown.script the game is paused while the server's picture of
 # the window is taken, and compared with the game's own screenshot of the same still state.
 #   frames-shown-under-xvfb.sh path/to/lurvanetto
@@ -50,12 +51,13 @@ take() {
 }
 take held
 take resized
+take grown
 status=0
 wait "$game" || status=$?
 game=
 [ "$status" -eq 0 ] || fail "the script failed (status $status)"
 
-for label in held resized; do
+for label in held resized grown; do
     size=$(identify -format '%wx%h' "$work/$label.png")
     [ "$(identify -format '%wx%h' "$work/x-$label.png")" = "$size" ] || fail "$label: the window is not $size"
     # Rounding aside, every pixel: a rectangle left out of a copy shows an older frame there.
