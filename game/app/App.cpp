@@ -7,6 +7,7 @@
 #include "game/menus/GalleryView.h"
 #include "game/menus/InteractionSpacer.h"
 #include "game/menus/MainMenu.h"
+#include "game/menus/PhotoPanelView.h"
 #include "game/menus/PrivacyPolicyView.h"
 #include "game/menus/QuitGameView.h"
 
@@ -76,7 +77,10 @@ void App::OnBackKeyReleased()
     }
     ::MainMenu* menu = ::MainMenu::Instance();
     if (!menu) return;
-    if (DetailView* detail = IfOpen(menu->DetailView)) {
+    // The photo panel opens over the gallery or a photo's detail view, so it goes first.
+    if (PhotoPanelView* photos = IfOpen(menu->PhotoPanelView)) {
+        photos->Close();
+    } else if (DetailView* detail = IfOpen(menu->DetailView)) {
         detail->Hide(true);
     } else if (GalleryView* gallery = IfOpen(menu->GalleryView)) {
         gallery->Close();
