@@ -513,12 +513,10 @@ bool Script::ValuesMatch(const nlohmann::ordered_json& expected, const nlohmann:
     return expected == actual;
 }
 
-const nlohmann::ordered_json* Script::Resolve(const nlohmann::ordered_json& document, const std::string& pointer)
+std::vector<std::string> Script::PointerTokens(const std::string& pointer)
 {
-    const Json* at = &document;
+    std::vector<std::string> tokens;
     std::size_t start = 0;
-    if (pointer.empty()) return at;
-    if (pointer.front() != '/') return nullptr;
     while (start < pointer.size()) {
         const std::size_t next = pointer.find('/', start + 1);
         const std::string raw = pointer.substr(start + 1, next == std::string::npos ? std::string::npos : next - start - 1);
@@ -532,6 +530,17 @@ const nlohmann::ordered_json* Script::Resolve(const nlohmann::ordered_json& docu
                 token += raw[i];
             }
         }
+        tokens.push_back(std::move(token));
+    }
+    return tokens;
+}
+
+const nlohmann::ordered_json* Script::Resolve(const nlohmann::ordered_json& document, const std::string& pointer)
+{
+    const Json* at = &document;
+    if (pointer.empty()) return at;
+    if (pointer.front() != '/') return nullptr;
+    for (const std::string& token : PointerTokens(pointer)) {
         if (at->is_object()) {
             auto it = at->find(token);
             if (it == at->end()) return nullptr;

@@ -130,6 +130,9 @@ public:
     // as a string, so `expect /scene MainMenu` needs no quotes.
     static nlohmann::ordered_json ParseValue(std::string_view text);
 
+    // The keys of a JSON pointer that starts with "/", unescaped ("~1" is "/", "~0" is "~").
+    static std::vector<std::string> PointerTokens(const std::string& pointer);
+
     // The value a JSON pointer names, or null when there is none. An array index may also count
     // from the end: "-1" is the last element.
     static const nlohmann::ordered_json* Resolve(const nlohmann::ordered_json& document, const std::string& pointer);

@@ -282,15 +282,8 @@ bool ScriptRunner::Execute(const ScriptCommand& c)
 
 bool ScriptRunner::Compare(const ScriptCommand& c, bool report)
 {
-    // Only the section the pointer starts in is built (the whole snapshot for the empty pointer).
-    std::string section;
-    if (!c.Target.empty()) {
-        const std::size_t next = c.Target.find('/', 1);
-        section = c.Target.substr(1, next == std::string::npos ? std::string::npos : next - 1);
-        // No section name has an escape in it; a pointer with one builds everything.
-        if (section.find('~') != std::string::npos) section.clear();
-    }
-    const Json snapshot = StateSnapshot::Build(_host.Engine(), _host.SnapshotSources(), section);
+    // Only what the pointer walks through is built: an until reads it every frame.
+    const Json snapshot = StateSnapshot::BuildFor(_host.Engine(), _host.SnapshotSources(), c.Target);
     const Json* found = Script::Resolve(snapshot, c.Target);
     if (!found) {
         if (report) Fail(c, "expect " + c.Target + ": the snapshot has no such value (wanted " + Describe(c.Value) + ")");

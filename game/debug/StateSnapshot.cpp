@@ -10,6 +10,7 @@
 #include "game/board/PuzzlePieceRenderState.h"
 #include "game/board/SnapPreview.h"
 #include "game/core/SceneObjectUtils.h"
+#include "game/debug/Script.h"
 #include "game/gameplay/Game.h"
 #include "game/gameplay/GameInputController.h"
 #include "game/localisation/InternationalizationManager.h"
@@ -86,11 +87,8 @@ void AddInterface(Json& out, engine::SceneObject& object, engine::RectTransform&
     out["ui"] = std::move(ui);
 }
 
-void AddObject(Json& objects, std::map<std::string, int>& seen, engine::SceneObject& object)
+Json ObjectJson(engine::SceneObject& object)
 {
-    std::string key = StateSnapshot::PathOf(object);
-    if (const int count = ++seen[key]; count > 1) key += " #" + std::to_string(count);
-
     Json entry = Json::object();
     entry["activeSelf"] = object.ActiveSelf();
     entry["activeInHierarchy"] = object.ActiveInHierarchy();
@@ -106,19 +104,80 @@ void AddObject(Json& objects, std::map<std::string, int>& seen, engine::SceneObj
         sprite["shown"] = renderer->IsShown();
         entry["renderer"] = std::move(sprite);
     }
-    objects[key] = std::move(entry);
+    return entry;
+}
+
+void AddObject(Json& objects, std::map<std::string, int>& seen, engine::SceneObject& object)
+{
+    std::string key = StateSnapshot::PathOf(object);
+    if (const int count = ++seen[key]; count > 1) key += " #" + std::to_string(count);
+    objects[key] = ObjectJson(object);
     for (engine::SceneObject* child : object.Children()) AddObject(objects, seen, *child);
+}
+
+std::vector<engine::Scene*> ListedScenes(engine::Engine& engine)
+{
+    return {&engine.Scenes().ActiveScene(), &engine.Scenes().PersistentScene()};
 }
 
 Json Objects(engine::Engine& engine)
 {
     Json objects = Json::object();
     std::map<std::string, int> seen;
-    for (engine::Scene* scene : {&engine.Scenes().ActiveScene(), &engine.Scenes().PersistentScene()}) {
+    for (engine::Scene* scene : ListedScenes(engine)) {
         for (engine::SceneObject* root : scene->RootObjects()) AddObject(objects, seen, *root);
     }
     return objects;
 }
+
+// Finds the object the whole "objects" section lists under one key, walking down only the
+// objects whose path leads to it. A key is an object's path the first time the path is met and
+// the path with " #n" the n-th time, so "A #2" may be the second "A" as well as an object really
+// named "A #2"; where both exist the section keeps the later one written, and so does this.
+class KeyedObjectFinder {
+public:
+    explicit KeyedObjectFinder(const std::string& key)
+    {
+        _wanted.push_back({key, 1});
+        const std::size_t mark = key.rfind(" #");
+        if (mark == std::string::npos) return;
+        const std::string digits = key.substr(mark + 2);
+        // Only the form the numbering writes: 2 or more, no leading zero, well within an int.
+        if (digits.empty() || digits.size() > 9 || digits.front() == '0') return;
+        if (!std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) return;
+        if (const int count = std::stoi(digits); count >= 2) _wanted.push_back({key.substr(0, mark), count});
+    }
+
+    engine::SceneObject* Find(engine::Engine& engine)
+    {
+        for (engine::Scene* scene : ListedScenes(engine)) {
+            for (engine::SceneObject* root : scene->RootObjects()) Visit(*root, root->Name());
+        }
+        return _found;
+    }
+
+private:
+    struct Wanted {
+        std::string Path;
+        int Occurrence;
+        int Seen = 0;
+    };
+
+    void Visit(engine::SceneObject& object, const std::string& path)
+    {
+        bool leadsOn = false;
+        for (Wanted& wanted : _wanted) {
+            if (wanted.Path == path && ++wanted.Seen == wanted.Occurrence) _found = &object;
+            leadsOn = leadsOn || (wanted.Path.size() > path.size() && wanted.Path.compare(0, path.size(), path) == 0
+                                     && wanted.Path[path.size()] == '/');
+        }
+        if (!leadsOn) return;
+        for (engine::SceneObject* child : object.Children()) Visit(*child, path + "/" + child->Name());
+    }
+
+    std::vector<Wanted> _wanted;
+    engine::SceneObject* _found = nullptr;
+};
 
 Json CameraJson()
 {
@@ -164,7 +223,8 @@ bool LiesOnScreen(const PuzzlePiece& piece, const engine::Camera& camera)
     return true;
 }
 
-Json GameJson()
+// The play state; the pieces' list and counts only when withPieces (they take the most time).
+Json GameJson(bool withPieces)
 {
     Json out = Json::object();
     Json setup = Json::object();
@@ -187,6 +247,7 @@ Json GameJson()
     } else {
         out["state"] = nullptr;
     }
+    if (!withPieces) return out;
 
     const engine::Camera* camera = engine::Camera::Main();
     std::vector<PuzzlePiece*> pieces = game->PuzzlePieces;
@@ -384,7 +445,7 @@ StateSnapshot::Json StateSnapshot::Build(engine::Engine& engine, const Context& 
     if (wanted("screen")) out["screen"] = ScreenJson(engine);
     if (wanted("objects")) out["objects"] = Objects(engine);
     if (wanted("camera")) out["camera"] = CameraJson();
-    if (wanted("game")) out["game"] = GameJson();
+    if (wanted("game")) out["game"] = GameJson(true);
     if (wanted("interactionBlock")) out["interactionBlock"] = InteractionSpacer::Blocked();
     if (wanted("music")) out["music"] = MusicJson();
     if (wanted("effects")) out["effects"] = EffectsJson(engine);
@@ -397,6 +458,31 @@ StateSnapshot::Json StateSnapshot::Build(engine::Engine& engine, const Context& 
     if (wanted("openedUrls")) out["openedUrls"] = context.OpenedUrls ? Json(*context.OpenedUrls) : Json::array();
     if (wanted("quitRequested")) out["quitRequested"] = engine.Device().QuitRequested();
     return out;
+}
+
+StateSnapshot::Json StateSnapshot::BuildFor(engine::Engine& engine, const Context& context, const std::string& pointer)
+{
+    if (pointer.empty()) return Build(engine, context);
+    // A pointer not starting with "/" names nothing.
+    if (pointer.front() != '/') return Json::object();
+    const std::vector<std::string> tokens = Script::PointerTokens(pointer);
+    const std::string& section = tokens.front();
+    // Every section has a name (the empty one would build them all).
+    if (section.empty()) return Json::object();
+    if (tokens.size() < 2) return Build(engine, context, section);
+    Json out = Json::object();
+    if (section == "objects") {
+        Json objects = Json::object();
+        if (engine::SceneObject* object = KeyedObjectFinder(tokens[1]).Find(engine)) objects[tokens[1]] = ObjectJson(*object);
+        out["objects"] = std::move(objects);
+        return out;
+    }
+    if (section == "game") {
+        static const std::vector<std::string> fromPieces{"pieces", "pieceCount", "lockedCount", "offScreenCount"};
+        out["game"] = GameJson(std::find(fromPieces.begin(), fromPieces.end(), tokens[1]) != fromPieces.end());
+        return out;
+    }
+    return Build(engine, context, section);
 }
 
 std::string StateSnapshot::ToText(const Json& snapshot)

@@ -39,6 +39,12 @@ public:
     // member; unknown names give an empty object).
     static Json Build(engine::Engine& engine, const Context& context = {}, std::string_view onlySection = {});
 
+    // The snapshot cut down to what the JSON pointer walks through: the value it names is the same
+    // as in the whole snapshot, and missing where that misses it. Only the section the pointer
+    // starts in is built, and of the objects only the one it names, so reading one value every
+    // frame costs little.
+    static Json BuildFor(engine::Engine& engine, const Context& context, const std::string& pointer);
+
     // Pretty-printed with two spaces, ending in a newline.
     static std::string ToText(const Json& snapshot);
 

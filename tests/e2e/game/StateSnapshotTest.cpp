@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,6 +98,61 @@ TEST(StateSnapshot, AGameListsItsPiecesInGridOrder)
         if (name == "punch_3x2_1x1") continue;
         EXPECT_EQ(piece["pickup"], true) << name;
         EXPECT_NE(piece["position"], piece["target"]) << name;
+    }
+}
+
+// A script reads one value at a time, and the snapshot built for its pointer alone must give the
+// same value as the whole one, or miss it where the whole one does: objects by plain, numbered and
+// nested paths (a repeated path and an object really named like a numbered one; a name holding a
+// "/"), piece values and counts, other sections, pointers that name nothing.
+TEST(StateSnapshot, ThePartBuiltForAPointerHoldsTheSameValueAsTheWhole)
+{
+    e2e::AppWorld app(1920, 1080, 160.0f);
+    ASSERT_EQ(app.Run(e2e::ToDetailView("Animals", 0, "3x2")
+                      + "click DetailView/Content/PlayButton\nuntil 20 /game/state Running\nplace 1x1 0.3\nwait 0.3\n"),
+        ScriptRunner::SUCCESS) << app.Messages;
+    engine::SceneObject& first = app.world.CreateObject("Twin");
+    app.world.CreateObject("Leaf", &first);
+    app.world.CreateObject("Twin").Transform().SetPosition({2.0f, 0.0f, 0.0f});
+    app.world.CreateObject("Twin #2").Transform().SetPosition({3.0f, 0.0f, 0.0f});
+    app.world.CreateObject("B", &app.world.CreateObject("A")).Transform().SetPosition({4.0f, 0.0f, 0.0f});
+    app.world.CreateObject("A/B").Transform().SetPosition({5.0f, 0.0f, 0.0f});
+    const Json whole = app.Snapshot();
+    ASSERT_EQ(whole["objects"]["Twin #2"]["position"][0], 3.0) << "the object named so is written last";
+
+    const std::vector<std::pair<std::string, bool>> pointers{
+        {"/objects/Game~1GameMenu~1SafeArea~1RestartButton/activeInHierarchy", true},
+        {"/objects/MainMenuCanvas~1TitleScreen~1SafeArea~1PlayButtonAnimals/ui/screenRect/2", true},
+        {"/objects/Game~1GameMenu", true},
+        {"/objects/Twin~1Leaf/activeSelf", true},
+        {"/objects/Twin #2/position", true},
+        {"/objects/A~1B/position", true},
+        {"/objects/A~1B #2/position", true},
+        {"/objects/Twin #02", false},
+        {"/objects/Twin #3", false},
+        {"/objects/Twin~1Leaf #2", false},
+        {"/objects/MainMenuCanvas~1Nowhere/activeSelf", false},
+        {"/objects/Twin/nothing", false},
+        {"/objects", true},
+        {"/game/state", true},
+        {"/game/lockedCount", true},
+        {"/game/pieces/punch_3x2_1x1/position", true},
+        {"/game/pieces/punch_3x2_9x9", false},
+        {"/effects/-1/clip", true},
+        {"/scene", true},
+        {"/nothing", false},
+        {"/", false},
+        {"scene", false},
+    };
+    for (const auto& [pointer, exists] : pointers) {
+        const Json part = StateSnapshot::BuildFor(app.Engine(), app.SnapshotSources(), pointer);
+        const Json* fromPart = Script::Resolve(part, pointer);
+        const Json* fromWhole = Script::Resolve(whole, pointer);
+        ASSERT_EQ(fromWhole != nullptr, exists) << pointer;
+        ASSERT_EQ(fromPart != nullptr, exists) << pointer;
+        if (exists) {
+            EXPECT_EQ(*fromPart, *fromWhole) << pointer;
+        }
     }
 }
 
