@@ -22,6 +22,16 @@ struct Corner {
     float x, y, u, v;
 };
 
+// Binds the quad's vertex array, fills its buffer with these corners and binds the picture.
+void LoadQuad(unsigned vao, unsigned vertices, const Corner (&corners)[4], unsigned texture)
+{
+    F().BindVertexArray(vao);
+    F().BindBuffer(ARRAY_BUFFER, vertices);
+    F().BufferData(ARRAY_BUFFER, GLsizeiptr(sizeof(corners)), corners, STREAM_DRAW);
+    F().ActiveTexture(TEXTURE0);
+    F().BindTexture(TEXTURE_2D, texture);
+}
+
 } // namespace
 
 void ScreenPictures::Init(unsigned copy, unsigned faded, int alpha, bool es, bool bgra)
@@ -104,11 +114,7 @@ void ScreenPictures::Lay(unsigned texture, int width, int height, const ScissorR
         {x0 * 2.0f - 1.0f, y1 * 2.0f - 1.0f, x0, y1}};
     F().Viewport(0, 0, width, height);
     F().Disable(SCISSOR_TEST);
-    F().BindVertexArray(_vao);
-    F().BindBuffer(ARRAY_BUFFER, _vertices);
-    F().BufferData(ARRAY_BUFFER, GLsizeiptr(sizeof(corners)), corners, STREAM_DRAW);
-    F().ActiveTexture(TEXTURE0);
-    F().BindTexture(TEXTURE_2D, texture);
+    LoadQuad(_vao, _vertices, corners, texture);
     alpha = std::clamp(alpha, 0.0f, 1.0f);
     const bool faded = mode == Mode::Over && alpha < 1.0f;
     F().UseProgram(faded ? _faded : _copy);
@@ -142,11 +148,7 @@ void ScreenPictures::LayScaled(unsigned texture, int width, int height, const st
     } else {
         F().Disable(SCISSOR_TEST);
     }
-    F().BindVertexArray(_vao);
-    F().BindBuffer(ARRAY_BUFFER, _vertices);
-    F().BufferData(ARRAY_BUFFER, GLsizeiptr(sizeof(corners)), corners, STREAM_DRAW);
-    F().ActiveTexture(TEXTURE0);
-    F().BindTexture(TEXTURE_2D, texture);
+    LoadQuad(_vao, _vertices, corners, texture);
     F().UseProgram(_copy);
     F().Enable(BLEND);
     F().BlendFunc(ONE, ONE_MINUS_SRC_ALPHA);
